@@ -1,0 +1,77 @@
+// The board's storage: the Z80's 64 KB address space, the ROM and PROM images,
+// the decoded tile and sprite graphics, and the per-frame snapshots of the
+// sprite and sound registers.
+#pragma once
+
+#include <cstdint>
+
+// One sprite as the sprite layer draws it, taken from the registers each frame.
+struct SpriteEntry {
+    int32_t x;                 // 255 - first coordinate byte
+    int32_t y;                 // 255 - second coordinate byte
+    int32_t color;             // colour set 0..31
+    const uint8_t* image;      // 256 decoded pixels inside one of the four sprite buffers
+};
+
+// The three voices' registers as the voice update reads them, indexed by voice.
+struct VoiceRegisters {
+    int32_t frequency[3];  // 20 bits, 0 = silence
+    int32_t volume[3];     // 0..15
+    int32_t waveform[3];   // 0..7
+};
+
+struct RomFileEntry {
+    const char* fileName;
+    uint32_t loadAddress;
+    uint32_t size;
+};
+
+// The four program ROM files, ended by a record whose fileName is null.
+extern const RomFileEntry programRomTable[];
+
+class Board {
+public:
+    // Reads the whole ROM set, by bare file names, from romDirectory (null or
+    // empty: the current directory). Throws a pointer to a constant message
+    // string at the first file that is missing or short.
+    explicit Board(const char* romDirectory = nullptr);
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // After each CPU slice: sprite records first, then the sound registers.
+    void snapshotRegisters();
+    void snapshotSprites();
+    void snapshotVoices();
+    void clearSprites();
+
+    // Graphics decoding: each reads its source and fills its destination.
+    static void decodeTiles(const uint8_t* tileRom, uint8_t* tiles);
+    static void decodeSprites(const uint8_t* spriteRom, uint8_t* sprites);
+    static void flipSpritesX(const uint8_t* sprites, uint8_t* flipped);
+    static void flipSpritesY(const uint8_t* sprites, uint8_t* flipped);
+    static void flipSpritesXY(const uint8_t* sprites, uint8_t* flipped);
+
+    uint8_t* memory = nullptr;          // 65536 bytes, the Z80 address space
+    uint8_t* dirtyMemory = nullptr;     // 1024 redraw flags, one per tile cell
+    uint8_t* paletteRom = nullptr;      // 32 bytes
+    uint8_t* colorLookupRom = nullptr;  // 256 bytes
+    uint8_t* tileGraphics = nullptr;    // 256 tiles x 64 pixels
+    uint8_t soundRom[256] = {};         // each 4-bit sample copied into both nibbles
+    VoiceRegisters voices = {};
+    uint8_t soundEnabled = 0;
+    SpriteEntry sprites[8] = {};
+    uint8_t* spriteGraphics = nullptr;  // 64 sprites x 256 pixels
+    uint8_t* spriteGraphicsFlipX = nullptr;
+    uint8_t* spriteGraphicsFlipY = nullptr;
+    uint8_t* spriteGraphicsFlipXY = nullptr;
+
+private:
+    void loadProgramRoms();
+    void loadSoundRom();
+    void loadGraphicsRoms();
+    void loadColorRoms();
+    void setInputDefaults();
+
+    const char* romDirectory_;
+};

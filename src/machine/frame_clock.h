@@ -1,0 +1,33 @@
+// Holds the emulation to 60 frames per second by busy-waiting on the
+// performance counter, switches the wait off in turbo, and counts frames per
+// second for the readout. All times are counter ticks in signed 64-bit integers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/performance_counter.h"
+
+class FrameClock {
+public:
+    explicit FrameClock(platform::PerformanceCounter& counter);
+
+    void start();
+    void wait();                            // returns when the frame's time is up
+    void count(int32_t& displayedFrameRate);  // publishes the rate once per second
+    void turboOn();
+    void turboOff();
+
+    int64_t counterFrequency = 0;
+    int64_t rateNow = 0;
+    int64_t rateReference = 0;
+    int64_t rateRemaining = 0;
+    int64_t framePeriod = 0;
+    int64_t normalFramePeriod = 0;
+    int64_t paceNow = 0;
+    int64_t paceReference = 0;
+    int64_t paceRemaining = 0;
+    int32_t frameCount = 0;
+
+private:
+    platform::PerformanceCounter& counter_;
+};

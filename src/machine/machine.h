@@ -1,0 +1,41 @@
+// The one object that puts the emulator together: it owns the Board, the
+// Renderer, the CpuDriver, the SoundDevice and the display, builds them in a
+// fixed order, and runs one emulated frame per runFrame call.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/frame_clock.h"
+#include "platform/platform.h"
+#include "video/display.h"
+
+class Board;
+class Renderer;
+class CpuDriver;
+class SoundDevice;
+
+class Machine {
+public:
+    // romDirectory null: the ROM set is read from the current directory.
+    // Throws a pointer to a constant message string on any failure, after
+    // releasing what it had already built.
+    Machine(platform::Platform& platform, platform::HWND window, const char* romDirectory = nullptr);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    void runFrame();
+    void turboOn();
+    void turboOff();
+    void resetCpu();
+
+    Board* board = nullptr;
+    Renderer* renderer = nullptr;
+    CpuDriver* cpuDriver = nullptr;
+    SoundDevice* soundDevice = nullptr;
+    Display display;
+    FrameClock clock;
+};
+
+extern Machine* theMachine;
+extern int32_t displayedFrameRate;

@@ -1,0 +1,24 @@
+// Everything the emulator asks of its host: one object per backend (SDL2 for the
+// real program, headless for tests and the headless runner).
+#pragma once
+
+#include "platform/direct_draw.h"
+#include "platform/direct_sound.h"
+#include "platform/performance_counter.h"
+#include "platform/window_system.h"
+
+namespace platform {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual WindowSystem& windowSystem() = 0;
+    virtual PerformanceCounter& performanceCounter() = 0;
+
+    // driver/device null = the default device; outer must be null.
+    virtual HRESULT DirectDrawCreate(const void* driver, IDirectDraw** directDraw, void* outer) = 0;
+    virtual HRESULT DirectSoundCreate(const void* device, IDirectSound** directSound, void* outer) = 0;
+};
+
+}  // namespace platform

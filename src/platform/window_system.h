@@ -1,0 +1,112 @@
+// The window and message services of the platform: window class and window,
+// the thread's message queue, key messages, the message box, the mouse cursor
+// and the screen size.
+#pragma once
+
+#include "platform/win32_types.h"
+
+namespace platform {
+
+// Window messages.
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+
+// Virtual keys.
+constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_LEFT = 0x25;
+constexpr WPARAM VK_UP = 0x26;
+constexpr WPARAM VK_RIGHT = 0x27;
+constexpr WPARAM VK_DOWN = 0x28;
+
+// Class styles.
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
+constexpr UINT CS_OWNDC = 0x0020;
+
+// Window styles.
+constexpr DWORD WS_POPUP = 0x80000000u;
+constexpr DWORD WS_VISIBLE = 0x10000000u;
+constexpr DWORD WS_EX_TOPMOST = 0x00000008u;
+
+// Stock resources named by the window class.
+constexpr int IDI_APPLICATION = 32512;
+constexpr int IDC_ARROW = 32512;
+constexpr int BLACK_BRUSH = 4;
+
+// System metrics.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+// Message box and PeekMessage flags, show commands.
+constexpr UINT MB_OK = 0x00000000u;
+constexpr UINT PM_REMOVE = 0x0001u;
+constexpr int SW_SHOWNORMAL = 1;
+
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct WNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    int hIcon;          // stock icon id (IDI_APPLICATION)
+    int hCursor;        // stock cursor id (IDC_ARROW)
+    int hbrBackground;  // stock brush id (BLACK_BRUSH)
+    const char* lpszMenuName;
+    const char* lpszClassName;
+    int hIconSm;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+struct PAINTSTRUCT {
+    HWND hwnd;
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    virtual bool RegisterClassExA(const WNDCLASSEXA& windowClass) = 0;
+    // Creates the window and sends it WM_CREATE through its class's procedure.
+    virtual HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                                 int x, int y, int width, int height, HWND parent, void* menu,
+                                 HINSTANCE instance, void* param) = 0;
+    virtual int GetSystemMetrics(int index) = 0;
+    virtual bool ShowWindow(HWND window, int showCommand) = 0;
+    virtual bool UpdateWindow(HWND window) = 0;
+    virtual HWND SetFocus(HWND window) = 0;
+    virtual int ShowCursor(bool show) = 0;
+    // Modal: returns when the user has dismissed the box.
+    virtual int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) = 0;
+
+    // Takes the next message without waiting; false when none is waiting.
+    virtual bool PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) = 0;
+    virtual bool TranslateMessage(const MSG* message) = 0;
+    // Calls the procedure of the message's window.
+    virtual LRESULT DispatchMessageA(const MSG* message) = 0;
+    virtual bool PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void PostQuitMessage(int exitCode) = 0;
+    // Default handling; for WM_CLOSE it destroys the window.
+    virtual LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // Sends WM_DESTROY to the window's procedure; no effect on a window that no longer exists.
+    virtual bool DestroyWindow(HWND window) = 0;
+    virtual void BeginPaint(HWND window, PAINTSTRUCT* paint) = 0;
+    virtual void EndPaint(HWND window, const PAINTSTRUCT* paint) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// The three sound voices: one looping 8-bit buffer per voice, whose playback
+// rate, volume and waveform image follow the board's sound registers once per
+// frame. Without a sound device the emulator runs silently.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+class Board;
+
+constexpr uint32_t kWaveImageBytes = 96000;  // 3000 repetitions of one 32-sample waveform
+
+class SoundDevice {
+public:
+    SoundDevice(Board* board, platform::HWND window, platform::Platform& platform);
+    ~SoundDevice();
+    SoundDevice(const SoundDevice&) = delete;
+    SoundDevice& operator=(const SoundDevice&) = delete;
+
+    void updateVoices();  // once per frame, after the register snapshot
+    void startVoices();
+    void stopVoices();
+    void loadWaveform(int voice, int waveform);
+
+    Board* board;
+    platform::IDirectSound* directSound = nullptr;
+    platform::IDirectSoundBuffer* voiceBuffers[3] = {};
+    int32_t lastVolume[3] = {};
+    int32_t lastFrequency[3] = {};
+    int32_t lastWaveform[3] = {};
+    uint8_t* waveImages[8] = {};
+    bool voicesOn = false;
+
+private:
+    void createWaveImages();
+    void createVoiceBuffers();
+};

@@ -1,0 +1,31 @@
+// Draws the board's picture into a 640-byte-per-row palettised surface: the
+// tile layer (only the cells marked in the redraw map), the eight sprites over
+// it, and the four frame-rate digits under the playfield. Also turns the
+// palette PROM into display palette entries.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/direct_draw.h"
+
+class Board;
+
+constexpr int kSurfacePitch = 640;   // bytes between rows of the drawing target
+constexpr int kPlayfieldWidth = 224;
+constexpr int kPlayfieldHeight = 288;
+constexpr int kFrameHeight = 296;    // playfield plus the band with the frame-rate digits
+
+class Renderer {
+public:
+    Renderer(platform::IDirectDraw* directDraw, Board* board);
+
+    void buildPalette(platform::PALETTEENTRY* entries) const;  // fills entries 0..31
+    void drawTiles(uint8_t* surface);
+    void drawSprites(uint8_t* surface);
+    void drawFrame(uint8_t* surface);  // tiles, then sprites
+    void drawFrameRate(uint8_t* surface, int32_t value) const;
+
+private:
+    platform::IDirectDraw* directDraw;
+    Board* board;
+};
