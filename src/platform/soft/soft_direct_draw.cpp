@@ -200,7 +200,11 @@ public:
         log("IDirectDrawSurface::Restore");
         if (auto result = device_->fault("IDirectDrawSurface::Restore")) return *result;
         if (!device_->alive) return DDERR_GENERIC;
-        restoredGeneration_ = device_->screen.lossGeneration();
+        if (lost()) {
+            // What the surface held went with the display memory.
+            std::memset(memory_, 0, static_cast<size_t>(SoftScreen::kPitch) * SoftScreen::kHeight);
+            restoredGeneration_ = device_->screen.lossGeneration();
+        }
         return DD_OK;
     }
 

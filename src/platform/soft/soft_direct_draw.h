@@ -47,8 +47,9 @@
 // run with the log switched off allocates nothing per frame.
 //
 // Surface loss: loseSurfaces() makes every surface that exists report
-// DDERR_SURFACELOST from Lock and BltFast until its own Restore succeeds. The
-// content of a restored surface is kept.
+// DDERR_SURFACELOST from Lock and BltFast until its own Restore succeeds. As on
+// a real device the content is gone: Restore gives the memory back zero-filled
+// (for the primary, the visible picture turns black).
 #pragma once
 
 #include <cstdint>
