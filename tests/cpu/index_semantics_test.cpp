@@ -15,6 +15,8 @@ struct IndexForm {
     const char* name;
 };
 
+void PrintTo(const IndexForm& form, std::ostream* os) { *os << form.name; }
+
 class IndexRegister : public ::testing::TestWithParam<IndexForm> {
 protected:
     uint8_t p() const { return GetParam().prefix; }
