@@ -190,7 +190,7 @@ TEST(Halt, UsesTheRemainingBudgetAndStops) {
     h.st.interruptsEnabled = 1;
     h.linkAndSet();
     ASSERT_EQ(cpuInterrupt(0), 0);
-    CpuState s{};
+    alignas(8) CpuState s{};
     cpuGetState(&s);
     EXPECT_EQ(s.halted, 0u);
     EXPECT_EQ(word(h.mem[static_cast<uint16_t>(s.sp + 1)], h.mem[s.sp]), kCodeBase + 2);
@@ -232,6 +232,20 @@ TEST(Stack, PushAndPopGoThroughTheListsLowByteFirst) {
     EXPECT_EQ(h.out.de, 0xB1C2);
     EXPECT_EQ(h.out.sp, 0x8000);
     EXPECT_EQ(h.mem[0x7FFE], kStopByte);  // the handlers took both bytes
+}
+
+TEST(Stack, PushAndPopWrapAtTheTopOfMemory) {
+    CpuHarness h;
+    h.addMemWrite(0x0000, 0xFFFE);
+    h.code({0xD5, 0xE1});  // PUSH DE; POP HL
+    h.st.sp = 0x0001;
+    h.st.de = 0x8A9B;
+    h.run();
+    // Low byte at 0xFFFF (no entry covers it: the image), high byte at 0x0000 (the handler).
+    EXPECT_EQ(h.mem[0xFFFF], 0x9B);
+    EXPECT_EQ(h.log, (std::vector<Access>{{Access::MemWrite, 0x0000, 0x8A}}));
+    EXPECT_EQ(h.out.sp, 0x0001);
+    EXPECT_EQ(h.out.hl, word(h.mem[0x0000], 0x9B));
 }
 
 TEST(Stack, PopAfReadsFThenA) {

@@ -43,7 +43,7 @@ uint8_t readOperand(const CpuHarness& h, int reg) {
 
 // Everything but the operand and F must come out as it went in.
 bool othersKept(const CpuHarness& h, int reg) {
-    CpuState want = h.st;
+    alignas(8) CpuState want = h.st;
     switch (reg) {
         case 0: want.bc = word(hi(h.out.bc), lo(want.bc)); break;
         case 1: want.bc = word(hi(want.bc), lo(h.out.bc)); break;
