@@ -27,6 +27,7 @@ const char* const kMessages[][2] = {
 
 void step(const std::string& name) {
     script.events.push_back(name);
+    if (script.beforeStep) script.beforeStep(name);
     if (script.throwAt != name) return;
     if (script.throwBadAlloc) throw std::bad_alloc();
     for (const auto& entry : kMessages)

@@ -21,6 +21,7 @@ struct Script {
     PresentOutcome outcome = PresentOutcome::Presented;
     std::vector<int32_t> frameRates;  // the rate handed to each presentFrame
     std::function<void()> onRunSlice;   // runs at the start of each CPU slice
+    std::function<void(const std::string&)> beforeStep;  // runs before each step that can fail
 };
 
 extern Script script;
