@@ -35,6 +35,10 @@ public:
     SoundDevice* soundDevice = nullptr;
     Display display;
     FrameClock clock;
+
+private:
+    // Deletes the four objects and releases the display, each only if it exists.
+    void release();
 };
 
 extern Machine* theMachine;

@@ -1,0 +1,105 @@
+#include "app/win_main.h"
+
+#include <new>
+
+#include "app/app_platform.h"
+#include "machine/machine.h"
+
+using namespace platform;
+
+Platform* appPlatform = nullptr;
+
+namespace {
+
+constexpr const char* kWindowClassName = "WINDOW_CLASS";
+constexpr const char* kWindowTitle = "Kelvoran";
+constexpr const char* kOutOfMemoryMessage = "Not enough memory to start the emulator.";
+
+bool registerWindowClass(WindowSystem& windows, HINSTANCE instance) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = IDI_APPLICATION;
+    windowClass.hCursor = IDC_ARROW;
+    windowClass.hbrBackground = BLACK_BRUSH;
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = kWindowClassName;
+    windowClass.hIconSm = IDI_APPLICATION;
+    return windows.RegisterClassExA(windowClass);
+}
+
+// The start-up failure: the message in a box over the window, then the window goes.
+void reportStartupFailure(WindowSystem& windows, HWND window, const char* message) {
+    windows.ShowCursor(true);
+    windows.MessageBoxA(window, message, "Error", MB_OK);
+    windows.DestroyWindow(window);
+}
+
+// Keeps appPlatform pointing at the running platform for the length of one WinMain.
+class AppPlatformScope {
+public:
+    explicit AppPlatformScope(Platform& platform) : previous_(appPlatform) { appPlatform = &platform; }
+    ~AppPlatformScope() { appPlatform = previous_; }
+    AppPlatformScope(const AppPlatformScope&) = delete;
+    AppPlatformScope& operator=(const AppPlatformScope&) = delete;
+
+private:
+    Platform* previous_;
+};
+
+}  // namespace
+
+int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, const char*, int showCommand,
+            const char* romDirectory) {
+    AppPlatformScope scope(platform);
+    WindowSystem& windows = platform.windowSystem();
+
+    if (previousInstance == nullptr && !registerWindowClass(windows, instance)) return 0;
+
+    HWND window = windows.CreateWindowExA(WS_EX_TOPMOST, kWindowClassName, kWindowTitle, WS_POPUP | WS_VISIBLE, 0,
+                                          0, windows.GetSystemMetrics(SM_CXSCREEN),
+                                          windows.GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
+                                          nullptr);
+    if (window == nullptr) return 0;
+
+    windows.ShowWindow(window, showCommand);
+    windows.UpdateWindow(window);
+    windows.SetFocus(window);
+    windows.ShowCursor(false);
+
+    Machine* machine = nullptr;
+    try {
+        machine = new Machine(platform, window, romDirectory);
+    } catch (const char* message) {
+        reportStartupFailure(windows, window, message);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        reportStartupFailure(windows, window, kOutOfMemoryMessage);
+        return 0;
+    }
+    theMachine = machine;
+
+    // Every waiting message first; a frame only when the queue is empty.
+    MSG message{};
+    for (;;) {
+        if (windows.PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) break;
+            windows.TranslateMessage(&message);
+            windows.DispatchMessageA(&message);
+        } else {
+            theMachine->runFrame();
+        }
+    }
+
+    if (theMachine != nullptr) {
+        Machine* finished = theMachine;
+        theMachine = nullptr;
+        delete finished;  // sound, board and display released, desktop mode back
+    }
+    windows.DestroyWindow(window);  // already gone after a normal close: no effect
+    return static_cast<int>(message.wParam);
+}

@@ -1,0 +1,46 @@
+#include "machine/frame_clock.h"
+
+FrameClock::FrameClock(platform::PerformanceCounter& counter) : counter_(counter) {}
+
+void FrameClock::start() {
+    counter_.QueryPerformanceFrequency(&counterFrequency);
+    counter_.QueryPerformanceCounter(&rateReference);
+    rateRemaining = counterFrequency;
+    counter_.QueryPerformanceCounter(&paceReference);
+    framePeriod = counterFrequency / 60;  // truncates: 1 000 000 ticks give 16 666
+    normalFramePeriod = framePeriod;
+    paceRemaining = framePeriod;
+    frameCount = 0;
+}
+
+void FrameClock::wait() {
+    // Spin on the counter; each sample takes the ticks elapsed since the last
+    // one off the frame's remaining time.
+    do {
+        counter_.QueryPerformanceCounter(&paceNow);
+        paceRemaining += paceReference - paceNow;
+        paceReference = paceNow;
+    } while (paceRemaining > 0);
+    // paceRemaining is now 0 or the (negative) overshoot: moving the reference
+    // forward by it makes the next frame pay for the overrun instead of
+    // catching up.
+    paceReference = paceNow - paceRemaining;
+    paceRemaining = framePeriod;
+}
+
+void FrameClock::count(int32_t& displayedFrameRate) {
+    counter_.QueryPerformanceCounter(&rateNow);
+    ++frameCount;
+    rateRemaining += rateReference - rateNow;
+    rateReference = rateNow;
+    // Strictly below zero: a window closes only once more than a second has passed.
+    if (rateRemaining < 0) {
+        displayedFrameRate = frameCount;
+        rateRemaining = counterFrequency;
+        frameCount = 0;
+    }
+}
+
+void FrameClock::turboOn() { framePeriod = 0; }
+
+void FrameClock::turboOff() { framePeriod = normalFramePeriod; }

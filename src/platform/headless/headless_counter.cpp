@@ -1,0 +1,17 @@
+#include "platform/headless/headless_counter.h"
+
+namespace platform {
+
+bool HeadlessCounter::QueryPerformanceFrequency(int64_t* frequency) {
+    *frequency = frequency_;
+    return true;
+}
+
+bool HeadlessCounter::QueryPerformanceCounter(int64_t* count) {
+    *count = value_;
+    value_ += autoAdvance_;
+    ++samples_;
+    return true;
+}
+
+}  // namespace platform

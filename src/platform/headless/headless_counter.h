@@ -1,0 +1,37 @@
+// A performance counter that moves only when told to, so that frame pacing
+// runs identically on every run and never waits in real time. A fixed
+// auto-advance per sample lets a busy-wait on the counter come to an end by
+// itself.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/performance_counter.h"
+
+namespace platform {
+
+class HeadlessCounter : public PerformanceCounter {
+public:
+    static constexpr int64_t kDefaultFrequency = 1000000;
+
+    bool QueryPerformanceFrequency(int64_t* frequency) override;
+    // Gives the current value, then moves it on by the auto-advance.
+    bool QueryPerformanceCounter(int64_t* count) override;
+
+    void setFrequency(int64_t ticksPerSecond) { frequency_ = ticksPerSecond; }
+    int64_t frequency() const { return frequency_; }
+    void set(int64_t value) { value_ = value; }
+    void advance(int64_t ticks) { value_ += ticks; }
+    int64_t value() const { return value_; }
+    void setAutoAdvance(int64_t ticksPerSample) { autoAdvance_ = ticksPerSample; }
+    // Number of QueryPerformanceCounter calls so far.
+    int64_t samples() const { return samples_; }
+
+private:
+    int64_t frequency_ = kDefaultFrequency;
+    int64_t value_ = 0;
+    int64_t autoAdvance_ = 0;
+    int64_t samples_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+// Frame pacing and the frame-rate count, driven by a scripted counter whose
+// every sample is known, so each tick of the arithmetic can be checked.
+#include "machine/frame_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Gives `value` at each sample and then moves it on by `step`; the test adds
+// the frame's work to `value` by hand.
+class ScriptedCounter : public platform::PerformanceCounter {
+public:
+    bool QueryPerformanceFrequency(int64_t* f) override {
+        *f = frequency;
+        return true;
+    }
+    bool QueryPerformanceCounter(int64_t* count) override {
+        *count = value;
+        value += step;
+        ++samples;
+        return true;
+    }
+    int64_t frequency = 1000000;
+    int64_t value = 0;
+    int64_t step = 0;
+    int64_t samples = 0;
+};
+
+struct Rig {
+    explicit Rig(int64_t frequency, int64_t step = 0) {
+        counter.frequency = frequency;
+        counter.step = step;
+        clock.start();
+    }
+    // One frame: `work` ticks of emulation, then the wait and the count.
+    // Returns the sample that ended the wait.
+    int64_t frame(int64_t work) {
+        counter.value += work;
+        clock.wait();
+        int64_t end = clock.paceNow;
+        clock.count(displayedFrameRate);
+        return end;
+    }
+    ScriptedCounter counter;
+    FrameClock clock{counter};
+    int32_t displayedFrameRate = 0;
+};
+
+TEST(FrameClockTest, StartSamplesTheCounterInOrderAndTruncatesThePeriod) {
+    ScriptedCounter counter;
+    counter.value = 500;
+    counter.step = 7;
+    FrameClock clock(counter);
+    clock.start();
+    EXPECT_EQ(clock.counterFrequency, 1000000);
+    EXPECT_EQ(clock.rateReference, 500);  // first sample: the frame-rate reference
+    EXPECT_EQ(clock.paceReference, 507);  // second sample: the wait's reference
+    EXPECT_EQ(clock.rateRemaining, 1000000);
+    EXPECT_EQ(clock.framePeriod, 16666);  // not 16667
+    EXPECT_EQ(clock.normalFramePeriod, 16666);
+    EXPECT_EQ(clock.paceRemaining, 16666);
+    EXPECT_EQ(clock.frameCount, 0);
+    EXPECT_EQ(counter.samples, 2);
+}
+
+TEST(FrameClockTest, ShortFrameWaitsUntilExactlyOnePeriodAfterTheReference) {
+    Rig rig(1000000, 1);  // every sample moves the counter one tick
+    const int64_t period = 16666;
+    // start sampled 0 and 1, so the first frame's deadline is 1 + period.
+    EXPECT_EQ(rig.frame(100), 1 + period);
+    // The count took one sample; the next deadline is one period after the last.
+    EXPECT_EQ(rig.frame(100), 1 + 2 * period);
+    EXPECT_EQ(rig.clock.paceRemaining, period);
+}
+
+TEST(FrameClockTest, OverrunFrameHoldsTheNextToTheSameLengthThenPacingReturnsToNormal) {
+    Rig rig(1000000, 1);
+    const int64_t p = 16666;
+    std::vector<int64_t> ends{1};  // the wait's reference right after start
+    for (int64_t work : {int64_t{100}, 3 * p, int64_t{100}, int64_t{100}, int64_t{100}}) ends.push_back(rig.frame(work));
+    // Worked through tick by tick: the overrunning frame ends at 4p + 3, its
+    // overshoot of 2p + 2 carries into the next frame, which ends 3p + 2 later.
+    EXPECT_EQ(ends[1], p + 1);
+    EXPECT_EQ(ends[2], 4 * p + 3);
+    EXPECT_EQ(ends[3], 7 * p + 5);
+    EXPECT_EQ(ends[4], 8 * p + 5);
+    EXPECT_EQ(ends[5], 9 * p + 5);
+    EXPECT_GE(ends[3] - ends[2], ends[2] - ends[1]);
+}
+
+TEST(FrameClockTest, TurboStopsTheWaitFromTheFrameAfterTheArmedOne) {
+    Rig rig(1000000, 1);
+    rig.clock.turboOn();
+    EXPECT_EQ(rig.clock.framePeriod, 0);
+    // The first wait was armed with the full period at start and still waits it out.
+    EXPECT_EQ(rig.frame(100), 1 + 16666);
+    for (int i = 0; i < 5; ++i) {
+        int64_t before = rig.counter.samples;
+        int64_t workEnd = rig.counter.value + 100;
+        EXPECT_EQ(rig.frame(100), workEnd);  // the first sample already ends the wait
+        EXPECT_EQ(rig.counter.samples - before, 2);  // one for the wait, one for the count
+    }
+    rig.clock.turboOff();
+    EXPECT_EQ(rig.clock.framePeriod, 16666);
+    // This wait was armed with 0 before U came up; the one after waits a full period.
+    int64_t end = rig.frame(100);
+    EXPECT_EQ(rig.frame(100), end + 16666);
+}
+
+TEST(FrameClockTest, TurboOffWithoutTurboOnKeepsTheNormalPeriod) {
+    Rig rig(1000000);
+    rig.clock.turboOff();
+    rig.clock.turboOff();
+    EXPECT_EQ(rig.clock.framePeriod, 16666);
+    EXPECT_EQ(rig.clock.paceRemaining, 16666);
+}
+
+// Which frames publish a rate, and what they publish, when every frame takes
+// the same number of ticks.
+TEST(FrameClockTest, PublishesOncePerWindowOnlyAfterMoreThanASecond) {
+    struct Case {
+        int64_t frequency;
+        int64_t work;
+        int firstPublishingFrame;  // 1-based
+        int32_t rate;
+    };
+    const Case cases[] = {
+        {600, 10, 61, 61},              // exactly f/60 per frame: a window of 60 frames is not yet over
+        {6000000, 100000, 61, 61},
+        {1000000, 20000, 51, 51},       // 50 fps: the excess past a second is dropped, windows stay 51 frames
+        {1000000, 1000000, 2, 2},       // a frame of exactly one second does not close the window
+        {1000000, 1000001, 1, 1},
+        {1000000, 16666, 61, 61},       // the truncated period at 1 MHz
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frequency " << c.frequency << " work " << c.work);
+        Rig rig(c.frequency);
+        std::vector<int> publishing;
+        for (int frame = 1; frame <= 3 * c.firstPublishingFrame; ++frame) {
+            int32_t before = rig.displayedFrameRate;
+            rig.displayedFrameRate = -1;
+            rig.frame(c.work);
+            if (rig.displayedFrameRate == -1) {
+                rig.displayedFrameRate = before;
+                if (publishing.empty()) {
+                    ASSERT_EQ(before, 0) << "nothing is shown before the first window closes";
+                }
+            } else {
+                EXPECT_EQ(rig.displayedFrameRate, c.rate);
+                publishing.push_back(frame);
+            }
+        }
+        std::vector<int> expected;
+        for (int k = 1; k <= 3; ++k) expected.push_back(k * c.firstPublishingFrame);
+        EXPECT_EQ(publishing, expected);
+    }
+}
+
+TEST(FrameClockTest, CountRestartsTheWindowAtThePublishingSample) {
+    Rig rig(1000);
+    int32_t shown = 0;
+    rig.counter.value += 1500;  // one long frame: 1.5 s
+    rig.clock.wait();
+    rig.clock.count(shown);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(rig.clock.rateRemaining, 1000);  // a full second again, the 0.5 s excess dropped
+    EXPECT_EQ(rig.clock.rateReference, rig.clock.rateNow);
+    EXPECT_EQ(rig.clock.frameCount, 0);
+}
+
+}  // namespace
