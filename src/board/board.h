@@ -3,6 +3,7 @@
 // sprite and sound registers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One sprite as the sprite layer draws it, taken from the registers each frame.
@@ -72,6 +73,12 @@ private:
     void loadGraphicsRoms();
     void loadColorRoms();
     void setInputDefaults();
+
+    // Reads one ROM file into its slot, or fails with the file's open or read message.
+    void loadRom(const char* name, void* destination, size_t size, const char* openMessage,
+                 const char* readMessage);
+    [[noreturn]] void fail(const char* message);  // frees what exists, then throws the message
+    void releaseBuffers();
 
     const char* romDirectory_;
 };

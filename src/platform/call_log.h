@@ -17,6 +17,8 @@ public:
     const std::vector<std::string>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
     void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Lets a backend skip building an entry nobody will keep.
+    bool enabled() const { return enabled_; }
 
     // Entries that start with `prefix`, in order.
     std::vector<std::string> matching(std::string_view prefix) const {

@@ -25,6 +25,10 @@ public:
     void drawFrame(uint8_t* surface);  // tiles, then sprites
     void drawFrameRate(uint8_t* surface, int32_t value) const;
 
+    // Marks every cell for the next tile pass: used when the surface's memory
+    // was lost and restored, since its old picture is gone.
+    void markAllCells();
+
 private:
     platform::IDirectDraw* directDraw;
     Board* board;

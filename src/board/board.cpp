@@ -1,0 +1,156 @@
+// Construction and teardown of the Board: the 64 KB address space and the ROM
+// set, read file by file in a fixed order. The first file that is missing or
+// short, or the first buffer that cannot be allocated, ends the load with its
+// own message.
+#include "board/board.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+const RomFileEntry programRomTable[] = {
+    {"zentomax.6e", 0x0000, 4096},
+    {"zentomax.6f", 0x1000, 4096},
+    {"zentomax.6h", 0x2000, 4096},
+    {"zentomax.6j", 0x3000, 4096},
+    {nullptr, 0, 0},
+};
+
+namespace {
+
+constexpr uint32_t kMemorySize = 65536;
+constexpr uint32_t kDirtyFlagCount = 1024;
+constexpr uint32_t kGraphicsRomSize = 4096;
+constexpr uint32_t kDecodedGraphicsSize = 16384;
+constexpr uint32_t kPaletteRomSize = 32;
+constexpr uint32_t kColorLookupRomSize = 256;
+constexpr uint32_t kSoundRomSize = 256;
+
+enum class ReadResult { ok, cannotOpen, tooShort };
+
+std::string romPath(const char* directory, const char* name) {
+    if (directory == nullptr || directory[0] == '\0') return name;
+    return std::string(directory) + "/" + name;
+}
+
+// Opens the file for binary reading and reads exactly `size` bytes in one
+// block; extra bytes in a longer file are left unread.
+ReadResult readRomFile(const char* directory, const char* name, void* destination, size_t size) {
+    std::FILE* file = std::fopen(romPath(directory, name).c_str(), "rb");
+    if (file == nullptr) return ReadResult::cannotOpen;
+    const size_t blocks = std::fread(destination, size, 1, file);
+    std::fclose(file);
+    return blocks == 1 ? ReadResult::ok : ReadResult::tooShort;
+}
+
+}  // namespace
+
+Board::Board(const char* romDirectory) : romDirectory_(romDirectory) {
+    loadProgramRoms();
+    loadSoundRom();
+    loadGraphicsRoms();
+    loadColorRoms();
+    clearSprites();
+    setInputDefaults();
+}
+
+Board::~Board() {
+    releaseBuffers();
+}
+
+void Board::releaseBuffers() {
+    uint8_t** buffers[] = {&memory,          &dirtyMemory,         &tileGraphics,
+                           &spriteGraphics,  &spriteGraphicsFlipX, &spriteGraphicsFlipY,
+                           &spriteGraphicsFlipXY, &paletteRom,     &colorLookupRom};
+    for (uint8_t** buffer : buffers) {
+        if (*buffer != nullptr) std::free(*buffer);
+        *buffer = nullptr;
+    }
+}
+
+// The destructor never runs for a Board whose constructor threw, so the
+// buffers allocated so far are released here before the message goes out.
+void Board::fail(const char* message) {
+    releaseBuffers();
+    throw message;
+}
+
+void Board::loadRom(const char* name, void* destination, size_t size, const char* openMessage,
+                    const char* readMessage) {
+    switch (readRomFile(romDirectory_, name, destination, size)) {
+        case ReadResult::ok: return;
+        case ReadResult::cannotOpen: fail(openMessage);
+        case ReadResult::tooShort: fail(readMessage);
+    }
+}
+
+void Board::loadProgramRoms() {
+    memory = static_cast<uint8_t*>(std::calloc(kMemorySize, 1));
+    if (memory == nullptr) fail("Error allocating memory block");
+
+    for (const RomFileEntry* rom = programRomTable; rom->fileName != nullptr; ++rom)
+        loadRom(rom->fileName, memory + rom->loadAddress, rom->size, "Unable to locate game ROM",
+                "Unable to read game ROM");
+
+    dirtyMemory = static_cast<uint8_t*>(std::malloc(kDirtyFlagCount));
+    if (dirtyMemory == nullptr) fail("Error allocating dirtyMemory block");
+    std::memset(dirtyMemory, 1, kDirtyFlagCount);
+}
+
+void Board::loadSoundRom() {
+    for (int v = 0; v < 3; ++v) {
+        voices.frequency[v] = 0;
+        voices.volume[v] = 0;
+        voices.waveform[v] = 0;
+    }
+
+    loadRom("82s126.1m", soundRom, kSoundRomSize, "Error opening sound ROM", "Error reading sound ROM");
+
+    // Each 4-bit sample goes into both nibbles, so that a byte already holds
+    // the sample at full 8-bit scale.
+    for (uint8_t& sample : soundRom) sample = static_cast<uint8_t>((sample << 4) | sample);
+}
+
+void Board::loadGraphicsRoms() {
+    uint8_t romImage[kGraphicsRomSize];
+
+    loadRom("zentomax.5e", romImage, kGraphicsRomSize, "Error opening tile graphics ROM",
+            "Error reading tile graphics ROM");
+    tileGraphics = static_cast<uint8_t*>(std::malloc(kDecodedGraphicsSize));
+    if (tileGraphics == nullptr) fail("Error creating tile graphics memory");
+    decodeTiles(romImage, tileGraphics);
+
+    loadRom("zentomax.5f", romImage, kGraphicsRomSize, "Error opening sprite graphics ROM",
+            "Error reading sprite graphics ROM");
+    spriteGraphics = static_cast<uint8_t*>(std::malloc(kDecodedGraphicsSize));
+    spriteGraphicsFlipX = static_cast<uint8_t*>(std::malloc(kDecodedGraphicsSize));
+    spriteGraphicsFlipY = static_cast<uint8_t*>(std::malloc(kDecodedGraphicsSize));
+    spriteGraphicsFlipXY = static_cast<uint8_t*>(std::malloc(kDecodedGraphicsSize));
+    if (spriteGraphics == nullptr || spriteGraphicsFlipX == nullptr || spriteGraphicsFlipY == nullptr ||
+        spriteGraphicsFlipXY == nullptr)
+        fail("Error creating sprite graphics memory");
+    decodeSprites(romImage, spriteGraphics);
+    flipSpritesX(spriteGraphics, spriteGraphicsFlipX);
+    flipSpritesY(spriteGraphics, spriteGraphicsFlipY);
+    flipSpritesXY(spriteGraphics, spriteGraphicsFlipXY);
+}
+
+void Board::loadColorRoms() {
+    paletteRom = static_cast<uint8_t*>(std::malloc(kPaletteRomSize));
+    colorLookupRom = static_cast<uint8_t*>(std::malloc(kColorLookupRomSize));
+    if (paletteRom == nullptr || colorLookupRom == nullptr) fail("Error creating color memory");
+
+    loadRom("82s123.7f", paletteRom, kPaletteRomSize, "error opening palette ROM", "error reading palette ROM");
+    loadRom("82s126.4a", colorLookupRom, kColorLookupRomSize, "error opening color lookup ROM",
+            "error reading color lookup ROM");
+}
+
+// The idle values of the four input bytes: no key pressed on the two player
+// inputs, and the fixed settings bytes.
+void Board::setInputDefaults() {
+    memory[0x5000] = 0xFF;
+    memory[0x5040] = 0xFF;
+    memory[0x5080] = 0xCD;
+    memory[0x50C0] = 0xFF;
+}

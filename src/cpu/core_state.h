@@ -1,0 +1,28 @@
+// The core's process-wide state, shared by the public functions and the
+// execution engine: the state record and the two cycle counters.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "cpu/cpu.h"
+
+namespace cpu {
+
+// The one state record of the process.
+extern CpuState record;
+
+// Every cycle charged since the counter was last cleared, across runs. It is
+// atomic only so that cpuElapsedCycles can read and clear it in one exchange.
+extern std::atomic<uint32_t> elapsedCycles;
+
+// The budget left in the run in progress (or in the last one); may go negative.
+// The engine keeps a working copy during a run and brings this one up to date
+// around every handler call and at every exit.
+extern int32_t cyclesRemaining;
+
+}  // namespace cpu
+
+// Budget left after the last run (or inside a handler, the budget left in the
+// run in progress). Lets a host or a test see an overdraft.
+int32_t cpuCyclesRemaining();

@@ -1,0 +1,86 @@
+// The state record, the cycle counters and the public functions other than
+// cpuRun: state exchange, reset and the two interrupt requests.
+#include <cstring>
+
+#include "cpu/core_state.h"
+
+namespace cpu {
+
+CpuState record{};
+std::atomic<uint32_t> elapsedCycles{0};
+int32_t cyclesRemaining = 0;
+
+namespace {
+
+// Pushes pc as a word straight into the image, as interrupt acceptance does.
+void pushPcToImage() {
+    uint8_t* memory = record.memoryBase;
+    const uint16_t sp = static_cast<uint16_t>(record.sp - 2);
+    memory[sp] = static_cast<uint8_t>(record.pc);
+    memory[static_cast<uint16_t>(sp + 1)] = static_cast<uint8_t>(record.pc >> 8);
+    record.sp = sp;
+}
+
+}  // namespace
+}  // namespace cpu
+
+using cpu::record;
+
+void* cpuGetState(void* destination) {
+    std::memcpy(destination, &record, sizeof(CpuState));
+    return destination;
+}
+
+const void* cpuSetState(const void* source) {
+    std::memcpy(&record, source, sizeof(CpuState));
+    return source;
+}
+
+uint32_t cpuStateSize() { return sizeof(CpuState); }
+
+uint32_t cpuElapsedCycles(int32_t clear) {
+    if (clear != 0) return cpu::elapsedCycles.exchange(0);
+    return cpu::elapsedCycles.load();
+}
+
+void cpuEndSlice() { cpu::cyclesRemaining = 1; }
+
+int32_t cpuCyclesRemaining() { return cpu::cyclesRemaining; }
+
+void cpuReset() {
+    record.halted = 0;
+    record.interruptActive = 0;
+    record.interruptMode = 0;
+    record.interruptsEnabled = 0;
+    record.af = record.bc = record.de = record.hl = 0;
+    record.afAlt = record.bcAlt = record.deAlt = record.hlAlt = 0;
+    record.ix = record.iy = 0xFFFF;
+    record.sp = record.pc = 0;
+    record.i = record.r = 0;
+    record.intAddress = 0x0038;
+    record.nmiAddress = 0x0066;
+}
+
+int32_t cpuInterrupt(uint32_t data) {
+    // A request wakes a halted CPU even when it is then refused.
+    record.halted = 0;
+    if (record.interruptsEnabled == 0 || record.interruptActive != 0) return -1;
+    record.interruptActive = 1;
+    cpu::pushPcToImage();
+    if (record.interruptMode >= 2) {
+        const uint8_t* memory = record.memoryBase;
+        const uint16_t vector = static_cast<uint16_t>((record.i << 8) | (data & 0xFF));
+        record.pc = static_cast<uint16_t>(memory[vector] | (memory[static_cast<uint16_t>(vector + 1)] << 8));
+    } else {
+        record.pc = record.intAddress;
+    }
+    return 0;
+}
+
+int32_t cpuNmi() {
+    record.halted = 0;
+    record.interruptActive = 0;
+    cpu::pushPcToImage();
+    record.pc = record.nmiAddress;
+    return 0;
+}

@@ -1,0 +1,126 @@
+// The execution engine: cpuRun decodes and executes instructions until the
+// budget is used up, the CPU halts, or an unrecognised instruction is met.
+//
+// The working registers live in locals for the whole run; the record is brought
+// up to date at every exit and around every handler call (see
+// cpu/engine_macros.h). Dispatch of the base and CB tables is a computed goto
+// per opcode byte; the sparse ED, DD/FD and index-bit tables are switches whose
+// default is the unrecognised-instruction exit. Each routine charges its own
+// cost first and ends by dispatching the next opcode, so there is no work
+// between instructions.
+#include <atomic>
+#include <cstdint>
+
+#include "cpu/alu.h"
+#include "cpu/core_state.h"
+#include "cpu/engine_macros.h"
+#include "cpu/flag_tables.h"
+
+using cpu::cyclesRemaining;
+using cpu::elapsedCycles;
+using cpu::record;
+using namespace cpu;
+
+uint32_t cpuRun(int32_t budget) {
+    static const void* const baseTable[256] = {T256(b)};
+    static const void* const cbTable[256] = {T256(c)};
+
+    cyclesRemaining = budget;
+    if (record.halted != 0) {
+        // A halted CPU spends the whole slice waiting.
+        elapsedCycles.fetch_add(static_cast<uint32_t>(budget), std::memory_order_relaxed);
+        cyclesRemaining = 0;
+        return kCpuRunFinished;
+    }
+
+    uint8_t* mem = record.memoryBase;
+    uint8_t a = static_cast<uint8_t>(record.af >> 8);
+    uint8_t f = static_cast<uint8_t>(record.af);
+    uint16_t bc = record.bc;
+    uint16_t de = record.de;
+    uint16_t hl = record.hl;
+    uint16_t sp = record.sp;
+    uint16_t pc = record.pc;
+    int32_t rem = budget;
+    uint32_t base = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(budget);
+    int32_t failCost = 0;
+    uint16_t ea = 0;
+    uint8_t op = 0;
+
+    NEXT();
+
+#include "cpu/base_instructions.inc"
+#include "cpu/cb_instructions.inc"
+
+ed_table:
+    switch (op) {
+#include "cpu/ed_instructions.inc"
+        default:
+            goto unrecognised_2;
+    }
+
+dd_table:
+    switch (op) {
+#define XY record.ix
+#include "cpu/index_instructions.inc"
+#undef XY
+        default:
+            goto unrecognised_2;
+    }
+
+fd_table:
+    switch (op) {
+#define XY record.iy
+#include "cpu/index_instructions.inc"
+#undef XY
+        default:
+            goto unrecognised_2;
+    }
+
+index_bit_table:
+    switch (op) {
+#include "cpu/index_bit_instructions.inc"
+        default:
+            goto unrecognised_4;
+    }
+
+    // ---- exits ----
+
+budget_fail_4:
+    pc = static_cast<uint16_t>(pc - 2);
+budget_fail_2:
+    pc = static_cast<uint16_t>(pc - 1);
+budget_fail_1:
+    // The instruction does not fit: it charges nothing, and PC is back on its first byte.
+    pc = static_cast<uint16_t>(pc - 1);
+    rem += failCost;
+    WRITE_BACK();
+    elapsedCycles.store(base - static_cast<uint32_t>(rem), std::memory_order_relaxed);
+    cyclesRemaining = rem - failCost;
+    return kCpuRunFinished;
+
+halt_exit:
+    // HALT uses the rest of the budget; PC is left after it.
+    WRITE_BACK();
+    record.halted = 1;
+    elapsedCycles.store(base, std::memory_order_relaxed);
+    cyclesRemaining = rem;
+    return kCpuRunFinished;
+
+idle_jump_exit:
+    // JR to itself: the rest of the budget and one cycle more; PC stays on the JR.
+    pc = static_cast<uint16_t>(pc - 2);
+    WRITE_BACK();
+    elapsedCycles.store(base + 1, std::memory_order_relaxed);
+    cyclesRemaining = 0;
+    return kCpuRunFinished;
+
+unrecognised_4:
+    pc = static_cast<uint16_t>(pc - 2);
+unrecognised_2:
+    pc = static_cast<uint16_t>(pc - 2);
+    WRITE_BACK();
+    elapsedCycles.store(base - static_cast<uint32_t>(rem), std::memory_order_relaxed);
+    cyclesRemaining = rem;
+    return pc;
+}

@@ -1,0 +1,252 @@
+// Building blocks of the execution engine's instruction routines. They work on
+// the working registers that cpuRun keeps in locals:
+//   mem            the memory image (re-read after every handler call)
+//   a, f           A and F
+//   bc, de, hl     the register pairs
+//   sp, pc         stack pointer and program counter
+//   rem            cycles left in the run
+//   base           elapsedCycles + rem, so elapsedCycles == base - rem at all times
+//   op, ea         the opcode byte being decoded and the index-bit effective address
+//   failCost       the cost of an instruction that did not fit
+// Only cpu/engine.cpp includes this header.
+#pragma once
+
+// ---- record synchronisation around handler calls ----
+
+// Brings the record and both counters up to date before a handler runs.
+#define SYNC_OUT()                                                                 \
+    do {                                                                           \
+        record.pc = pc;                                                            \
+        record.bc = bc;                                                            \
+        record.de = de;                                                            \
+        record.hl = hl;                                                            \
+        record.sp = sp;                                                            \
+        record.af = static_cast<uint16_t>((a << 8) | f);                           \
+        cyclesRemaining = rem;                                                     \
+        elapsedCycles.store(base - static_cast<uint32_t>(rem), std::memory_order_relaxed); \
+    } while (0)
+
+// Takes back what a handler may have changed: the registers in the record,
+// the memory image, and the budget (cpuEndSlice) and counter (a clear).
+#define SYNC_IN()                                                                  \
+    do {                                                                           \
+        pc = record.pc;                                                            \
+        bc = record.bc;                                                            \
+        de = record.de;                                                            \
+        hl = record.hl;                                                            \
+        sp = record.sp;                                                            \
+        mem = record.memoryBase;                                                   \
+        rem = cyclesRemaining;                                                     \
+        base = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(rem); \
+    } while (0)
+
+// Registers back into the record at an exit.
+#define WRITE_BACK()                                                               \
+    do {                                                                           \
+        record.pc = pc;                                                            \
+        record.bc = bc;                                                            \
+        record.de = de;                                                            \
+        record.hl = hl;                                                            \
+        record.sp = sp;                                                            \
+        record.af = static_cast<uint16_t>((a << 8) | f);                           \
+    } while (0)
+
+// ---- charging ----
+
+// Charges an instruction's cost before it runs. When it does not fit, PC goes
+// back `back` bytes to the instruction's first byte and the run ends.
+#define CHARGE_BACK(cost, back)                              \
+    do {                                                     \
+        rem -= (cost);                                       \
+        if (__builtin_expect(rem < 0, 0)) {                  \
+            failCost = (cost);                               \
+            goto budget_fail_##back;                         \
+        }                                                    \
+    } while (0)
+
+#define CHARGE(cost) CHARGE_BACK(cost, 1)         // unprefixed
+#define CHARGE_PREFIXED(cost) CHARGE_BACK(cost, 2)  // CB, ED, DD, FD
+#define CHARGE_INDEX_BIT(cost) CHARGE_BACK(cost, 4) // DD CB d op, FD CB d op
+
+// Cycles an instruction incurs while running; no check of their own.
+#define EXTRA(cost) (rem -= (cost))
+
+// ---- decoding ----
+
+#define NEXT()                                \
+    do {                                      \
+        op = mem[pc];                         \
+        pc = static_cast<uint16_t>(pc + 1);   \
+        goto *baseTable[op];                  \
+    } while (0)
+
+#define FETCH8(dst)                           \
+    do {                                      \
+        (dst) = mem[pc];                      \
+        pc = static_cast<uint16_t>(pc + 1);   \
+    } while (0)
+
+#define FETCH16(dst)                                                                  \
+    do {                                                                              \
+        (dst) = static_cast<uint16_t>(mem[pc] | (mem[static_cast<uint16_t>(pc + 1)] << 8)); \
+        pc = static_cast<uint16_t>(pc + 2);                                           \
+    } while (0)
+
+// ---- accesses through the handler lists ----
+
+#define READ_MEM(dst, address)                                                     \
+    do {                                                                           \
+        const uint16_t ra_ = static_cast<uint16_t>(address);                      \
+        for (const MemReadRange* re_ = record.memReadList;; ++re_) {              \
+            const uint16_t lo_ = static_cast<uint16_t>(re_->low);                 \
+            if (lo_ == 0xFFFF) {                                                   \
+                (dst) = mem[ra_];                                                  \
+                break;                                                             \
+            }                                                                      \
+            if (ra_ >= lo_ && ra_ <= static_cast<uint16_t>(re_->high)) {          \
+                SYNC_OUT();                                                        \
+                (dst) = static_cast<uint8_t>(re_->handler(ra_, re_));             \
+                SYNC_IN();                                                         \
+                break;                                                             \
+            }                                                                      \
+        }                                                                          \
+    } while (0)
+
+#define WRITE_MEM(address, value)                                                  \
+    do {                                                                           \
+        const uint16_t wa_ = static_cast<uint16_t>(address);                      \
+        const uint8_t wv_ = static_cast<uint8_t>(value);                          \
+        for (const MemWriteRange* we_ = record.memWriteList;; ++we_) {            \
+            const uint16_t lo_ = static_cast<uint16_t>(we_->low);                 \
+            if (lo_ == 0xFFFF) {                                                   \
+                mem[wa_] = wv_;                                                    \
+                break;                                                             \
+            }                                                                      \
+            if (wa_ >= lo_ && wa_ <= static_cast<uint16_t>(we_->high)) {          \
+                SYNC_OUT();                                                        \
+                we_->handler(wa_, wv_, we_);                                       \
+                SYNC_IN();                                                         \
+                break;                                                             \
+            }                                                                      \
+        }                                                                          \
+    } while (0)
+
+#define READ_PORT(dst, port)                                                       \
+    do {                                                                           \
+        const uint16_t rp_ = static_cast<uint16_t>(port);                         \
+        (dst) = 0xFF;                                                              \
+        for (const PortReadRange* pe_ = record.portReadList; pe_->low != 0xFFFF; ++pe_) { \
+            if (rp_ >= pe_->low && rp_ <= pe_->high) {                             \
+                SYNC_OUT();                                                        \
+                (dst) = static_cast<uint8_t>(pe_->handler(rp_, pe_));             \
+                SYNC_IN();                                                         \
+                break;                                                             \
+            }                                                                      \
+        }                                                                          \
+    } while (0)
+
+#define WRITE_PORT(port, value)                                                    \
+    do {                                                                           \
+        const uint16_t wp_ = static_cast<uint16_t>(port);                         \
+        const uint8_t pv_ = static_cast<uint8_t>(value);                          \
+        for (const PortWriteRange* pe_ = record.portWriteList; pe_->low != 0xFFFF; ++pe_) { \
+            if (wp_ >= pe_->low && wp_ <= pe_->high) {                             \
+                SYNC_OUT();                                                        \
+                pe_->handler(wp_, pv_, pe_);                                       \
+                SYNC_IN();                                                         \
+                break;                                                             \
+            }                                                                      \
+        }                                                                          \
+    } while (0)
+
+// A word through the lists: low byte at the address, then high byte at address + 1.
+#define READ_MEM16(dst, address)                                   \
+    do {                                                           \
+        const uint16_t wa16_ = static_cast<uint16_t>(address);    \
+        uint8_t lo16_, hi16_;                                      \
+        READ_MEM(lo16_, wa16_);                                    \
+        READ_MEM(hi16_, wa16_ + 1);                                \
+        (dst) = static_cast<uint16_t>(lo16_ | (hi16_ << 8));       \
+    } while (0)
+
+#define WRITE_MEM16(address, value)                                \
+    do {                                                           \
+        const uint16_t wa16_ = static_cast<uint16_t>(address);    \
+        const uint16_t wv16_ = static_cast<uint16_t>(value);      \
+        WRITE_MEM(wa16_, wv16_);                                   \
+        WRITE_MEM(wa16_ + 1, wv16_ >> 8);                          \
+    } while (0)
+
+// PUSH and POP of register pairs go through the lists a byte at a time.
+#define PUSH_LISTED(value)                                         \
+    do {                                                           \
+        const uint16_t pushed_ = static_cast<uint16_t>(value);    \
+        sp = static_cast<uint16_t>(sp - 2);                       \
+        WRITE_MEM16(sp, pushed_);                                  \
+    } while (0)
+
+#define POP_LISTED(dst)                                            \
+    do {                                                           \
+        uint16_t popped_;                                          \
+        READ_MEM16(popped_, sp);                                   \
+        sp = static_cast<uint16_t>(sp + 2);                       \
+        (dst) = popped_;                                           \
+    } while (0)
+
+// Return addresses move straight to and from the image.
+#define PUSH_IMAGE(value)                                                  \
+    do {                                                                   \
+        const uint16_t pushed_ = static_cast<uint16_t>(value);            \
+        sp = static_cast<uint16_t>(sp - 2);                               \
+        mem[sp] = static_cast<uint8_t>(pushed_);                          \
+        mem[static_cast<uint16_t>(sp + 1)] = static_cast<uint8_t>(pushed_ >> 8); \
+    } while (0)
+
+#define POP_IMAGE(dst)                                                                  \
+    do {                                                                                \
+        (dst) = static_cast<uint16_t>(mem[sp] | (mem[static_cast<uint16_t>(sp + 1)] << 8)); \
+        sp = static_cast<uint16_t>(sp + 2);                                             \
+    } while (0)
+
+// ---- 8-bit registers ----
+
+#define GET_A a
+#define GET_B (bc >> 8)
+#define GET_C (bc & 0xFF)
+#define GET_D (de >> 8)
+#define GET_E (de & 0xFF)
+#define GET_H (hl >> 8)
+#define GET_L (hl & 0xFF)
+#define SET_A(v) (a = static_cast<uint8_t>(v))
+#define SET_B(v) (bc = static_cast<uint16_t>((bc & 0x00FF) | (static_cast<uint8_t>(v) << 8)))
+#define SET_C(v) (bc = static_cast<uint16_t>((bc & 0xFF00) | static_cast<uint8_t>(v)))
+#define SET_D(v) (de = static_cast<uint16_t>((de & 0x00FF) | (static_cast<uint8_t>(v) << 8)))
+#define SET_E(v) (de = static_cast<uint16_t>((de & 0xFF00) | static_cast<uint8_t>(v)))
+#define SET_H(v) (hl = static_cast<uint16_t>((hl & 0x00FF) | (static_cast<uint8_t>(v) << 8)))
+#define SET_L(v) (hl = static_cast<uint16_t>((hl & 0xFF00) | static_cast<uint8_t>(v)))
+
+// Halves of the index register selected by XY (record.ix or record.iy).
+#define GET_XH (XY >> 8)
+#define GET_XL (XY & 0xFF)
+#define SET_XH(v) (XY = static_cast<uint16_t>((XY & 0x00FF) | (static_cast<uint8_t>(v) << 8)))
+#define SET_XL(v) (XY = static_cast<uint16_t>((XY & 0xFF00) | static_cast<uint8_t>(v)))
+
+// ---- conditions ----
+
+#define COND_NZ ((f & kFlagZ) == 0)
+#define COND_Z ((f & kFlagZ) != 0)
+#define COND_NC ((f & kFlagC) == 0)
+#define COND_C ((f & kFlagC) != 0)
+#define COND_PO ((f & kFlagPV) == 0)
+#define COND_PE ((f & kFlagPV) != 0)
+#define COND_P ((f & kFlagS) == 0)
+#define COND_M ((f & kFlagS) != 0)
+
+// Label lists for the computed-goto tables: T16(b, 4) gives &&b_40 ... &&b_4F.
+#define T16(t, h)                                                                              \
+    &&t##_##h##0, &&t##_##h##1, &&t##_##h##2, &&t##_##h##3, &&t##_##h##4, &&t##_##h##5,       \
+        &&t##_##h##6, &&t##_##h##7, &&t##_##h##8, &&t##_##h##9, &&t##_##h##A, &&t##_##h##B,   \
+        &&t##_##h##C, &&t##_##h##D, &&t##_##h##E, &&t##_##h##F
+#define T256(t)                                                                                  \
+    T16(t, 0), T16(t, 1), T16(t, 2), T16(t, 3), T16(t, 4), T16(t, 5), T16(t, 6), T16(t, 7),     \
+        T16(t, 8), T16(t, 9), T16(t, A), T16(t, B), T16(t, C), T16(t, D), T16(t, E), T16(t, F)

@@ -1,0 +1,14 @@
+// The high-resolution tick counter on SDL's performance counter.
+#pragma once
+
+#include "platform/performance_counter.h"
+
+namespace platform {
+
+class SdlPerformanceCounter : public PerformanceCounter {
+public:
+    bool QueryPerformanceFrequency(int64_t* frequency) override;
+    bool QueryPerformanceCounter(int64_t* count) override;
+};
+
+}  // namespace platform

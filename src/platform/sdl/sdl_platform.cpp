@@ -1,0 +1,69 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/sdl/sdl_direct_draw.h"
+#include "platform/sdl/sdl_performance_counter.h"
+#include "platform/sdl/sdl_screen_presenter.h"
+#include "platform/sdl/sdl_window_system.h"
+#include "platform/soft/soft_direct_draw.h"
+
+namespace platform {
+
+namespace {
+
+// Starts SDL's video before anything else is built, and stops it last.
+void startVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw SdlStartError(std::string("cannot start the video: ") + SDL_GetError());
+    }
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() {
+    startVideo();
+    try {
+        windows_ = std::make_unique<SdlWindowSystem>();
+        counter_ = std::make_unique<SdlPerformanceCounter>();
+        screen_ = std::make_unique<SoftScreen>();
+        presenter_ = std::make_unique<SdlScreenPresenter>(*windows_);
+        screen_->setPresentHook([presenter = presenter_.get()](const SoftScreen& screen) { presenter->present(screen); });
+    } catch (...) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw;
+    }
+}
+
+SdlPlatform::~SdlPlatform() {
+    screen_->setPresentHook(nullptr);
+    presenter_.reset();
+    windows_.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+}
+
+WindowSystem& SdlPlatform::windowSystem() { return *windows_; }
+
+PerformanceCounter& SdlPlatform::performanceCounter() { return *counter_; }
+
+HINSTANCE SdlPlatform::instance() const {
+    static char processInstance;
+    return reinterpret_cast<HINSTANCE>(&processInstance);
+}
+
+HRESULT SdlPlatform::DirectDrawCreate(const void* driver, IDirectDraw** directDraw, void* outer) {
+    if (directDraw != nullptr) *directDraw = nullptr;
+    // Only the default display device exists, and aggregation is not offered.
+    if (driver != nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
+    return createSdlDirectDraw(*screen_, *presenter_, directDraw);
+}
+
+HRESULT SdlPlatform::DirectSoundCreate(const void*, IDirectSound** directSound, void*) {
+    if (directSound != nullptr) *directSound = nullptr;
+    return DSERR_NODRIVER;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The real program's host: windows, keys and messages on SDL, SDL's
+// performance counter, the picture in an SDL window and the sound on SDL's
+// audio output. Owns SDL's video for its lifetime.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class SdlWindowSystem;
+class SdlPerformanceCounter;
+class SdlScreenPresenter;
+class SoftScreen;
+
+// SDL's video could not be started (no display, no driver).
+class SdlStartError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SdlPlatform : public Platform {
+public:
+    // Starts SDL's video; throws SdlStartError when it cannot.
+    SdlPlatform();
+    ~SdlPlatform() override;
+
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    WindowSystem& windowSystem() override;
+    PerformanceCounter& performanceCounter() override;
+    HRESULT DirectDrawCreate(const void* driver, IDirectDraw** directDraw, void* outer) override;
+    HRESULT DirectSoundCreate(const void* device, IDirectSound** directSound, void* outer) override;
+
+    // The handle that stands for this process's instance.
+    HINSTANCE instance() const;
+
+    SdlWindowSystem& windows() { return *windows_; }
+    SoftScreen& screen() { return *screen_; }
+
+private:
+    std::unique_ptr<SdlWindowSystem> windows_;
+    std::unique_ptr<SdlPerformanceCounter> counter_;
+    std::unique_ptr<SoftScreen> screen_;
+    std::unique_ptr<SdlScreenPresenter> presenter_;
+};
+
+}  // namespace platform

@@ -1,0 +1,402 @@
+#include "platform/sdl/sdl_window_system.h"
+
+#include <strings.h>
+
+#include <cstdio>
+
+#include "platform/sdl/sdl_key_translation.h"
+
+namespace platform {
+
+using namespace win32;
+
+namespace {
+
+constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONMASK = 0xF0;
+constexpr int IDOK = 1;
+
+bool inFilter(UINT message, UINT filterMin, UINT filterMax) {
+    if (filterMin == 0 && filterMax == 0) return true;
+    return message >= filterMin && message <= filterMax;
+}
+
+// The character a key-down types, 0 for none. Shifted digits and punctuation
+// depend on the layout and are left out.
+unsigned characterFor(WPARAM virtualKey, SDL_Keymod modifiers) {
+    if (virtualKey >= VK_A && virtualKey < VK_A + 26) {
+        const unsigned index = static_cast<unsigned>(virtualKey - VK_A);
+        if (modifiers & KMOD_CTRL) return 1 + index;  // Ctrl+A is 0x01
+        const bool upper = ((modifiers & KMOD_SHIFT) != 0) != ((modifiers & KMOD_CAPS) != 0);
+        return (upper ? 'A' : 'a') + index;
+    }
+    if (modifiers & KMOD_CTRL) return 0;
+    if (virtualKey >= VK_0 && virtualKey < VK_0 + 10) {
+        return (modifiers & KMOD_SHIFT) ? 0 : '0' + static_cast<unsigned>(virtualKey - VK_0);
+    }
+    if (virtualKey >= VK_NUMPAD0 && virtualKey < VK_NUMPAD0 + 10) return '0' + static_cast<unsigned>(virtualKey - VK_NUMPAD0);
+    switch (virtualKey) {
+        case VK_SPACE: return ' ';
+        case VK_RETURN: return '\r';
+        case VK_ESCAPE: return 0x1B;
+        case VK_BACK: return 0x08;
+        case VK_TAB: return '\t';
+        case VK_MULTIPLY: return '*';
+        case VK_ADD: return '+';
+        case VK_SUBTRACT: return '-';
+        case VK_DIVIDE: return '/';
+        case VK_DECIMAL: return '.';
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool SdlWindowSystem::MessageQueue::push(const MSG& message) {
+    if (full()) return false;
+    messages_.push_back(message);
+    return true;
+}
+
+bool SdlWindowSystem::MessageQueue::take(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+    for (auto it = messages_.begin(); it != messages_.end(); ++it) {
+        if (window != nullptr && it->hwnd != window) continue;
+        if (!inFilter(it->message, filterMin, filterMax)) continue;
+        *message = *it;
+        if (remove) messages_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void SdlWindowSystem::MessageQueue::discardFor(HWND window) {
+    std::erase_if(messages_, [window](const MSG& message) { return message.hwnd == window; });
+}
+
+SdlWindowSystem::SdlWindowSystem() {
+    // Keys arrive as key messages; text input would only add events nobody reads.
+    SDL_StopTextInput();
+}
+
+SdlWindowSystem::~SdlWindowSystem() {
+    for (auto& window : windows_) {
+        if (!window->alive) continue;
+        if (observer_ != nullptr) observer_->windowDestroying(handleOf(window.get()), window->sdl);
+        SDL_DestroyWindow(window->sdl);
+        window->alive = false;
+    }
+}
+
+SdlWindowSystem::Window* SdlWindowSystem::find(HWND handle) const {
+    for (const auto& window : windows_) {
+        if (handleOf(window.get()) == handle) return window.get();
+    }
+    return nullptr;
+}
+
+SDL_Window* SdlWindowSystem::sdlWindow(HWND handle) const {
+    const Window* window = find(handle);
+    return window != nullptr && window->alive ? window->sdl : nullptr;
+}
+
+HWND SdlWindowSystem::inputWindow() const {
+    if (sdlWindow(focus_) != nullptr) return focus_;
+    for (const auto& window : windows_) {
+        if (window->alive) return handleOf(window.get());
+    }
+    return nullptr;
+}
+
+HWND SdlWindowSystem::windowForSdlId(Uint32 sdlId) const {
+    for (const auto& window : windows_) {
+        if (window->alive && sdlId != 0 && window->sdlId == sdlId) return handleOf(window.get());
+    }
+    return inputWindow();
+}
+
+bool SdlWindowSystem::RegisterClassExA(const WNDCLASSEXA& windowClass) {
+    if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr) return false;
+    for (const WindowClass& known : classes_) {
+        if (strcasecmp(known.name.c_str(), windowClass.lpszClassName) == 0) return false;  // already registered
+    }
+    classes_.push_back({windowClass.lpszClassName, windowClass.lpfnWndProc});
+    return true;
+}
+
+HWND SdlWindowSystem::CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                                      int x, int y, int width, int height, HWND, void*, HINSTANCE, void*) {
+    if (className == nullptr) return nullptr;
+    const WindowClass* windowClass = nullptr;
+    for (const WindowClass& known : classes_) {
+        if (strcasecmp(known.name.c_str(), className) == 0) windowClass = &known;
+    }
+    if (windowClass == nullptr) return nullptr;
+
+    Uint32 flags = (style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+    if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // A popup that covers the whole screen is a full-screen window; it keeps the
+    // desktop's mode, and the picture is scaled into it.
+    SDL_DisplayMode desktop{};
+    if ((style & WS_POPUP) && x <= 0 && y <= 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
+        x + width >= desktop.w && y + height >= desktop.h) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    SDL_Window* sdl = SDL_CreateWindow(windowName != nullptr ? windowName : "", x, y, width > 0 ? width : 1,
+                                       height > 0 ? height : 1, flags);
+    if (sdl == nullptr) return nullptr;
+
+    auto window = std::make_unique<Window>();
+    window->sdl = sdl;
+    window->sdlId = SDL_GetWindowID(sdl);
+    window->procedure = windowClass->procedure;
+    window->needsPaint = (style & WS_VISIBLE) != 0;
+    const HWND handle = handleOf(window.get());
+    windows_.push_back(std::move(window));
+
+    if (send(handle, WM_CREATE, 0, 0) == -1) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+int SdlWindowSystem::GetSystemMetrics(int index) {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 0;
+    switch (index) {
+        case SM_CXSCREEN: return desktop.w;
+        case SM_CYSCREEN: return desktop.h;
+        default: return 0;
+    }
+}
+
+bool SdlWindowSystem::ShowWindow(HWND handle, int showCommand) {
+    SDL_Window* sdl = sdlWindow(handle);
+    if (sdl == nullptr) return false;
+    const bool wasVisible = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) != 0;
+    switch (showCommand) {
+        case SW_HIDE:
+            SDL_HideWindow(sdl);
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+            SDL_ShowWindow(sdl);
+            SDL_MinimizeWindow(sdl);
+            break;
+        case SW_SHOWMAXIMIZED:
+            SDL_ShowWindow(sdl);
+            SDL_MaximizeWindow(sdl);
+            break;
+        default:
+            if (!wasVisible) find(handle)->needsPaint = true;
+            SDL_ShowWindow(sdl);
+            break;
+    }
+    return wasVisible;
+}
+
+bool SdlWindowSystem::UpdateWindow(HWND handle) {
+    Window* window = find(handle);
+    if (window == nullptr || !window->alive) return false;
+    if (window->needsPaint) send(handle, WM_PAINT, 0, 0);
+    return true;
+}
+
+HWND SdlWindowSystem::SetFocus(HWND handle) {
+    const HWND previous = focus_;
+    if (handle == nullptr) {
+        focus_ = nullptr;
+        return previous;
+    }
+    SDL_Window* sdl = sdlWindow(handle);
+    if (sdl == nullptr) return nullptr;
+    SDL_RaiseWindow(sdl);
+    focus_ = handle;
+    return previous;
+}
+
+int SdlWindowSystem::ShowCursor(bool show) {
+    cursorCount_ += show ? 1 : -1;
+    SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCount_;
+}
+
+int SdlWindowSystem::MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+    const char* shownText = text != nullptr ? text : "";
+    const char* shownCaption = caption != nullptr ? caption : "Error";
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    if ((type & MB_ICONMASK) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+    if ((type & MB_ICONMASK) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+    // The box must not open behind a topmost full-screen owner.
+    SDL_Window* sdl = sdlWindow(owner);
+    if (sdl != nullptr) SDL_SetWindowAlwaysOnTop(sdl, SDL_FALSE);
+    if (SDL_ShowSimpleMessageBox(flags, shownCaption, shownText, sdl) == 0) return IDOK;
+    // No way to show a box (no display): the message still reaches the user.
+    std::fprintf(stderr, "%s: %s\n", shownCaption, shownText);
+    return 0;
+}
+
+bool SdlWindowSystem::PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    if (posted_.take(message, window, filterMin, filterMax, remove)) return true;
+    pumpEvents();
+    if (input_.take(message, window, filterMin, filterMax, remove)) return true;
+    // The quit message belongs to the thread, not to a window.
+    if (quitPending_ && window == nullptr && inFilter(WM_QUIT, filterMin, filterMax)) {
+        *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0};
+        if (remove) quitPending_ = false;
+        return true;
+    }
+    // Paint requests come last and stay until the window is painted.
+    if (inFilter(WM_PAINT, filterMin, filterMax)) {
+        for (const auto& candidate : windows_) {
+            const HWND handle = handleOf(candidate.get());
+            if (!candidate->alive || !candidate->needsPaint) continue;
+            if (window != nullptr && window != handle) continue;
+            *message = MSG{handle, WM_PAINT, 0, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+void SdlWindowSystem::pumpEvents() {
+    SDL_Event event;
+    // What does not fit in the input queue stays in SDL's queue for later.
+    while (!input_.full() && SDL_PollEvent(&event) == 1) translateEvent(event);
+}
+
+void SdlWindowSystem::translateEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const std::optional<KeyMessage> key = translateKeyEvent(event.key);
+            if (!key) return;
+            input_.push(MSG{windowForSdlId(event.key.windowID), key->message, key->virtualKey, key->lParam});
+            return;
+        }
+        case SDL_WINDOWEVENT: {
+            const HWND handle = windowForSdlId(event.window.windowID);
+            Window* window = find(handle);
+            if (window == nullptr) return;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    input_.push(MSG{handle, WM_CLOSE, 0, 0});
+                    return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    window->needsPaint = true;
+                    return;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focus_ = handle;
+                    return;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (focus_ == handle) focus_ = nullptr;
+                    return;
+                default:
+                    return;
+            }
+        }
+        case SDL_QUIT: {
+            // The session or a terminal interrupt asks the program to end: close
+            // the main window the way its close button would.
+            const HWND handle = inputWindow();
+            if (handle != nullptr) input_.push(MSG{handle, WM_CLOSE, 0, 0});
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+bool SdlWindowSystem::TranslateMessage(const MSG* message) {
+    if (message == nullptr) return false;
+    const bool keyDown = message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN;
+    const bool keyUp = message->message == WM_KEYUP || message->message == WM_SYSKEYUP;
+    if (!keyDown && !keyUp) return false;
+    if (keyDown) {
+        const unsigned character = characterFor(message->wParam, SDL_GetModState());
+        if (character != 0) {
+            const UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+            posted_.push(MSG{message->hwnd, charMessage, character, message->lParam});
+        }
+    }
+    return true;
+}
+
+LRESULT SdlWindowSystem::DispatchMessageA(const MSG* message) {
+    if (message == nullptr) return 0;
+    return send(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT SdlWindowSystem::send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Window* window = find(handle);
+    if (window == nullptr || !window->alive || window->procedure == nullptr) return 0;
+    return window->procedure(handle, message, wParam, lParam);
+}
+
+bool SdlWindowSystem::PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (handle != nullptr && sdlWindow(handle) == nullptr) return false;
+    return posted_.push(MSG{handle, message, wParam, lParam});
+}
+
+void SdlWindowSystem::PostQuitMessage(int exitCode) {
+    quitPending_ = true;
+    quitCode_ = exitCode;
+}
+
+LRESULT SdlWindowSystem::DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE:
+            DestroyWindow(handle);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            BeginPaint(handle, &paint);
+            EndPaint(handle, &paint);
+            return 0;
+        }
+        case WM_SYSKEYDOWN:
+            // Alt+F4, the system's close key.
+            if (wParam == VK_F4 && (lParam & kKeyAltContext)) send(handle, WM_CLOSE, 0, 0);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+bool SdlWindowSystem::DestroyWindow(HWND handle) {
+    Window* window = find(handle);
+    if (window == nullptr || !window->alive || window->destroying) return false;
+    window->destroying = true;
+    send(handle, WM_DESTROY, 0, 0);
+    if (observer_ != nullptr) observer_->windowDestroying(handle, window->sdl);
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = nullptr;
+    window->alive = false;
+    posted_.discardFor(handle);
+    input_.discardFor(handle);
+    if (focus_ == handle) focus_ = nullptr;
+    return true;
+}
+
+void SdlWindowSystem::BeginPaint(HWND handle, PAINTSTRUCT* paint) {
+    if (paint != nullptr) paint->hwnd = handle;
+    Window* window = find(handle);
+    if (window == nullptr || !window->alive) return;
+    window->needsPaint = false;
+    if (observer_ != nullptr) observer_->windowNeedsRedraw(handle, window->sdl);
+}
+
+void SdlWindowSystem::EndPaint(HWND, const PAINTSTRUCT*) {}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+// The window and message services on SDL: one SDL window per created window,
+// the thread's message queue (posted messages first, then the input SDL
+// reports, then the quit message, then paint requests), key messages with
+// Windows virtual keys, the message box and the mouse cursor.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace platform {
+
+class SdlWindowSystem : public WindowSystem {
+public:
+    // Posted and input messages each wait in a queue of this many, as on Windows;
+    // posting to a full queue fails.
+    static constexpr size_t kQueueCapacity = 10000;
+
+    // Told about the life of the windows' pictures.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        // The window's content must be drawn again (BeginPaint after an expose).
+        virtual void windowNeedsRedraw(HWND window, SDL_Window* sdlWindow) = 0;
+        // The window's SDL window is about to go away.
+        virtual void windowDestroying(HWND window, SDL_Window* sdlWindow) = 0;
+    };
+
+    // SDL's video must already be running.
+    SdlWindowSystem();
+    ~SdlWindowSystem() override;
+
+    SdlWindowSystem(const SdlWindowSystem&) = delete;
+    SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
+
+    void setObserver(Observer* observer) { observer_ = observer; }
+
+    // The SDL window behind a live window; null for anything else.
+    SDL_Window* sdlWindow(HWND window) const;
+    // The live window that input without a window of its own goes to: the
+    // focus window, else the oldest live window; null when none is left.
+    HWND inputWindow() const;
+
+    bool RegisterClassExA(const WNDCLASSEXA& windowClass) override;
+    HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                         int width, int height, HWND parent, void* menu, HINSTANCE instance, void* param) override;
+    int GetSystemMetrics(int index) override;
+    bool ShowWindow(HWND window, int showCommand) override;
+    bool UpdateWindow(HWND window) override;
+    HWND SetFocus(HWND window) override;
+    int ShowCursor(bool show) override;
+    int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
+
+    bool PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) override;
+    bool TranslateMessage(const MSG* message) override;
+    LRESULT DispatchMessageA(const MSG* message) override;
+    bool PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostQuitMessage(int exitCode) override;
+    LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool DestroyWindow(HWND window) override;
+    void BeginPaint(HWND window, PAINTSTRUCT* paint) override;
+    void EndPaint(HWND window, const PAINTSTRUCT* paint) override;
+
+private:
+    struct WindowClass {
+        std::string name;
+        WNDPROC procedure;
+    };
+
+    struct Window {
+        SDL_Window* sdl = nullptr;
+        Uint32 sdlId = 0;
+        WNDPROC procedure = nullptr;
+        bool alive = true;
+        bool destroying = false;
+        bool needsPaint = false;
+    };
+
+    // Messages of one kind in arrival order, in storage reserved up front.
+    class MessageQueue {
+    public:
+        MessageQueue() { messages_.reserve(kQueueCapacity); }
+        bool full() const { return messages_.size() >= kQueueCapacity; }
+        bool push(const MSG& message);
+        // The first message for `window` (null: any) within the range, removed if asked.
+        bool take(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove);
+        void discardFor(HWND window);
+
+    private:
+        std::vector<MSG> messages_;
+    };
+
+    Window* find(HWND window) const;
+    static HWND handleOf(const Window* window) { return reinterpret_cast<HWND>(const_cast<Window*>(window)); }
+    HWND windowForSdlId(Uint32 sdlId) const;
+    LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void pumpEvents();
+    void translateEvent(const SDL_Event& event);
+
+    std::vector<WindowClass> classes_;
+    std::vector<std::unique_ptr<Window>> windows_;  // destroyed ones stay so stale handles are recognised
+    MessageQueue posted_;
+    MessageQueue input_;
+    bool quitPending_ = false;
+    int quitCode_ = 0;
+    HWND focus_ = nullptr;
+    int cursorCount_ = 0;
+    Observer* observer_ = nullptr;
+};
+
+}  // namespace platform
