@@ -35,4 +35,5 @@ public:
 private:
     void createWaveImages();
     void createVoiceBuffers();
+    void releaseAll();
 };
