@@ -14,10 +14,20 @@ namespace platform {
 
 namespace {
 
-// Starts SDL's video before anything else is built, and stops it last.
+// Starts SDL's video before anything else is built, and stops it last. SDL
+// falls back to drivers that show nothing when there is no display; those are
+// taken only when asked for by name (SDL_VIDEODRIVER), as the tests do.
 void startVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw SdlStartError(std::string("cannot start the video: ") + SDL_GetError());
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    const bool invisible = name == "offscreen" || name == "dummy";
+    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw SdlStartError("cannot start the video: no display to show the picture on (DISPLAY and "
+                            "WAYLAND_DISPLAY reach none)");
     }
 }
 
