@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_direct_draw.h"
 #include "platform/sdl/sdl_performance_counter.h"
 #include "platform/sdl/sdl_screen_presenter.h"
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/soft/soft_direct_draw.h"
+#include "platform/soft/soft_direct_sound.h"
 
 namespace platform {
 
@@ -51,6 +53,7 @@ SdlPlatform::~SdlPlatform() {
     screen_->setPresentHook(nullptr);
     presenter_.reset();
     windows_.reset();
+    audio_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();
 }
@@ -71,9 +74,13 @@ HRESULT SdlPlatform::DirectDrawCreate(const void* driver, IDirectDraw** directDr
     return createSdlDirectDraw(*screen_, *presenter_, directDraw);
 }
 
-HRESULT SdlPlatform::DirectSoundCreate(const void*, IDirectSound** directSound, void*) {
+HRESULT SdlPlatform::DirectSoundCreate(const void* device, IDirectSound** directSound, void* outer) {
     if (directSound != nullptr) *directSound = nullptr;
-    return DSERR_NODRIVER;
+    if (device != nullptr || outer != nullptr) return DSERR_INVALIDPARAM;
+    // The speakers are opened when sound is first asked for; without them the run is silent.
+    if (!audio_) audio_ = SdlAudioOutput::open();
+    if (!audio_) return DSERR_NODRIVER;
+    return createSoftDirectSound(audio_->system(), nullptr, nullptr, directSound);
 }
 
 }  // namespace platform
