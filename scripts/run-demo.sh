@@ -1,7 +1,26 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds the emulator and runs it on the demo ROM set.
+# With a display: the SDL program in a window (arrows, 1, 2, 3, R, U, Escape).
+# Without one: the headless runner for 600 frames, writing a screenshot and a WAV file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$(pwd)"
 
-echo "The emulator program is not built yet: only the CPU core and the test suite exist so far." >&2
-exit 1
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-demo-rom-set
+
+roms="$root/build/demo/roms"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  # The program reads its ROM set from the current directory.
+  cd "$roms"
+  exec "$root/build/src/app/kelvoran"
+fi
+
+out="$root/build/demo-run"
+mkdir -p "$out"
+echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): running the demo headless for 600 frames instead."
+"$root/build/tools/headless/kelvoran-headless" --rom-dir "$roms" --frames 600 \
+  --screenshot "$out/demo.png" --wav "$out/demo.wav"
+echo "Screenshot: $out/demo.png"
+echo "Sound:      $out/demo.wav"

@@ -142,15 +142,20 @@ TEST(BoardLists, ReadAndPortRouting) {
 }
 
 TEST(BoardLists, EndMarkersAndUserValues) {
-    EXPECT_EQ(boardMemReadList[1].low, 0xFFFFFFFFu);
-    EXPECT_EQ(boardMemReadList[1].high, 0xFFFFFFFFu);
-    EXPECT_EQ(boardMemWriteList[5].low, 0xFFFFFFFFu);
-    EXPECT_EQ(boardMemWriteList[5].high, 0xFFFFFFFFu);
-    EXPECT_EQ(boardPortReadList[0].low, 0xFFFF);
-    EXPECT_EQ(boardPortWriteList[1].low, 0xFFFF);
-    EXPECT_EQ(boardMemReadList[0].user, nullptr);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(boardMemWriteList[i].user, nullptr);
-    EXPECT_EQ(boardPortWriteList[0].user, nullptr);
+    // The entries are packed: copy fields out before comparing them.
+    const uint32_t readEnd[2] = {boardMemReadList[1].low, boardMemReadList[1].high};
+    const uint32_t writeEnd[2] = {boardMemWriteList[5].low, boardMemWriteList[5].high};
+    const uint16_t portEnds[2] = {boardPortReadList[0].low, boardPortWriteList[1].low};
+    EXPECT_EQ(readEnd[0], 0xFFFFFFFFu);
+    EXPECT_EQ(readEnd[1], 0xFFFFFFFFu);
+    EXPECT_EQ(writeEnd[0], 0xFFFFFFFFu);
+    EXPECT_EQ(writeEnd[1], 0xFFFFFFFFu);
+    EXPECT_EQ(portEnds[0], 0xFFFF);
+    EXPECT_EQ(portEnds[1], 0xFFFF);
+
+    std::vector<const void*> users = {boardMemReadList[0].user, boardPortWriteList[0].user};
+    for (int i = 0; i < 5; ++i) users.push_back(boardMemWriteList[i].user);
+    for (const void* user : users) EXPECT_EQ(user, nullptr);
 }
 
 }  // namespace

@@ -118,6 +118,12 @@ public:
         portWrites_.insert(portWrites_.end() - 1, PortWriteRange{low, high, h, this});
     }
 
+    // Hands `st` to the core without running it.
+    void linkAndSet() {
+        linkLists();
+        cpuSetState(&st);
+    }
+
     // Hands `st` to the core, runs it with the budget and reads the state back.
     uint32_t run(int32_t budget = 1000000) {
         linkLists();
