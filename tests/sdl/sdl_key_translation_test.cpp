@@ -5,8 +5,6 @@
 namespace platform {
 namespace {
 
-using namespace win32;
-
 SDL_KeyboardEvent keyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers = KMOD_NONE,
                            Uint8 repeat = 0) {
     SDL_KeyboardEvent event{};
@@ -102,17 +100,17 @@ struct MessageCase {
 TEST(SdlKeyTranslation, KeyEventsBecomeKeyMessages) {
     const MessageCase cases[] = {
         {"press", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_3, SDLK_3), WM_KEYDOWN, 0x33, 1},
-        {"release", keyEvent(SDL_KEYUP, SDL_SCANCODE_3, SDLK_3), WM_KEYUP, 0x33, 1 | kKeyWasDown | kKeyReleased},
-        {"repeat", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_U, SDLK_u, KMOD_NONE, 1), WM_KEYDOWN, 0x55, 1 | kKeyWasDown},
-        {"arrow is extended", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT), WM_KEYDOWN, 0x25, 1 | kKeyExtended},
-        {"with Alt", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_3, SDLK_3, KMOD_LALT), WM_SYSKEYDOWN, 0x33, 1 | kKeyAltContext},
-        {"released with Alt", keyEvent(SDL_KEYUP, SDL_SCANCODE_3, SDLK_3, KMOD_LALT), WM_SYSKEYUP, 0x33,
-         1 | kKeyAltContext | kKeyWasDown | kKeyReleased},
-        {"Alt itself", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT), WM_SYSKEYDOWN, 0x12, 1 | kKeyAltContext},
+        {"release", keyEvent(SDL_KEYUP, SDL_SCANCODE_3, SDLK_3), WM_KEYUP, 0x33, 1 | win32::kKeyWasDown | win32::kKeyReleased},
+        {"repeat", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_U, SDLK_u, KMOD_NONE, 1), WM_KEYDOWN, 0x55, 1 | win32::kKeyWasDown},
+        {"arrow is extended", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT), WM_KEYDOWN, 0x25, 1 | win32::kKeyExtended},
+        {"with Alt", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_3, SDLK_3, KMOD_LALT), win32::WM_SYSKEYDOWN, 0x33, 1 | win32::kKeyAltContext},
+        {"released with Alt", keyEvent(SDL_KEYUP, SDL_SCANCODE_3, SDLK_3, KMOD_LALT), win32::WM_SYSKEYUP, 0x33,
+         1 | win32::kKeyAltContext | win32::kKeyWasDown | win32::kKeyReleased},
+        {"Alt itself", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT), win32::WM_SYSKEYDOWN, 0x12, 1 | win32::kKeyAltContext},
         {"AltGr is Ctrl+Alt", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_3, SDLK_3, KMOD_RALT | KMOD_LCTRL), WM_KEYDOWN, 0x33,
-         1 | kKeyAltContext},
-        {"F10", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F10, SDLK_F10), WM_SYSKEYDOWN, 0x79, 1},
-        {"Alt+F4", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT), WM_SYSKEYDOWN, 0x73, 1 | kKeyAltContext},
+         1 | win32::kKeyAltContext},
+        {"F10", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F10, SDLK_F10), win32::WM_SYSKEYDOWN, 0x79, 1},
+        {"Alt+F4", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT), win32::WM_SYSKEYDOWN, 0x73, 1 | win32::kKeyAltContext},
     };
     for (const MessageCase& c : cases) {
         const std::optional<KeyMessage> message = translateKeyEvent(c.event);

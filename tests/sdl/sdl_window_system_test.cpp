@@ -7,8 +7,6 @@
 namespace platform {
 namespace {
 
-using namespace win32;
-
 constexpr UINT WM_USER = 0x0400;
 
 class SdlWindowSystemTest : public SdlTestHost {
@@ -134,8 +132,8 @@ TEST_F(SdlWindowSystemTest, KeyRepeatsArriveAsRepeatedKeyDowns) {
     ASSERT_EQ(messages.size(), std::size(expected));
     for (size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(messages[i].message, expected[i]) << i;
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(messages[i].wParam, 0x55u) << i;
-    EXPECT_FALSE(messages[0].lParam & kKeyWasDown);
-    EXPECT_TRUE(messages[1].lParam & kKeyWasDown);
+    EXPECT_FALSE(messages[0].lParam & win32::kKeyWasDown);
+    EXPECT_TRUE(messages[1].lParam & win32::kKeyWasDown);
     EXPECT_EQ(messages[4].wParam, 0x63u);  // the keypad's 3, not the digit
 }
 
@@ -182,7 +180,7 @@ TEST_F(SdlWindowSystemTest, AltF4ReachesTheDefaultHandlingAndCloses) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT);
     drainAndDispatch();
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].message, WM_SYSKEYDOWN);
+    EXPECT_EQ(seen[0].message, win32::WM_SYSKEYDOWN);
     EXPECT_EQ(seen[1].message, WM_CLOSE);
     EXPECT_EQ(seen[2].message, WM_DESTROY);
     EXPECT_EQ(system->sdlWindow(window), nullptr);

@@ -2,8 +2,6 @@
 
 namespace platform {
 
-using namespace win32;
-
 namespace {
 
 // Keypad keys: the code with Num Lock on, and with it off.
@@ -14,12 +12,12 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_0, VK_NUMPAD0 + 0, VK_INSERT}, {SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1, VK_END},
-    {SDL_SCANCODE_KP_2, VK_NUMPAD0 + 2, VK_DOWN},   {SDL_SCANCODE_KP_3, VK_NUMPAD0 + 3, VK_NEXT},
-    {SDL_SCANCODE_KP_4, VK_NUMPAD0 + 4, VK_LEFT},   {SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5, VK_CLEAR},
-    {SDL_SCANCODE_KP_6, VK_NUMPAD0 + 6, VK_RIGHT},  {SDL_SCANCODE_KP_7, VK_NUMPAD0 + 7, VK_HOME},
-    {SDL_SCANCODE_KP_8, VK_NUMPAD0 + 8, VK_UP},     {SDL_SCANCODE_KP_9, VK_NUMPAD0 + 9, VK_PRIOR},
-    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, VK_DELETE},
+    {SDL_SCANCODE_KP_0, win32::VK_NUMPAD0 + 0, win32::VK_INSERT}, {SDL_SCANCODE_KP_1, win32::VK_NUMPAD0 + 1, win32::VK_END},
+    {SDL_SCANCODE_KP_2, win32::VK_NUMPAD0 + 2, VK_DOWN},   {SDL_SCANCODE_KP_3, win32::VK_NUMPAD0 + 3, win32::VK_NEXT},
+    {SDL_SCANCODE_KP_4, win32::VK_NUMPAD0 + 4, VK_LEFT},   {SDL_SCANCODE_KP_5, win32::VK_NUMPAD0 + 5, win32::VK_CLEAR},
+    {SDL_SCANCODE_KP_6, win32::VK_NUMPAD0 + 6, VK_RIGHT},  {SDL_SCANCODE_KP_7, win32::VK_NUMPAD0 + 7, win32::VK_HOME},
+    {SDL_SCANCODE_KP_8, win32::VK_NUMPAD0 + 8, VK_UP},     {SDL_SCANCODE_KP_9, win32::VK_NUMPAD0 + 9, win32::VK_PRIOR},
+    {SDL_SCANCODE_KP_PERIOD, win32::VK_DECIMAL, win32::VK_DELETE},
 };
 
 struct FixedKey {
@@ -29,53 +27,53 @@ struct FixedKey {
 
 // Keys whose code does not depend on the layout or on Num Lock.
 constexpr FixedKey kFixedKeys[] = {
-    {SDL_SCANCODE_RETURN, VK_RETURN},
+    {SDL_SCANCODE_RETURN, win32::VK_RETURN},
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
-    {SDL_SCANCODE_BACKSPACE, VK_BACK},
-    {SDL_SCANCODE_TAB, VK_TAB},
-    {SDL_SCANCODE_SPACE, VK_SPACE},
-    {SDL_SCANCODE_MINUS, VK_OEM_MINUS},
-    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS},
-    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
-    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6},
-    {SDL_SCANCODE_BACKSLASH, VK_OEM_5},
-    {SDL_SCANCODE_NONUSHASH, VK_OEM_5},
-    {SDL_SCANCODE_SEMICOLON, VK_OEM_1},
-    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
-    {SDL_SCANCODE_GRAVE, VK_OEM_3},
-    {SDL_SCANCODE_COMMA, VK_OEM_COMMA},
-    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD},
-    {SDL_SCANCODE_SLASH, VK_OEM_2},
-    {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102},
-    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL},
-    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT},
-    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL},
-    {SDL_SCANCODE_PAUSE, VK_PAUSE},
-    {SDL_SCANCODE_INSERT, VK_INSERT},
-    {SDL_SCANCODE_HOME, VK_HOME},
-    {SDL_SCANCODE_PAGEUP, VK_PRIOR},
-    {SDL_SCANCODE_DELETE, VK_DELETE},
-    {SDL_SCANCODE_END, VK_END},
-    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},
+    {SDL_SCANCODE_BACKSPACE, win32::VK_BACK},
+    {SDL_SCANCODE_TAB, win32::VK_TAB},
+    {SDL_SCANCODE_SPACE, win32::VK_SPACE},
+    {SDL_SCANCODE_MINUS, win32::VK_OEM_MINUS},
+    {SDL_SCANCODE_EQUALS, win32::VK_OEM_PLUS},
+    {SDL_SCANCODE_LEFTBRACKET, win32::VK_OEM_4},
+    {SDL_SCANCODE_RIGHTBRACKET, win32::VK_OEM_6},
+    {SDL_SCANCODE_BACKSLASH, win32::VK_OEM_5},
+    {SDL_SCANCODE_NONUSHASH, win32::VK_OEM_5},
+    {SDL_SCANCODE_SEMICOLON, win32::VK_OEM_1},
+    {SDL_SCANCODE_APOSTROPHE, win32::VK_OEM_7},
+    {SDL_SCANCODE_GRAVE, win32::VK_OEM_3},
+    {SDL_SCANCODE_COMMA, win32::VK_OEM_COMMA},
+    {SDL_SCANCODE_PERIOD, win32::VK_OEM_PERIOD},
+    {SDL_SCANCODE_SLASH, win32::VK_OEM_2},
+    {SDL_SCANCODE_NONUSBACKSLASH, win32::VK_OEM_102},
+    {SDL_SCANCODE_CAPSLOCK, win32::VK_CAPITAL},
+    {SDL_SCANCODE_PRINTSCREEN, win32::VK_SNAPSHOT},
+    {SDL_SCANCODE_SCROLLLOCK, win32::VK_SCROLL},
+    {SDL_SCANCODE_PAUSE, win32::VK_PAUSE},
+    {SDL_SCANCODE_INSERT, win32::VK_INSERT},
+    {SDL_SCANCODE_HOME, win32::VK_HOME},
+    {SDL_SCANCODE_PAGEUP, win32::VK_PRIOR},
+    {SDL_SCANCODE_DELETE, win32::VK_DELETE},
+    {SDL_SCANCODE_END, win32::VK_END},
+    {SDL_SCANCODE_PAGEDOWN, win32::VK_NEXT},
     {SDL_SCANCODE_RIGHT, VK_RIGHT},
     {SDL_SCANCODE_LEFT, VK_LEFT},
     {SDL_SCANCODE_DOWN, VK_DOWN},
     {SDL_SCANCODE_UP, VK_UP},
-    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK},
-    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE},
-    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY},
-    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
-    {SDL_SCANCODE_KP_PLUS, VK_ADD},
-    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
-    {SDL_SCANCODE_APPLICATION, VK_APPS},
-    {SDL_SCANCODE_LCTRL, VK_CONTROL},
-    {SDL_SCANCODE_RCTRL, VK_CONTROL},
-    {SDL_SCANCODE_LSHIFT, VK_SHIFT},
-    {SDL_SCANCODE_RSHIFT, VK_SHIFT},
-    {SDL_SCANCODE_LALT, VK_MENU},
-    {SDL_SCANCODE_RALT, VK_MENU},
-    {SDL_SCANCODE_LGUI, VK_LWIN},
-    {SDL_SCANCODE_RGUI, VK_RWIN},
+    {SDL_SCANCODE_NUMLOCKCLEAR, win32::VK_NUMLOCK},
+    {SDL_SCANCODE_KP_DIVIDE, win32::VK_DIVIDE},
+    {SDL_SCANCODE_KP_MULTIPLY, win32::VK_MULTIPLY},
+    {SDL_SCANCODE_KP_MINUS, win32::VK_SUBTRACT},
+    {SDL_SCANCODE_KP_PLUS, win32::VK_ADD},
+    {SDL_SCANCODE_KP_ENTER, win32::VK_RETURN},
+    {SDL_SCANCODE_APPLICATION, win32::VK_APPS},
+    {SDL_SCANCODE_LCTRL, win32::VK_CONTROL},
+    {SDL_SCANCODE_RCTRL, win32::VK_CONTROL},
+    {SDL_SCANCODE_LSHIFT, win32::VK_SHIFT},
+    {SDL_SCANCODE_RSHIFT, win32::VK_SHIFT},
+    {SDL_SCANCODE_LALT, win32::VK_MENU},
+    {SDL_SCANCODE_RALT, win32::VK_MENU},
+    {SDL_SCANCODE_LGUI, win32::VK_LWIN},
+    {SDL_SCANCODE_RGUI, win32::VK_RWIN},
 };
 
 // Keys that a PC keyboard sends with the extended prefix.
@@ -103,13 +101,13 @@ WPARAM virtualKeyFor(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
         if (fixed.scancode == scancode) return fixed.virtualKey;
     }
     // The digit row gives the digits whatever the layout puts on those keys.
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return VK_0 + 1 + (scancode - SDL_SCANCODE_1);
-    if (scancode == SDL_SCANCODE_0) return VK_0;
-    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return VK_F1 + (scancode - SDL_SCANCODE_F1);
-    if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24) return VK_F1 + 12 + (scancode - SDL_SCANCODE_F13);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return win32::VK_0 + 1 + (scancode - SDL_SCANCODE_1);
+    if (scancode == SDL_SCANCODE_0) return win32::VK_0;
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return win32::VK_F1 + (scancode - SDL_SCANCODE_F1);
+    if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24) return win32::VK_F1 + 12 + (scancode - SDL_SCANCODE_F13);
     // Letters follow the layout; where it has no Latin letter there, the key's place decides.
-    if (key >= SDLK_a && key <= SDLK_z) return VK_A + (key - SDLK_a);
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return VK_A + (scancode - SDL_SCANCODE_A);
+    if (key >= SDLK_a && key <= SDLK_z) return win32::VK_A + (key - SDLK_a);
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return win32::VK_A + (scancode - SDL_SCANCODE_A);
     return 0;
 }
 
@@ -120,20 +118,20 @@ std::optional<KeyMessage> translateKeyEvent(const SDL_KeyboardEvent& event) {
     if (virtualKey == 0) return std::nullopt;
 
     const bool down = event.type == SDL_KEYDOWN;
-    const bool altKey = virtualKey == VK_MENU;
+    const bool altKey = virtualKey == win32::VK_MENU;
     // Alt without Ctrl (Ctrl+Alt is AltGr) makes a system key, and so does F10.
     const bool altHeld = (modifiers & KMOD_ALT) != 0 || altKey;
-    const bool system = (altHeld && (modifiers & KMOD_CTRL) == 0) || virtualKey == VK_F10;
+    const bool system = (altHeld && (modifiers & KMOD_CTRL) == 0) || virtualKey == win32::VK_F10;
 
-    LPARAM lParam = kKeyRepeatCountOne;
-    if (isExtendedKey(scancode)) lParam |= kKeyExtended;
-    if (altHeld) lParam |= kKeyAltContext;
-    if (!down) lParam |= kKeyWasDown | kKeyReleased;
-    if (down && event.repeat) lParam |= kKeyWasDown;
+    LPARAM lParam = win32::kKeyRepeatCountOne;
+    if (isExtendedKey(scancode)) lParam |= win32::kKeyExtended;
+    if (altHeld) lParam |= win32::kKeyAltContext;
+    if (!down) lParam |= win32::kKeyWasDown | win32::kKeyReleased;
+    if (down && event.repeat) lParam |= win32::kKeyWasDown;
 
     UINT message;
-    if (down) message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    else message = system ? WM_SYSKEYUP : WM_KEYUP;
+    if (down) message = system ? win32::WM_SYSKEYDOWN : WM_KEYDOWN;
+    else message = system ? win32::WM_SYSKEYUP : WM_KEYUP;
     return KeyMessage{message, virtualKey, lParam};
 }
 

@@ -8,10 +8,7 @@
 
 namespace platform {
 
-using namespace win32;
-
-namespace {
-
+namespace win32 {
 constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWMINIMIZED = 2;
@@ -22,6 +19,9 @@ constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONMASK = 0xF0;
 constexpr int IDOK = 1;
+}  // namespace win32
+
+namespace {
 
 bool inFilter(UINT message, UINT filterMin, UINT filterMax) {
     if (filterMin == 0 && filterMax == 0) return true;
@@ -31,28 +31,28 @@ bool inFilter(UINT message, UINT filterMin, UINT filterMax) {
 // The character a key-down types, 0 for none. Shifted digits and punctuation
 // depend on the layout and are left out.
 unsigned characterFor(WPARAM virtualKey, SDL_Keymod modifiers) {
-    if (virtualKey >= VK_A && virtualKey < VK_A + 26) {
-        const unsigned index = static_cast<unsigned>(virtualKey - VK_A);
+    if (virtualKey >= win32::VK_A && virtualKey < win32::VK_A + 26) {
+        const unsigned index = static_cast<unsigned>(virtualKey - win32::VK_A);
         if (modifiers & KMOD_CTRL) return 1 + index;  // Ctrl+A is 0x01
         const bool upper = ((modifiers & KMOD_SHIFT) != 0) != ((modifiers & KMOD_CAPS) != 0);
         return (upper ? 'A' : 'a') + index;
     }
     if (modifiers & KMOD_CTRL) return 0;
-    if (virtualKey >= VK_0 && virtualKey < VK_0 + 10) {
-        return (modifiers & KMOD_SHIFT) ? 0 : '0' + static_cast<unsigned>(virtualKey - VK_0);
+    if (virtualKey >= win32::VK_0 && virtualKey < win32::VK_0 + 10) {
+        return (modifiers & KMOD_SHIFT) ? 0 : '0' + static_cast<unsigned>(virtualKey - win32::VK_0);
     }
-    if (virtualKey >= VK_NUMPAD0 && virtualKey < VK_NUMPAD0 + 10) return '0' + static_cast<unsigned>(virtualKey - VK_NUMPAD0);
+    if (virtualKey >= win32::VK_NUMPAD0 && virtualKey < win32::VK_NUMPAD0 + 10) return '0' + static_cast<unsigned>(virtualKey - win32::VK_NUMPAD0);
     switch (virtualKey) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return '\r';
+        case win32::VK_SPACE: return ' ';
+        case win32::VK_RETURN: return '\r';
         case VK_ESCAPE: return 0x1B;
-        case VK_BACK: return 0x08;
-        case VK_TAB: return '\t';
-        case VK_MULTIPLY: return '*';
-        case VK_ADD: return '+';
-        case VK_SUBTRACT: return '-';
-        case VK_DIVIDE: return '/';
-        case VK_DECIMAL: return '.';
+        case win32::VK_BACK: return 0x08;
+        case win32::VK_TAB: return '\t';
+        case win32::VK_MULTIPLY: return '*';
+        case win32::VK_ADD: return '+';
+        case win32::VK_SUBTRACT: return '-';
+        case win32::VK_DIVIDE: return '/';
+        case win32::VK_DECIMAL: return '.';
         default: return 0;
     }
 }
@@ -183,16 +183,16 @@ bool SdlWindowSystem::ShowWindow(HWND handle, int showCommand) {
     if (sdl == nullptr) return false;
     const bool wasVisible = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) != 0;
     switch (showCommand) {
-        case SW_HIDE:
+        case win32::SW_HIDE:
             SDL_HideWindow(sdl);
             break;
-        case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE:
+        case win32::SW_SHOWMINIMIZED:
+        case win32::SW_MINIMIZE:
+        case win32::SW_SHOWMINNOACTIVE:
             SDL_ShowWindow(sdl);
             SDL_MinimizeWindow(sdl);
             break;
-        case SW_SHOWMAXIMIZED:
+        case win32::SW_SHOWMAXIMIZED:
             SDL_ShowWindow(sdl);
             SDL_MaximizeWindow(sdl);
             break;
@@ -234,12 +234,12 @@ int SdlWindowSystem::MessageBoxA(HWND owner, const char* text, const char* capti
     const char* shownText = text != nullptr ? text : "";
     const char* shownCaption = caption != nullptr ? caption : "Error";
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    if ((type & MB_ICONMASK) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
-    if ((type & MB_ICONMASK) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+    if ((type & win32::MB_ICONMASK) == win32::MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+    if ((type & win32::MB_ICONMASK) == win32::MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
     // The box must not open behind a topmost full-screen owner.
     SDL_Window* sdl = sdlWindow(owner);
     if (sdl != nullptr) SDL_SetWindowAlwaysOnTop(sdl, SDL_FALSE);
-    if (SDL_ShowSimpleMessageBox(flags, shownCaption, shownText, sdl) == 0) return IDOK;
+    if (SDL_ShowSimpleMessageBox(flags, shownCaption, shownText, sdl) == 0) return win32::IDOK;
     // No way to show a box (no display): the message still reaches the user.
     std::fprintf(stderr, "%s: %s\n", shownCaption, shownText);
     return 0;
@@ -320,13 +320,13 @@ void SdlWindowSystem::translateEvent(const SDL_Event& event) {
 
 bool SdlWindowSystem::TranslateMessage(const MSG* message) {
     if (message == nullptr) return false;
-    const bool keyDown = message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN;
-    const bool keyUp = message->message == WM_KEYUP || message->message == WM_SYSKEYUP;
+    const bool keyDown = message->message == WM_KEYDOWN || message->message == win32::WM_SYSKEYDOWN;
+    const bool keyUp = message->message == WM_KEYUP || message->message == win32::WM_SYSKEYUP;
     if (!keyDown && !keyUp) return false;
     if (keyDown) {
         const unsigned character = characterFor(message->wParam, SDL_GetModState());
         if (character != 0) {
-            const UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+            const UINT charMessage = message->message == win32::WM_SYSKEYDOWN ? win32::WM_SYSCHAR : WM_CHAR;
             posted_.push(MSG{message->hwnd, charMessage, character, message->lParam});
         }
     }
@@ -365,9 +365,9 @@ LRESULT SdlWindowSystem::DefWindowProcA(HWND handle, UINT message, WPARAM wParam
             EndPaint(handle, &paint);
             return 0;
         }
-        case WM_SYSKEYDOWN:
+        case win32::WM_SYSKEYDOWN:
             // Alt+F4, the system's close key.
-            if (wParam == VK_F4 && (lParam & kKeyAltContext)) send(handle, WM_CLOSE, 0, 0);
+            if (wParam == win32::VK_F4 && (lParam & win32::kKeyAltContext)) send(handle, WM_CLOSE, 0, 0);
             return 0;
         default:
             return 0;

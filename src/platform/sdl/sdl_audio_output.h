@@ -1,0 +1,42 @@
+// The real speakers: the default SDL2 audio device, fed from a SoftSoundSystem
+// whose render runs on SDL's audio thread.
+//
+//   std::unique_ptr<SdlAudioOutput> audio = SdlAudioOutput::open();   // null: no device
+//   ...in DirectSoundCreate:
+//   if (!audio) return DSERR_NODRIVER;                                 // the run is silent
+//   return createSoftDirectSound(audio->system(), nullptr, nullptr, directSound);
+//
+// open() initialises SDL's audio subsystem itself and opens the device at its
+// own preferred rate, mono 16-bit, with a buffer of 512 frames (1024 at rates
+// above 48 kHz). The output must outlive every DirectSound object made over
+// its system(); destroying it closes the device (stopping the callback) before
+// the system goes, and shuts the audio subsystem down again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/soft/soft_sound_system.h"
+
+namespace platform {
+
+class SdlAudioOutput {
+public:
+    // Null when SDL has no audio device to give (the reason is logged with SDL_Log).
+    static std::unique_ptr<SdlAudioOutput> open();
+    ~SdlAudioOutput();
+    SdlAudioOutput(const SdlAudioOutput&) = delete;
+    SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
+
+    SoftSoundSystem& system() { return *system_; }
+    uint32_t rate() const { return system_->outputRate(); }
+
+private:
+    SdlAudioOutput() = default;
+    static void callback(void* self, uint8_t* stream, int bytes);
+
+    uint32_t device_ = 0;  // SDL_AudioDeviceID
+    std::unique_ptr<SoftSoundSystem> system_;
+};
+
+}  // namespace platform
