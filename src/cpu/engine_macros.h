@@ -86,10 +86,12 @@
         pc = static_cast<uint16_t>(pc + 1);   \
     } while (0)
 
-#define FETCH16(dst)                                                                  \
-    do {                                                                              \
-        (dst) = static_cast<uint16_t>(mem[pc] | (mem[static_cast<uint16_t>(pc + 1)] << 8)); \
-        pc = static_cast<uint16_t>(pc + 2);                                           \
+// The destination may be pc itself (JP nn), so pc moves on before it is assigned.
+#define FETCH16(dst)                                                                               \
+    do {                                                                                           \
+        const uint16_t fetched_ = static_cast<uint16_t>(mem[pc] | (mem[static_cast<uint16_t>(pc + 1)] << 8)); \
+        pc = static_cast<uint16_t>(pc + 2);                                                        \
+        (dst) = fetched_;                                                                          \
     } while (0)
 
 // ---- accesses through the handler lists ----

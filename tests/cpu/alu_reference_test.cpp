@@ -201,7 +201,7 @@ TEST(DecimalAdjust, KnownAdjustments) {
         uint8_t a, f, wantA, wantF;
     } cases[] = {
         {0x3C, 0x00, 0x42, kH | kPV},             // 0x15 + 0x27
-        {0x41, kH, 0x47, kH},                     // 0x19 + 0x28
+        {0x41, kH, 0x47, kH | kPV},               // 0x19 + 0x28
         {0x9A, 0x00, 0x00, kZ | kH | kPV | kC},   // rolls over to 00 with carry
         {0x03, kH | kN, 0xFD, kS | kH | kN | kC},  // borrow out of the low digit
         {0x00, kC, 0x60, kC | kPV},

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "cpu/cpu_harness.h"
+#include "cpu/mismatch_report.h"
 
 namespace cputest {
 namespace {
@@ -56,7 +57,7 @@ TEST(StateRecord, ResetSetsRegistersAndKeepsLinks) {
 
 TEST(StateRecord, ResetLeavesElapsedCyclesAlone) {
     CpuHarness h;
-    h.code({0x00, 0x00, 0x00});
+    h.code({0x00, 0x00, 0x00, 0x00});
     h.linkAndSet();
     cpuElapsedCycles(1);
     cpuRun(12);
@@ -115,7 +116,7 @@ TEST(Interrupts, VectorAndModeSelection) {
         uint16_t wantPc;
     } cases[] = {
         {0, 0xC7, 0x0038, 0x0038}, {0, 0xFF, 0x1234, 0x1234}, {1, 0x10, 0x0038, 0x0038},
-        {1, 0x22, 0x4321, 0x4321}, {2, 0x41, 0x0038, 0xBEAD},  // odd byte used as it is
+        {1, 0x22, 0x4321, 0x4321}, {2, 0x41, 0x0038, 0xADD0},  // odd byte used as it is
         {2, 0x40, 0x0038, 0xD00F},
     };
     for (const Case& c : cases) {
@@ -218,7 +219,7 @@ TEST(Budget, ExactSumRunsExactlyThoseInstructions) {
 TEST(Budget, TakenCallWithTenLeftRunsAndEndsTheSlice) {
     CpuHarness h;
     h.code({0xC4, 0x00, 0x30});  // CALL NZ,3000
-    h.poke(0x3000, {0x00});
+    h.poke(0x3000, {0x00, 0x00});
     h.setAF(0, 0);
     EXPECT_EQ(h.run(10), kCpuRunFinished);
     EXPECT_EQ(h.cycles, 17u);
@@ -231,7 +232,7 @@ TEST(Budget, TakenCallWithTenLeftRunsAndEndsTheSlice) {
 
 TEST(Budget, EndSliceBetweenRunsHasNoEffect) {
     CpuHarness h;
-    h.code({0x00, 0x00, 0x00});
+    h.code({0x00, 0x00, 0x00, 0x00});
     h.linkAndSet();
     cpuEndSlice();
     cpuElapsedCycles(1);

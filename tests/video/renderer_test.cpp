@@ -310,3 +310,40 @@ TEST_F(RendererTest, DigitsShowTheLastFourDecimalPlacesWithLeadingZeros) {
 }
 
 }  // namespace
+
+namespace {
+
+// From the sprite registers through the board's snapshot to the screen: the
+// code byte's two low bits pick the orientation of the decoded image.
+TEST(SpritePipeline, RegistersChooseTheOrientationDrawnOnScreen) {
+    TestBoard board;
+    Renderer renderer(nullptr, board.get());
+    for (int i = 0; i < 256; ++i) board->colorLookupRom[i] = static_cast<uint8_t>(i % 4 == 0 ? 0 : 0x80 + i);
+    const int sprite = 5, colourSet = 7, x = 120, y = 100;
+    for (int flips = 0; flips < 4; ++flips) {
+        for (int n = 0; n < 8; ++n) {  // slots 1..7 off screen
+            board->memory[0x4FF0 + 2 * n] = 0;
+            board->memory[0x5060 + 2 * n] = 255;
+        }
+        board->memory[0x4FF0] = static_cast<uint8_t>(sprite << 2 | flips);
+        board->memory[0x4FF1] = static_cast<uint8_t>(0xE0 | colourSet);
+        board->memory[0x5060] = static_cast<uint8_t>(255 - x);
+        board->memory[0x5061] = static_cast<uint8_t>(255 - y);
+        board->snapshotSprites();
+        std::vector<uint8_t> surface = blankSurface();
+        renderer.drawSprites(surface.data());
+
+        std::vector<uint8_t> expected = blankSurface();
+        for (int j = 0; j < 16; ++j)
+            for (int c = 0; c < 16; ++c) {
+                const int row = (flips & 1) ? 15 - j : j;     // rows in reverse order
+                const int column = (flips & 2) ? 15 - c : c;  // each row reversed
+                const uint8_t colour =
+                    board->colorLookupRom[colourSet * 4 + board->spriteGraphics[sprite * 256 + row * 16 + column]];
+                if (colour != 0) expected[(y + 16 + j) * 640 + x - 16 + c] = colour;
+            }
+        ASSERT_EQ(surface, expected) << "flips " << flips;
+    }
+}
+
+}  // namespace

@@ -4,20 +4,32 @@
 
 #include <string>
 
+#include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_direct_draw.h"
 #include "platform/sdl/sdl_performance_counter.h"
 #include "platform/sdl/sdl_screen_presenter.h"
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/soft/soft_direct_draw.h"
+#include "platform/soft/soft_direct_sound.h"
 
 namespace platform {
 
 namespace {
 
-// Starts SDL's video before anything else is built, and stops it last.
+// Starts SDL's video before anything else is built, and stops it last. SDL
+// falls back to drivers that show nothing when there is no display; those are
+// taken only when asked for by name (SDL_VIDEODRIVER), as the tests do.
 void startVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw SdlStartError(std::string("cannot start the video: ") + SDL_GetError());
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    const bool invisible = name == "offscreen" || name == "dummy";
+    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw SdlStartError("cannot start the video: no display to show the picture on (DISPLAY and "
+                            "WAYLAND_DISPLAY reach none)");
     }
 }
 
@@ -41,6 +53,7 @@ SdlPlatform::~SdlPlatform() {
     screen_->setPresentHook(nullptr);
     presenter_.reset();
     windows_.reset();
+    audio_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();
 }
@@ -61,9 +74,13 @@ HRESULT SdlPlatform::DirectDrawCreate(const void* driver, IDirectDraw** directDr
     return createSdlDirectDraw(*screen_, *presenter_, directDraw);
 }
 
-HRESULT SdlPlatform::DirectSoundCreate(const void*, IDirectSound** directSound, void*) {
+HRESULT SdlPlatform::DirectSoundCreate(const void* device, IDirectSound** directSound, void* outer) {
     if (directSound != nullptr) *directSound = nullptr;
-    return DSERR_NODRIVER;
+    if (device != nullptr || outer != nullptr) return DSERR_INVALIDPARAM;
+    // The speakers are opened when sound is first asked for; without them the run is silent.
+    if (!audio_) audio_ = SdlAudioOutput::open();
+    if (!audio_) return DSERR_NODRIVER;
+    return createSoftDirectSound(audio_->system(), nullptr, nullptr, directSound);
 }
 
 }  // namespace platform

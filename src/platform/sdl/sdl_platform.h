@@ -13,6 +13,7 @@ namespace platform {
 class SdlWindowSystem;
 class SdlPerformanceCounter;
 class SdlScreenPresenter;
+class SdlAudioOutput;
 class SoftScreen;
 
 // SDL's video could not be started (no display, no driver).
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<SdlPerformanceCounter> counter_;
     std::unique_ptr<SoftScreen> screen_;
     std::unique_ptr<SdlScreenPresenter> presenter_;
+    std::unique_ptr<SdlAudioOutput> audio_;  // opened by the first DirectSoundCreate
 };
 
 }  // namespace platform

@@ -219,7 +219,10 @@ HWND SdlWindowSystem::SetFocus(HWND handle) {
     }
     SDL_Window* sdl = sdlWindow(handle);
     if (sdl == nullptr) return nullptr;
+    // Raised and given the keyboard outright: without a window manager to hand
+    // it over (a cabinet's bare X server) the keys would go nowhere.
     SDL_RaiseWindow(sdl);
+    SDL_SetWindowInputFocus(sdl);
     focus_ = handle;
     return previous;
 }

@@ -5,6 +5,29 @@
 
 namespace platform {
 
+namespace {
+
+// cos and sin of 2 pi k / kTableLength, computed once.
+struct Circle {
+    double cosine[BandLimitedWave::kTableLength];
+    double sine[BandLimitedWave::kTableLength];
+};
+
+const Circle& unitCircle() {
+    static const Circle circle = [] {
+        Circle c;
+        for (int k = 0; k < BandLimitedWave::kTableLength; ++k) {
+            const double angle = 2.0 * std::numbers::pi * k / BandLimitedWave::kTableLength;
+            c.cosine[k] = std::cos(angle);
+            c.sine[k] = std::sin(angle);
+        }
+        return c;
+    }();
+    return circle;
+}
+
+}  // namespace
+
 BandLimitedWave::BandLimitedWave(uint32_t length)
     : length_(length),
       tables_(static_cast<size_t>(kHarmonics + 1) * (kTableLength + 1), 0.0f),
@@ -36,10 +59,11 @@ void BandLimitedWave::build(const uint8_t* bytes) {
         }
         const double scale = (h == kHarmonics ? 1.0 : 2.0) / kPeriod;
         float* table = &tables_[static_cast<size_t>(h) * (kTableLength + 1)];
+        const Circle& circle = unitCircle();
         for (int j = 0; j < kTableLength; ++j) {
-            // Reduce h * j modulo the table length first so the angle stays exact.
-            const double angle = kTwoPi * ((h * j) % kTableLength) / kTableLength;
-            partial[j] += scale * (re * std::cos(angle) - im * std::sin(angle));
+            // h * j reduced modulo the table length keeps the angle exact.
+            const int step = (h * j) % kTableLength;
+            partial[j] += scale * (re * circle.cosine[step] - im * circle.sine[step]);
             table[j] = static_cast<float>(partial[j]);
         }
         table[kTableLength] = table[0];
