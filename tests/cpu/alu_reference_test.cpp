@@ -284,6 +284,8 @@ struct WideCase {
     const char* name;
 };
 
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
+
 class WideArithmetic : public ::testing::TestWithParam<WideCase> {};
 
 // For each pair, the operand register rotates through BC, DE, SP (and the

@@ -86,13 +86,11 @@ public:
     void poke(uint16_t address, const std::vector<uint8_t>& bytes) {
         for (uint8_t b : bytes) mem[address++] = b;
     }
-    // Places code at the code base and points pc at it.
-    void code(std::initializer_list<uint8_t> bytes) {
-        poke(kCodeBase, bytes);
-        st.pc = kCodeBase;
-    }
+    // Places code at the code base, followed by a stop, and points pc at it.
+    void code(std::initializer_list<uint8_t> bytes) { code(std::vector<uint8_t>(bytes)); }
     void code(const std::vector<uint8_t>& bytes) {
         poke(kCodeBase, bytes);
+        poke(static_cast<uint16_t>(kCodeBase + bytes.size()), {kStopByte, kStopByte});
         st.pc = kCodeBase;
     }
 

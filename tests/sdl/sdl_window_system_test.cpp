@@ -186,6 +186,29 @@ TEST_F(SdlWindowSystemTest, AltF4ReachesTheDefaultHandlingAndCloses) {
     EXPECT_EQ(system->sdlWindow(window), nullptr);
 }
 
+TEST_F(SdlWindowSystemTest, LateEventsOfAGoneWindowReachNoOtherWindow) {
+    const HWND second = system->CreateWindowExA(0, "WINDOW_CLASS", "Other", WS_POPUP, 10, 10, 64, 48, nullptr,
+                                                nullptr, nullptr, nullptr);
+    const Uint32 goneId = SDL_GetWindowID(system->sdlWindow(second));
+    ASSERT_TRUE(system->DestroyWindow(second));
+    takeAll();  // the quit message its WM_DESTROY posted
+
+    SDL_Event close{};
+    close.window.type = SDL_WINDOWEVENT;
+    close.window.windowID = goneId;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    SDL_Event key{};
+    key.key.type = SDL_KEYDOWN;
+    key.key.windowID = goneId;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+
+    EXPECT_TRUE(takeAll().empty());
+    EXPECT_NE(system->sdlWindow(window), nullptr);
+}
+
 TEST_F(SdlWindowSystemTest, ExposeAsksForAPaintThatStaysUntilPainted) {
     pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
     MSG message;

@@ -115,10 +115,13 @@ HWND SdlWindowSystem::inputWindow() const {
 }
 
 HWND SdlWindowSystem::windowForSdlId(Uint32 sdlId) const {
+    // Events that name no window go where the keyboard goes; late events of a
+    // window that is gone go nowhere.
+    if (sdlId == 0) return inputWindow();
     for (const auto& window : windows_) {
-        if (window->alive && sdlId != 0 && window->sdlId == sdlId) return handleOf(window.get());
+        if (window->alive && window->sdlId == sdlId) return handleOf(window.get());
     }
-    return inputWindow();
+    return nullptr;
 }
 
 bool SdlWindowSystem::RegisterClassExA(const WNDCLASSEXA& windowClass) {
@@ -283,8 +286,9 @@ void SdlWindowSystem::translateEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const std::optional<KeyMessage> key = translateKeyEvent(event.key);
-            if (!key) return;
-            input_.push(MSG{windowForSdlId(event.key.windowID), key->message, key->virtualKey, key->lParam});
+            const HWND handle = windowForSdlId(event.key.windowID);
+            if (!key || handle == nullptr) return;
+            input_.push(MSG{handle, key->message, key->virtualKey, key->lParam});
             return;
         }
         case SDL_WINDOWEVENT: {

@@ -1,0 +1,150 @@
+// kelvoran-headless end to end, on a ROM set of our own whose program ROM holds
+// a small program (runner_program.asm): it counts frames at 0x4C00 and records
+// the input byte at 0x5000 as seen in frame k at 0x4D00 + k.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/rom_set_fixture.h"
+#include "headless_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class RunnerEndToEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<uint8_t> program = readFile(RUNNER_PROGRAM_PATH);
+        ASSERT_FALSE(program.empty());
+        program.resize(4096, 0x00);
+        roms.write("zentomax.6e", program);
+        std::string pattern = (fs::temp_directory_path() / "kelvoran-runner-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        outputs = pattern;
+    }
+    void TearDown() override { fs::remove_all(outputs); }
+
+    std::string output(const std::string& name) const { return (outputs / name).string(); }
+    void writeScript(const std::string& text) { std::ofstream(output("keys.txt")) << text; }
+
+    // The runner in this process; its stderr text in `errors`.
+    int run(std::vector<std::string> arguments) {
+        std::ostringstream out, err;
+        int code = runHeadlessMain(arguments, out, err);
+        errors = err.str();
+        return code;
+    }
+    std::vector<std::string> allOutputs(const std::string& suffix, int frames) {
+        return {"--rom-dir",   roms.path(),           "--frames",      std::to_string(frames),
+                "--input",     output("keys.txt"),    "--dump-memory", output("m" + suffix + ".bin"),
+                "--wav",       output("s" + suffix + ".wav"), "--screenshot", output("p" + suffix + ".png")};
+    }
+
+    RomSetFixture roms;
+    fs::path outputs;
+    std::string errors;
+};
+
+TEST_F(RunnerEndToEndTest, SameRomsAndScriptGiveByteIdenticalOutputsOnEveryRun) {
+    // Turbo on and off again on the way: the simulated clock must carry the run through it.
+    writeScript("3 down 3\n5 down u\n9 up 3\n12 up u\n14 down r\n");
+    // Two separate processes of the program itself, and one run inside this one.
+    for (const char* suffix : {"1", "2"}) {
+        std::string command = std::string("'") + KELVORAN_HEADLESS_PATH + "'";
+        for (const std::string& argument : allOutputs(suffix, 20)) command += " '" + argument + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    ASSERT_EQ(run(allOutputs("3", 20)), 0) << errors;
+    for (const char* prefix : {"m", "s", "p"}) {
+        const char* extension = prefix[0] == 'm' ? ".bin" : prefix[0] == 's' ? ".wav" : ".png";
+        std::vector<uint8_t> first = readFile(output(std::string(prefix) + "1" + extension));
+        ASSERT_FALSE(first.empty()) << prefix;
+        EXPECT_EQ(readFile(output(std::string(prefix) + "2" + extension)), first) << prefix;
+        EXPECT_EQ(readFile(output(std::string(prefix) + "3" + extension)), first) << prefix;
+    }
+}
+
+TEST_F(RunnerEndToEndTest, DumpHoldsMemoryAfterTheLastFrameWithTheScriptedKeysSeenByTheProgram) {
+    writeScript("# 3 held during frames 2 and 3\n2 down 3\n4 up 3\n6 down left\n6 down up\n8 down 2\n");
+    ASSERT_EQ(run({"--rom-dir", roms.path(), "--frames", "10", "--input", output("keys.txt"), "--dump-memory",
+                   output("m.bin")}),
+              0)
+        << errors;
+    std::vector<uint8_t> memory = readFile(output("m.bin"));
+    ASSERT_EQ(memory.size(), 65536u);
+    std::vector<uint8_t> program = readFile(RUNNER_PROGRAM_PATH);
+    EXPECT_TRUE(std::equal(program.begin(), program.end(), memory.begin())) << "the program ROM at 0x0000";
+    // The frame interrupt after slice k is served in slice k + 1: ten frames, nine served.
+    EXPECT_EQ(memory[0x4C00], 9);
+    const uint8_t seen[10] = {0x00, 0xFF, 0xDF, 0xDF, 0xFF, 0xFF, 0xFC, 0xFC, 0xFC, 0xFC};
+    for (int frame = 1; frame < 10; ++frame) EXPECT_EQ(memory[0x4D00 + frame], seen[frame]) << "frame " << frame;
+    EXPECT_EQ(memory[0x5000], 0xFC);
+    EXPECT_EQ(memory[0x5040], 0xBF);
+    EXPECT_EQ(memory[0x4C03], 0xBF) << "the program read the second input byte";
+    EXPECT_EQ(memory[0x4000], 9) << "tile code written through video memory";
+    EXPECT_EQ(memory[0xC000], 9) << "and its mirror";
+}
+
+TEST_F(RunnerEndToEndTest, ResetKeyRestartsTheProgramAndEscapeEndsTheRunBeforeItsFrame) {
+    writeScript("4 down r\n4 up r\n7 down escape\n");
+    ASSERT_EQ(run({"--rom-dir", roms.path(), "--frames", "30", "--input", output("keys.txt"), "--dump-memory",
+                   output("m.bin"), "--wav", output("s.wav")}),
+              0)
+        << errors;
+    std::vector<uint8_t> memory = readFile(output("m.bin"));
+    ASSERT_EQ(memory.size(), 65536u);
+    // Frames 0-6 ran; the reset before frame 4 cleared the count, slices 5 and 6 counted again.
+    EXPECT_EQ(memory[0x4C00], 2);
+    EXPECT_EQ(readFile(output("s.wav")).size(), 44u + 7 * 800 * 2);
+}
+
+TEST_F(RunnerEndToEndTest, SoundAndPictureFilesHoldTheRun) {
+    ASSERT_EQ(run({"--rom-dir", roms.path(), "--frames", "4", "--wav", output("s.wav"), "--screenshot",
+                   output("p.png")}),
+              0)
+        << errors;
+    std::vector<uint8_t> wav = readFile(output("s.wav"));
+    ASSERT_EQ(wav.size(), 44u + 4 * 800 * 2);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    // The first frame's voices start only at its end; the later frames are heard.
+    bool sound = false;
+    for (size_t i = 44 + 800 * 2; i < wav.size(); ++i) sound = sound || wav[i] != 0;
+    EXPECT_TRUE(sound);
+    std::vector<uint8_t> png = readFile(output("p.png"));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(png.begin() + 1, png.begin() + 4), (std::vector<uint8_t>{'P', 'N', 'G'}));
+}
+
+TEST_F(RunnerEndToEndTest, FailuresGiveOneLineAndANonZeroExit) {
+    roms.remove("82s126.1m");
+    EXPECT_EQ(run({"--rom-dir", roms.path(), "--frames", "3", "--dump-memory", output("m.bin")}), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("kelvoran-headless: ", 0), 0u) << errors;
+    EXPECT_FALSE(fs::exists(output("m.bin"))) << "nothing is written after a failed start-up";
+
+    writeScript("1 down 3\n2 hold 3\n");
+    EXPECT_EQ(run({"--input", output("keys.txt")}), 2);
+    EXPECT_EQ(errors, "kelvoran-headless: " + output("keys.txt") + ": line 2: 'hold' is neither 'down' nor 'up'\n");
+    EXPECT_EQ(run({"--input", output("missing.txt")}), 2);
+    EXPECT_EQ(errors, "kelvoran-headless: cannot read input script '" + output("missing.txt") + "'\n");
+    EXPECT_EQ(run({"--frames", "ten"}), 2);
+    EXPECT_EQ(errors, "kelvoran-headless: --frames wants a whole number from 0 to 1000000, not 'ten' (--help for usage)\n");
+
+    roms.write("82s126.1m", RomSetFixture::defaultContents("82s126.1m"));
+    EXPECT_EQ(run({"--rom-dir", roms.path(), "--dump-memory", (outputs / "no-such-dir" / "m.bin").string()}), 1);
+    EXPECT_NE(errors.find("cannot write memory dump"), std::string::npos) << errors;
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The runner's command line and key script: what is accepted, and the
+// one-line reason for what is not.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "input_script.h"
+#include "runner_options.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(RunnerOptionsTest, DefaultsAndEveryOption) {
+    std::string error;
+    auto defaults = parseRunnerOptions({}, &error);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->romDirectory, ".");
+    EXPECT_EQ(defaults->frames, 60);
+    EXPECT_FALSE(defaults->inputScript || defaults->screenshot || defaults->memoryDump || defaults->wav);
+
+    auto all = parseRunnerOptions({"--rom-dir", "roms", "--frames", "0", "--input", "keys.txt", "--screenshot",
+                                   "a.png", "--dump-memory=m.bin", "--wav", "s.wav"},
+                                  &error);
+    ASSERT_TRUE(all) << error;
+    EXPECT_EQ(all->romDirectory, "roms");
+    EXPECT_EQ(all->frames, 0);
+    EXPECT_EQ(*all->inputScript, "keys.txt");
+    EXPECT_EQ(*all->screenshot, "a.png");
+    EXPECT_EQ(*all->memoryDump, "m.bin");
+    EXPECT_EQ(*all->wav, "s.wav");
+    EXPECT_TRUE(parseRunnerOptions({"--help"}, &error)->help);
+}
+
+TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"roms"}, "unexpected argument 'roms'"},
+        {{"--frames"}, "option '--frames' needs a value"},
+        {{"--rom-dir="}, "option '--rom-dir' needs a value"},
+        {{"--frames", "-1"}, "--frames wants a whole number from 0 to 1000000, not '-1'"},
+        {{"--frames", "12x"}, "--frames wants a whole number from 0 to 1000000, not '12x'"},
+        {{"--frames", "1000001"}, "--frames wants a whole number from 0 to 1000000, not '1000001'"},
+        {{"--wav", "a.wav", "--wav", "b.wav"}, "option '--wav' given twice"},
+        {{"--screen-shot", "a.png"}, "unknown option '--screen-shot'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseRunnerOptions(c.arguments, &error));
+        EXPECT_EQ(error, c.reason);
+    }
+}
+
+TEST(InputScriptTest, ReadsKeysInFrameOrderIgnoringBlanksCommentsAndCase) {
+    std::istringstream script(
+        "# a key script\n"
+        "\n"
+        "5 down 3\n"
+        "2 DOWN Left   # held for two frames\n"
+        "  4\tup left\n"
+        "2 down 1\n"
+        "7 up escape\n"
+        "0 down up\n"
+        "0 down down\n"
+        "1 down right\n"
+        "1 down 2\n"
+        "3 down r\n"
+        "3 down u\n"
+        "6 down escape\n");
+    std::string error;
+    auto keys = parseInputScript(script, 8, &error);
+    ASSERT_TRUE(keys) << error;
+    std::vector<std::tuple<int64_t, UINT, WPARAM>> got;
+    for (const ScriptedKey& k : *keys) got.emplace_back(k.frame, k.message, k.key);
+    EXPECT_EQ(got, (std::vector<std::tuple<int64_t, UINT, WPARAM>>{
+                       {0, WM_KEYDOWN, VK_UP},
+                       {0, WM_KEYDOWN, VK_DOWN},
+                       {1, WM_KEYDOWN, VK_RIGHT},
+                       {1, WM_KEYDOWN, '2'},
+                       {2, WM_KEYDOWN, VK_LEFT},
+                       {2, WM_KEYDOWN, '1'},
+                       {3, WM_KEYDOWN, 'R'},
+                       {3, WM_KEYDOWN, 'U'},
+                       {4, WM_KEYUP, VK_LEFT},
+                       {5, WM_KEYDOWN, '3'},
+                       {6, WM_KEYDOWN, VK_ESCAPE},
+                       {7, WM_KEYUP, VK_ESCAPE},
+                   }));
+}
+
+TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        std::string script;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"1 down 3\n2 press 3\n", "line 2: 'press' is neither 'down' nor 'up'"},
+        {"1 down space\n", "line 1: unknown key 'space' (keys: up down left right 1 2 3 r u escape)"},
+        {"-1 down 3\n", "line 1: frame '-1' is not a whole number from 0"},
+        {"x down 3\n", "line 1: frame 'x' is not a whole number from 0"},
+        {"\n\n1 down\n", "line 3: expected 'FRAME down|up KEY', got '1 down'"},
+        {"1 down 3 4\n", "line 1: expected 'FRAME down|up KEY', got '1 down 3 4'"},
+        {"10 down 3\n", "line 1: frame 10 is never reached: the run has 10 frames"},
+        {"1 down numpad3\n", "line 1: unknown key 'numpad3' (keys: up down left right 1 2 3 r u escape)"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream script(c.script);
+        std::string error;
+        EXPECT_FALSE(parseInputScript(script, 10, &error));
+        EXPECT_EQ(error, c.reason);
+    }
+    std::string error;
+    EXPECT_FALSE(readInputScript("/nonexistent/keys.txt", 10, &error));
+    EXPECT_EQ(error, "cannot read input script '/nonexistent/keys.txt'");
+}
+
+}  // namespace

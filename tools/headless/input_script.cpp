@@ -1,0 +1,85 @@
+#include "input_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+using namespace platform;
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    WPARAM key;
+};
+
+const KeyName kKeyNames[] = {
+    {"up", VK_UP}, {"down", VK_DOWN}, {"left", VK_LEFT}, {"right", VK_RIGHT}, {"1", '1'},
+    {"2", '2'},    {"3", '3'},        {"r", 'R'},        {"u", 'U'},         {"escape", VK_ESCAPE},
+};
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptedKey>> parseInputScript(std::istream& in, int64_t frameCount, std::string* error) {
+    std::vector<ScriptedKey> keys;
+    std::string line;
+    for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        if (size_t comment = line.find('#'); comment != std::string::npos) line.erase(comment);
+        std::istringstream words(line);
+        std::vector<std::string> word;
+        for (std::string w; words >> w;) word.push_back(lower(w));
+        if (word.empty()) continue;
+
+        auto fail = [&](const std::string& reason) {
+            *error = "line " + std::to_string(lineNumber) + ": " + reason;
+            return std::nullopt;
+        };
+        if (word.size() != 3) return fail("expected 'FRAME down|up KEY', got '" + line + "'");
+
+        ScriptedKey key{};
+        const char* end = word[0].data() + word[0].size();
+        auto [next, failure] = std::from_chars(word[0].data(), end, key.frame);
+        if (failure != std::errc() || next != end || key.frame < 0)
+            return fail("frame '" + word[0] + "' is not a whole number from 0");
+        if (key.frame >= frameCount)
+            return fail("frame " + word[0] + " is never reached: the run has " + std::to_string(frameCount) +
+                        " frames");
+
+        if (word[1] == "down") key.message = WM_KEYDOWN;
+        else if (word[1] == "up") key.message = WM_KEYUP;
+        else return fail("'" + word[1] + "' is neither 'down' nor 'up'");
+
+        auto name = std::find_if(std::begin(kKeyNames), std::end(kKeyNames),
+                                 [&](const KeyName& k) { return word[2] == k.name; });
+        if (name == std::end(kKeyNames))
+            return fail("unknown key '" + word[2] + "' (keys: up down left right 1 2 3 r u escape)");
+        key.key = name->key;
+        keys.push_back(key);
+    }
+    if (in.bad()) {
+        *error = "read error";
+        return std::nullopt;
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
+    return keys;
+}
+
+std::optional<std::vector<ScriptedKey>> readInputScript(const std::string& path, int64_t frameCount,
+                                                        std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read input script '" + path + "'";
+        return std::nullopt;
+    }
+    auto keys = parseInputScript(in, frameCount, error);
+    if (!keys) *error = path + ": " + *error;
+    return keys;
+}

@@ -1,0 +1,27 @@
+// The key script of kelvoran-headless: which key goes down or up before which frame.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+struct ScriptedKey {
+    int64_t frame;              // delivered before this frame, counted from 0
+    platform::UINT message;     // WM_KEYDOWN or WM_KEYUP
+    platform::WPARAM key;       // virtual-key code
+};
+
+// Lines of "FRAME down|up KEY"; blank lines and everything after '#' are
+// ignored, words are separated by blanks and not case-sensitive. The keys come
+// back ordered by frame, in file order within a frame. A malformed line, or a
+// frame at or past `frameCount` (it would never be reached), gives nothing and a
+// one-line reason naming the line in *error.
+std::optional<std::vector<ScriptedKey>> parseInputScript(std::istream& in, int64_t frameCount, std::string* error);
+
+// Reads and parses the script file at `path`.
+std::optional<std::vector<ScriptedKey>> readInputScript(const std::string& path, int64_t frameCount,
+                                                        std::string* error);

@@ -1,0 +1,25 @@
+// The command line of kelvoran-headless.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunnerOptions {
+    std::string romDirectory = ".";
+    int64_t frames = 60;
+    std::optional<std::string> inputScript;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> memoryDump;
+    std::optional<std::string> wav;
+    bool help = false;
+};
+
+constexpr int64_t kMaxFrames = 1000000;  // about four and a half hours of emulated time
+
+extern const char* const kRunnerUsage;
+
+// Parses the arguments after the program name. On a bad command line gives
+// nothing and a one-line reason in *error.
+std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments, std::string* error);
