@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORAN_SDL=ON
 cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-demo-rom-set
 
 roms="$root/build/demo/roms"

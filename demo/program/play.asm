@@ -6,7 +6,7 @@ BALL_MAX_X:         equ 200
 BALL_MIN_Y:         equ 32
 BALL_MAX_Y:         equ 240
 ARROW_X:            equ 176
-ARROW_Y:            equ 112
+ARROW_Y:            equ 160
 
 init_play:
     ld a,SHIP_START_X

@@ -260,7 +260,7 @@ draw_status:
     call cell_address
     ld a,(ship_y)
     call put_hex
-    ld bc,20 * 256 + 15
+    ld bc,20 * 256 + 16
     call cell_address
     ld a,(melody_note)
     call put_hex

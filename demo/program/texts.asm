@@ -12,12 +12,12 @@ static_texts:
     db 20, 0, SET_CYAN,"Y", 0
     db 10, 4, SET_TITLE,"KELVORAN", 0
     db 4, 6, SET_CYAN,"OUR OWN BOARD PROGRAM", 0
-    db 4, 9, SET_GREEN,"ARROWS MOVE THE SHIP", 0
-    db 3, 10, SET_GREEN,"HOLD 1 OR 2 FOR A TONE", 0
-    db 5, 11, SET_GREEN,"3 PAINTS THE BALL", 0
-    db 6, 12, SET_GREEN,"R RESET, U TURBO", 0
+    db 4, 8, SET_GREEN,"ARROWS MOVE THE SHIP", 0
+    db 3, 9, SET_GREEN,"HOLD 1 OR 2 FOR A TONE", 0
+    db 5, 10, SET_GREEN,"3 PAINTS THE BALL", 0
+    db 6, 11, SET_GREEN,"R RESET, U TURBO", 0
     db 4, KEYS_ROW, SET_RED,"HELD: ^ ~ < > 1 2 3", 0
-    db 7, 15, SET_MAGENTA,"MELODY NOTE", 0
+    db 7, 16, SET_MAGENTA,"MELODY NOTE", 0
     db 6, 27, SET_GOLD,"PATTERN TILES:", 0
     db 8, 30, SET_GOLD,"32 COLOURS:", 0
     db 5, 34, SET_CYAN,"PRESS ESC TO QUIT", 0
@@ -30,7 +30,7 @@ vector_bad_text:
     db 1, 1, SET_RED,"WRONG IRQ VECTOR!", 0
 
 ; Key symbols on the HELD line: column, bit mask, 0 for INPUT0 / 1 for INPUT1.
-KEYS_ROW:           equ 13
+KEYS_ROW:           equ 14
 key_table:
     db 10, 1 << KEY_UP, 0
     db 12, 1 << KEY_DOWN, 0

@@ -14,6 +14,7 @@
 
 #include "board/board.h"
 #include "colours.h"
+#include "demo/demo_labels.h"
 #include "font.h"
 #include "graphics_encoder.h"
 #include "rom_set.h"
@@ -158,19 +159,8 @@ TEST(DemoRomSet, ContentsFitWhatTheBoardMakesOfThem) {
 
 // The program's print routine finds punctuation by its place in a string of
 // its own; that string must list the font's characters after Z in tile order.
-TEST(DemoProgram, PunctuationTableMatchesTheFont) {
-    std::ifstream labels(KELVORAN_DEMO_LABELS);
-    ASSERT_TRUE(labels) << KELVORAN_DEMO_LABELS;
-    std::map<std::string, unsigned> address;
-    std::string line;
-    while (std::getline(labels, line)) {
-        std::istringstream fields(line);
-        std::string name, equ, value;
-        fields >> name >> equ >> value;
-        if (name.empty() || value.size() < 2 || value[0] != '$') continue;
-        name.pop_back();  // the colon
-        address[name] = unsigned(std::stoul(value.substr(1), nullptr, 16));
-    }
+TEST(DemoRomSet, ProgramPunctuationTableMatchesTheFont) {
+    auto address = readDemoLabels(KELVORAN_DEMO_LABELS);
     ASSERT_TRUE(address.count("punctuation"));
     ASSERT_EQ(address["FIRST_PUNCT_TILE"], unsigned(glyphTile(' ')));
 
