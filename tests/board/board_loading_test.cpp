@@ -200,6 +200,18 @@ TEST(BoardLoading, NullOrEmptyDirectoryReadsTheCurrentDirectory) {
     EXPECT_EQ(fromEmptyFolder, "Unable to locate game ROM");
 }
 
+TEST(BoardLoading, FixtureProgramSpansTheFourProgramFiles) {
+    RomSetFixture roms;
+    std::vector<uint8_t> program(5000);
+    for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<uint8_t>(i * 7 + 1);
+    roms.writeProgram(program, 0x76);
+    Board board(roms.path());
+    EXPECT_TRUE(std::equal(program.begin(), program.end(), board.memory));
+    EXPECT_EQ(board.memory[5000], 0x76);
+    EXPECT_EQ(board.memory[0x3FFF], 0x76);
+    EXPECT_EQ(board.memory[0x4000], 0x00);
+}
+
 TEST(BoardLoading, BoardsCanBeBuiltOneAfterAnother) {
     RomSetFixture roms;
     for (int i = 0; i < 3; ++i) {

@@ -111,7 +111,7 @@ TEST(BoardLists, MemoryWriteRouting) {
         MemWriteHandler handler;  // null: a plain store
     };
     const Case cases[] = {
-        {0x0000, nullptr},        {0x3FFF, nullptr},        {0x3FFF, nullptr},
+        {0x0000, nullptr},        {0x2345, nullptr},        {0x3FFF, nullptr},
         {0x4000, writeVideo},     {0x47FF, writeVideo},     {0x4800, nullptr},
         {0x4FF0, nullptr},        {0x4FFF, nullptr},        {0x5000, writeInterruptLatch},
         {0x5001, nullptr},        {0x503F, nullptr},        {0x5040, ignoreWrite},

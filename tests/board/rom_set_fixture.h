@@ -5,15 +5,18 @@
 //   roms.remove("zentomax.6h");                // the file is missing
 //   roms.shorten("82s126.1m", 1);              // one byte short (default contents)
 //   roms.lengthen("zentomax.5f", 100);         // 100 extra bytes (pattern continued)
+//   roms.writeProgram({0x3E, 0x01, 0x76});     // program ROM image from address 0
 //   Board board(roms.path());
 //
 // Default contents are deterministic and differ from file to file:
 // defaultContents(name) gives them, and contents(name) reads back what is on
 // disk now. The two 4-bit PROMs ("82s126.1m", "82s126.4a") get values 0..15
 // like the real parts; every other file gets full bytes. The folder and
-// everything in it is removed by the destructor.
+// everything in it is removed by the destructor. The default program ROM is
+// pseudo-random bytes, not a program: tests that run the CPU use writeProgram.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -97,6 +100,15 @@ public:
     std::vector<uint8_t> contents(const std::string& name) const {
         std::ifstream in(filePath(name.c_str()), std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Fills the four program ROM files (0x0000-0x3FFF) with `program` from
+    // address 0 and `fill` after it (0x00 is NOP). Longer programs are cut at 16 KB.
+    void writeProgram(const std::vector<uint8_t>& program, uint8_t fill = 0x00) {
+        std::vector<uint8_t> image(4 * 4096, fill);
+        std::copy(program.begin(), program.begin() + std::min(program.size(), image.size()), image.begin());
+        for (int i = 0; i < 4; ++i)
+            write(kFiles[i].name, std::vector<uint8_t>(image.begin() + 4096 * i, image.begin() + 4096 * (i + 1)));
     }
 
     void remove(const std::string& name) { std::filesystem::remove(filePath(name.c_str())); }
