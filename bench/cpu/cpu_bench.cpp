@@ -4,8 +4,7 @@
 //
 // emulated_MHz is a rate over CPU time (shown as k/s: thousands of MHz).
 // Host instructions per emulated cycle, counted inside cpuRun only:
-//   valgrind --tool=callgrind --toggle-collect='cpuRun*' \
-//       build/bench/cpu/cpu_bench --benchmark_filter=Fixed200
+//   valgrind --tool=callgrind --toggle-collect='cpuRun*' build/bench/cpu/cpu_bench --benchmark_filter=Fixed200
 // then divide the collected Ir by 200 x cycles_per_slice.
 #include <benchmark/benchmark.h>
 

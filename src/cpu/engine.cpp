@@ -16,9 +16,6 @@
 #include "cpu/engine_macros.h"
 #include "cpu/flag_tables.h"
 
-using cpu::cyclesRemaining;
-using cpu::elapsedCycles;
-using cpu::record;
 using namespace cpu;
 
 uint32_t cpuRun(int32_t budget) {

@@ -116,7 +116,7 @@ TEST(IncDec8, EveryRegisterAndValueMatchesModel) {
                         default: target = &h.regA(); break;
                     }
                     *target = static_cast<uint8_t>(x);
-                    CpuState before = h.st;
+                    alignas(8) CpuState before = h.st;
                     h.run();
                     ref::Result8 want = isDec ? ref::dec8(x, f) : ref::inc8(x, f);
                     uint8_t got = 0;
@@ -131,7 +131,7 @@ TEST(IncDec8, EveryRegisterAndValueMatchesModel) {
                         default: got = h.outA(); break;
                     }
                     // Only the target and F may change.
-                    CpuState expect = before;
+                    alignas(8) CpuState expect = before;
                     switch (reg) {
                         case 0: expect.bc = word(got, lo(before.bc)); break;
                         case 1: expect.bc = word(hi(before.bc), got); break;

@@ -190,7 +190,7 @@ TEST(Halt, UsesTheRemainingBudgetAndStops) {
     h.st.interruptsEnabled = 1;
     h.linkAndSet();
     ASSERT_EQ(cpuInterrupt(0), 0);
-    CpuState s{};
+    alignas(8) CpuState s{};
     cpuGetState(&s);
     EXPECT_EQ(s.halted, 0u);
     EXPECT_EQ(word(h.mem[static_cast<uint16_t>(s.sp + 1)], h.mem[s.sp]), kCodeBase + 2);
@@ -232,6 +232,20 @@ TEST(Stack, PushAndPopGoThroughTheListsLowByteFirst) {
     EXPECT_EQ(h.out.de, 0xB1C2);
     EXPECT_EQ(h.out.sp, 0x8000);
     EXPECT_EQ(h.mem[0x7FFE], kStopByte);  // the handlers took both bytes
+}
+
+TEST(Stack, PushAndPopWrapAtTheTopOfMemory) {
+    CpuHarness h;
+    h.addMemWrite(0x0000, 0xFFFE);
+    h.code({0xD5, 0xE1});  // PUSH DE; POP HL
+    h.st.sp = 0x0001;
+    h.st.de = 0x8A9B;
+    h.run();
+    // Low byte at 0xFFFF (no entry covers it: the image), high byte at 0x0000 (the handler).
+    EXPECT_EQ(h.mem[0xFFFF], 0x9B);
+    EXPECT_EQ(h.log, (std::vector<Access>{{Access::MemWrite, 0x0000, 0x8A}}));
+    EXPECT_EQ(h.out.sp, 0x0001);
+    EXPECT_EQ(h.out.hl, word(h.mem[0x0000], 0x9B));
 }
 
 TEST(Stack, PopAfReadsFThenA) {
@@ -346,6 +360,91 @@ TEST(Ports, InAndOutUseTheImmediateAsTheWholePortNumber) {
     EXPECT_EQ(h.outA(), 0x99);
     EXPECT_EQ(h.outF(), 0xD7);
     EXPECT_EQ(h.cycles, 22u);
+}
+
+TEST(Jumps, EveryRestartPushesTheNextAddressAndGoesToItsVector) {
+    for (int n = 0; n < 8; ++n) {
+        CpuHarness h;
+        h.code({static_cast<uint8_t>(0xC7 + n * 8)});
+        h.st.sp = 0x8000;
+        h.run();
+        EXPECT_EQ(h.result, static_cast<uint32_t>(n * 8)) << n;
+        EXPECT_EQ(h.out.sp, 0x7FFE);
+        EXPECT_EQ(word(h.mem[0x7FFF], h.mem[0x7FFE]), kCodeBase + 1);
+        EXPECT_EQ(h.cycles, 11u);
+    }
+}
+
+// LD r,r' for every pair (0x40-0x7F but HALT) and LD r,n, with distinct values
+// in every register so a miswired operand shows.
+TEST(Loads, EveryRegisterToRegisterLoad) {
+    CpuHarness h;
+    MismatchReport report("LD r,r'");
+    auto regs = [](const CpuState& s, uint8_t memory) {
+        return std::vector<uint8_t>{hi(s.bc), lo(s.bc), hi(s.de), lo(s.de), hi(s.hl), lo(s.hl), memory, hi(s.af)};
+    };
+    for (int op = 0x40; op < 0x80; ++op) {
+        if (op == 0x76) continue;
+        int dst = (op >> 3) & 7;
+        int src = op & 7;
+        h.code({static_cast<uint8_t>(op)});
+        h.st.bc = 0xB0C0;
+        h.st.de = 0xD0E0;
+        h.st.hl = 0x9012;
+        h.setAF(0xA0, 0xFF);
+        h.mem[0x9012] = 0x66;
+        std::vector<uint8_t> want = regs(h.st, 0x66);
+        want[dst] = want[src];
+        h.run();
+        // A store through (HL) lands at the address HL held before the load.
+        std::vector<uint8_t> got = regs(h.out, h.mem[0x9012]);
+        report.check(got == want && h.outF() == 0xFF && h.cycles == (src == 6 || dst == 6 ? 7u : 4u), [&] {
+            return "opcode " + hex(op) + " in " + std::to_string(h.cycles) + " cycles";
+        });
+    }
+    for (int dst = 0; dst < 8; ++dst) {
+        h.code({static_cast<uint8_t>(0x06 | (dst << 3)), 0x5F});
+        h.st.bc = 0xB0C0;
+        h.st.de = 0xD0E0;
+        h.st.hl = 0x9012;
+        h.setAF(0xA0, 0x00);
+        h.mem[0x9012] = 0x66;
+        std::vector<uint8_t> want = regs(h.st, 0x66);
+        want[dst] = 0x5F;
+        h.run();
+        report.check(regs(h.out, h.mem[0x9012]) == want && h.cycles == (dst == 6 ? 10u : 7u),
+                     [&] { return "LD r,n into " + std::to_string(dst); });
+    }
+}
+
+TEST(Loads, WordRegisterLoadsIncrementsAndDecrements) {
+    struct Case {
+        std::initializer_list<uint8_t> bytes;
+        uint16_t CpuState::*reg;
+        uint16_t start, want;
+    } cases[] = {
+        {{0x01, 0x34, 0x12}, &CpuState::bc, 0x0000, 0x1234}, {{0x11, 0x34, 0x12}, &CpuState::de, 0x0000, 0x1234},
+        {{0x21, 0x34, 0x12}, &CpuState::hl, 0x0000, 0x1234}, {{0x31, 0x34, 0x12}, &CpuState::sp, 0x0000, 0x1234},
+        {{0x03}, &CpuState::bc, 0xFFFF, 0x0000},             {{0x13}, &CpuState::de, 0x00FF, 0x0100},
+        {{0x23}, &CpuState::hl, 0x7FFF, 0x8000},             {{0x33}, &CpuState::sp, 0x1234, 0x1235},
+        {{0x0B}, &CpuState::bc, 0x0000, 0xFFFF},             {{0x1B}, &CpuState::de, 0x0100, 0x00FF},
+        {{0x2B}, &CpuState::hl, 0x8000, 0x7FFF},             {{0x3B}, &CpuState::sp, 0x0001, 0x0000},
+    };
+    for (const Case& c : cases) {
+        CpuHarness h;
+        h.code(c.bytes);
+        h.st.*c.reg = c.start;
+        h.setAF(0x00, 0xAA);
+        h.run();
+        EXPECT_EQ(h.out.*c.reg, c.want) << hex(*c.bytes.begin());
+        EXPECT_EQ(h.outF(), 0xAA);
+    }
+    CpuHarness h;
+    h.code({0xF9});  // LD SP,HL
+    h.st.hl = 0xCAFE;
+    h.run();
+    EXPECT_EQ(h.out.sp, 0xCAFE);
+    EXPECT_EQ(h.cycles, 6u);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ uint8_t readOperand(const CpuHarness& h, int reg) {
 
 // Everything but the operand and F must come out as it went in.
 bool othersKept(const CpuHarness& h, int reg) {
-    CpuState want = h.st;
+    alignas(8) CpuState want = h.st;
     switch (reg) {
         case 0: want.bc = word(hi(h.out.bc), lo(want.bc)); break;
         case 1: want.bc = word(hi(want.bc), lo(h.out.bc)); break;
@@ -175,6 +175,35 @@ TEST(IndexBitOperations, EveryOperationAndValueMatchesModel) {
                 }
             }
         }
+    }
+}
+
+// On (HL), BIT only reads; the others read once and write the result back
+// through the write list, leaving the image alone when a handler takes it.
+TEST(CbMemoryOperand, AccessPattern) {
+    struct Case {
+        uint8_t op;
+        unsigned cycles;
+        std::vector<Access> log;
+    } cases[] = {
+        {0x5E, 12, {{Access::MemRead, 0x5010, 0x81}}},                                    // BIT 3,(HL)
+        {0x9E, 15, {{Access::MemRead, 0x5010, 0x81}, {Access::MemWrite, 0x5010, 0x81}}},  // RES 3,(HL)
+        {0xDE, 15, {{Access::MemRead, 0x5010, 0x81}, {Access::MemWrite, 0x5010, 0x89}}},  // SET 3,(HL)
+        {0x06, 15, {{Access::MemRead, 0x5010, 0x81}, {Access::MemWrite, 0x5010, 0x03}}},  // RLC (HL)
+        {0x36, 15, {{Access::MemRead, 0x5010, 0x81}, {Access::MemWrite, 0x5010, 0x03}}},  // SLL (HL)
+    };
+    for (const Case& c : cases) {
+        CpuHarness h;
+        h.addMemRead(0x5000, 0x50FF);
+        h.addMemWrite(0x5000, 0x50FF);
+        h.bus[0x5010] = 0x81;
+        h.mem[0x5010] = 0x42;
+        h.code({0xCB, c.op});
+        h.st.hl = 0x5010;
+        h.run();
+        EXPECT_EQ(h.log, c.log) << hex(c.op);
+        EXPECT_EQ(h.cycles, c.cycles) << hex(c.op);
+        EXPECT_EQ(h.mem[0x5010], 0x42) << hex(c.op);
     }
 }
 

@@ -58,8 +58,10 @@ public:
     uint8_t portValues[256] = {};
     std::vector<Access> log;
 
-    CpuState st{};   // handed in by run()
-    CpuState out{};  // read back after run()
+    // The record is packed; keeping it 8-aligned keeps every field naturally
+    // aligned, so tests may bind references to fields (as EXPECT_EQ does).
+    alignas(8) CpuState st{};   // handed in by run()
+    alignas(8) CpuState out{};  // read back after run()
     uint32_t result = 0;
     uint32_t cycles = 0;  // elapsedCycles delta of the last run
 

@@ -203,7 +203,7 @@ bool registersEqual(const CpuState& a, const CpuState& b) {
 void checkCharge(MismatchReport& report, CpuHarness& h, const std::vector<uint8_t>& bytes, unsigned cost,
                  unsigned total, uint8_t flags, uint8_t b, const std::string& what) {
     costSetup(h, bytes, flags, b);
-    CpuState before = h.st;
+    alignas(8) CpuState before = h.st;
     h.run(static_cast<int32_t>(cost) - 1);
     report.check(h.result == kCpuRunFinished && h.cycles == 0 && registersEqual(h.out, before), [&] {
         return what + ": with " + std::to_string(cost - 1) + " cycles it ran (result " + hex(h.result, 8) +
@@ -290,7 +290,7 @@ void checkUnrecognised(MismatchReport& report, CpuHarness& h, const std::vector<
                        const std::string& what) {
     costSetup(h, bytes, 0xA5, 0x12);
     std::vector<uint8_t> memoryBefore = h.mem;
-    CpuState before = h.st;
+    alignas(8) CpuState before = h.st;
     h.run(1000);
     bool first = h.result == kStart && h.cycles == 0 && registersEqual(h.out, before) && h.mem == memoryBefore;
     h.resume(1000);

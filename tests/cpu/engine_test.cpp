@@ -20,7 +20,8 @@ TEST(StateRecord, SizeAndRoundTrip) {
     h.st.r = 0x71;
     h.st.interruptMode = 2;
     h.run(0);
-    CpuState a{}, b{};
+    alignas(8) CpuState a{};
+    alignas(8) CpuState b{};
     EXPECT_EQ(cpuGetState(&a), &a);
     EXPECT_EQ(cpuSetState(&a), &a);
     cpuGetState(&b);
@@ -32,13 +33,13 @@ TEST(StateRecord, SizeAndRoundTrip) {
 
 TEST(StateRecord, ResetSetsRegistersAndKeepsLinks) {
     CpuHarness h;
-    CpuState junk = h.st;
+    alignas(8) CpuState junk = h.st;
     std::memset(reinterpret_cast<uint8_t*>(&junk) + offsetof(CpuState, interruptActive), 0x5A,
                 sizeof(CpuState) - offsetof(CpuState, interruptActive));
     junk.reserved = 0x12345678;
     cpuSetState(&junk);
     cpuReset();
-    CpuState s{};
+    alignas(8) CpuState s{};
     cpuGetState(&s);
     EXPECT_EQ(s.memoryBase, junk.memoryBase);
     EXPECT_EQ(s.memReadList, junk.memReadList);
@@ -74,7 +75,7 @@ TEST(Interrupts, RefusedAfterResetAndPushesNothing) {
     h.linkAndSet();
     cpuReset();
     EXPECT_EQ(cpuInterrupt(0xFF), -1);
-    CpuState s{};
+    alignas(8) CpuState s{};
     cpuGetState(&s);
     EXPECT_EQ(s.sp, 0);
     EXPECT_EQ(s.pc, 0);
@@ -91,7 +92,7 @@ TEST(Interrupts, EiAcceptsOneRequestUntilReti) {
     cpuElapsedCycles(1);
     EXPECT_EQ(cpuInterrupt(0x00), 0);
     EXPECT_EQ(cpuInterrupt(0x00), -1);
-    CpuState s{};
+    alignas(8) CpuState s{};
     cpuGetState(&s);
     EXPECT_EQ(s.interruptActive, 1u);
     EXPECT_EQ(s.interruptsEnabled, 1u);
@@ -127,13 +128,15 @@ TEST(Interrupts, VectorAndModeSelection) {
         h.st.i = 0x80;
         h.st.r = 0x5C;
         h.poke(0x8040, {0x0F, 0xD0, 0xAD, 0xBE});
+        h.addMemRead(0x8000, 0x80FF);  // the vector table is read straight from the image
         h.linkAndSet();
         ASSERT_EQ(cpuInterrupt(c.data), 0);
-        CpuState s{};
+        alignas(8) CpuState s{};
         cpuGetState(&s);
         EXPECT_EQ(s.pc, c.wantPc) << "mode " << c.mode << " data " << int(c.data);
         EXPECT_EQ(s.r, 0x5C);
         EXPECT_EQ(s.interruptMode, c.mode);
+        EXPECT_TRUE(h.log.empty());
     }
 }
 
@@ -144,7 +147,7 @@ TEST(Interrupts, PushWrapsAroundTopOfMemory) {
     h.st.pc = 0xA1B2;
     h.linkAndSet();
     ASSERT_EQ(cpuInterrupt(0), 0);
-    CpuState s{};
+    alignas(8) CpuState s{};
     cpuGetState(&s);
     EXPECT_EQ(s.sp, 0xFFFF);
     EXPECT_EQ(h.mem[0xFFFF], 0xB2);
@@ -185,7 +188,7 @@ TEST(Interrupts, NmiClearsInServiceStateAndKeepsEnable) {
     h.linkAndSet();
     EXPECT_EQ(cpuInterrupt(0), -1);
     EXPECT_EQ(cpuNmi(), 0);
-    CpuState s{};
+    alignas(8) CpuState s{};
     cpuGetState(&s);
     EXPECT_EQ(s.pc, 0x0066);
     EXPECT_EQ(s.interruptActive, 0u);
@@ -270,7 +273,7 @@ TEST(Budget, EndSliceFromAHandlerStopsBeforeTheNextInstruction) {
 
 // During a handler call the record holds the registers as they are then, and
 // pc the address just past the instruction.
-CpuState seenByHandler;
+alignas(8) CpuState seenByHandler;
 uint32_t snapshotRead(uint32_t, const MemReadRange*) {
     cpuGetState(&seenByHandler);
     return 0x77;
@@ -292,6 +295,31 @@ TEST(Handlers, RecordIsCurrentDuringACall) {
     EXPECT_EQ(seenByHandler.sp, 0x9876);
     EXPECT_EQ(seenByHandler.ix, 0x1111);
     EXPECT_EQ(h.outA(), 0x78);  // upper bits of the handler result ignored
+}
+
+// After a handler returns the core carries on from the record's pc, bc and hl;
+// A and F are its own and survive whatever the handler leaves in the record.
+void rewriteRecord(uint32_t, uint32_t, const MemWriteRange*) {
+    alignas(8) CpuState s{};
+    cpuGetState(&s);
+    s.bc = 0x0BC0;
+    s.hl = 0x4321;
+    s.af = 0x0000;
+    cpuSetState(&s);
+}
+
+TEST(Handlers, CoreResumesFromTheRecordAfterACall) {
+    CpuHarness h;
+    h.addMemWrite(0x6000, 0x6000, &rewriteRecord);
+    h.code({0x77, 0x03, 0x23});  // LD (HL),A; INC BC; INC HL
+    h.st.hl = 0x6000;
+    h.st.bc = 0x1111;
+    h.setAF(0x9A, 0xC5);
+    h.run();
+    EXPECT_EQ(h.out.bc, 0x0BC1);
+    EXPECT_EQ(h.out.hl, 0x4322);
+    EXPECT_EQ(h.out.af, 0x9AC5);
+    EXPECT_EQ(h.result, kCodeBase + 3u);
 }
 
 TEST(Handlers, RangeBoundsOverlapsAndEndMarker) {

@@ -36,7 +36,7 @@ public:
 
     void restart() {
         poke(0x0000, program_);
-        CpuState fresh{};
+        alignas(8) CpuState fresh{};
         st = fresh;
         linkAndSet();
         cpuReset();
@@ -219,7 +219,7 @@ TEST(Programs, InterruptMode2RoutinesReturnWithReti) {
     EXPECT_EQ(h.written(0x30), (std::vector<uint8_t>{1, 2, 3, 3}));
 
     // With interrupts disabled the request is refused but still wakes the CPU.
-    CpuState s{};
+    alignas(8) CpuState s{};
     cpuGetState(&s);
     s.interruptsEnabled = 0;
     cpuSetState(&s);

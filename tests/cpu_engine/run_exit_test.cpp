@@ -74,6 +74,60 @@ TEST_F(RunExitTest, PrefixedInstructionThatDoesNotFitLeavesPcOnItsFirstPrefix) {
     }
 }
 
+// Against a simple model of the charging rule: with any budget, a straight-line
+// mix of plain and prefixed instructions runs exactly the longest prefix of the
+// program whose costs sum to at most the budget, and stops on the first byte of
+// the next instruction.
+TEST_F(RunExitTest, EveryBudgetStopsWhereTheCostModelSays) {
+    struct Instruction {
+        std::vector<uint8_t> bytes;
+        uint32_t cost;
+    };
+    const std::vector<Instruction> program = {
+        {{0x00}, 4},                       // NOP
+        {{0xDD, 0xCB, 0x02, 0x46}, 20},    // BIT 0,(IX+2)
+        {{0x06, 0x11}, 7},                 // LD B,n
+        {{0xCB, 0x00}, 8},                 // RLC B
+        {{0xFD, 0x21, 0x34, 0x12}, 14},    // LD IY,nn
+        {{0xED, 0x44}, 8},                 // NEG
+        {{0x03}, 6},                       // INC BC
+        {{0xFD, 0xCB, 0xFE, 0xC6}, 23},    // SET 0,(IY-2)
+        {{0xD9}, 4},                       // EXX
+        {{0xDD, 0x23}, 10},                // INC IX
+        {{0x21, 0x00, 0x40}, 10},          // LD HL,nn
+    };
+    std::vector<uint16_t> starts;
+    uint16_t address = 0x0100;
+    for (const Instruction& instruction : program) {
+        starts.push_back(address);
+        for (uint8_t b : instruction.bytes) memory[address++] = b;
+    }
+    starts.push_back(address);
+    memory[address] = 0x76;  // HALT, never reached: the budgets below stop short of it
+
+    CpuState initial = state();
+    initial.pc = 0x0100;
+    initial.ix = 0x3000;
+    initial.iy = 0x3100;
+    uint32_t total = 0;
+    for (const Instruction& instruction : program) total += instruction.cost;
+
+    for (int32_t budget = 0; budget < static_cast<int32_t>(total + 4); ++budget) {
+        size_t executed = 0;
+        uint32_t spent = 0;
+        while (executed < program.size() && spent + program[executed].cost <= static_cast<uint32_t>(budget)) {
+            spent += program[executed++].cost;
+        }
+        cpuSetState(&initial);
+        cpuElapsedCycles(1);
+        ASSERT_EQ(cpuRun(budget), kCpuRunFinished) << "budget " << budget;
+        ASSERT_EQ(state().pc, starts[executed]) << "budget " << budget;
+        ASSERT_EQ(cpuElapsedCycles(0), spent) << "budget " << budget;
+        const int32_t nextCost = executed < program.size() ? static_cast<int32_t>(program[executed].cost) : 4;
+        ASSERT_EQ(cpuCyclesRemaining(), budget - static_cast<int32_t>(spent) - nextCost) << "budget " << budget;
+    }
+}
+
 TEST_F(RunExitTest, HaltChargesTheRestOfTheBudgetAndLaterRunsExecuteNothing) {
     code(0x0000, {0x00, 0x76, 0x3C});  // NOP; HALT; INC A
     EXPECT_EQ(cpuRun(104), kCpuRunFinished);

@@ -57,10 +57,11 @@ protected:
         system = nullptr;
     }
 
-    // A visible popup window; the messages of its creation are drained.
-    HWND createWindow(int width, int height) {
+    // A visible popup window; the messages of its creation are drained. At 0, 0
+    // a window as large as the screen is a full-screen one.
+    HWND createWindow(int width, int height, int x = 0) {
         const HWND window = system->CreateWindowExA(WS_EX_TOPMOST, "WINDOW_CLASS", "Kelvoran", WS_POPUP | WS_VISIBLE,
-                                                    0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+                                                    x, 0, width, height, nullptr, nullptr, nullptr, nullptr);
         drainAndDispatch();
         seen.clear();
         return window;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <vector>
 
@@ -64,32 +66,22 @@ std::array<uint8_t, 3> colourOf(const std::vector<uint8_t>& paletteProm, int ind
             static_cast<uint8_t>(71 * bit(6) + 151 * bit(7))};
 }
 
-TEST(EndToEnd, OwnRomSetRunsToTheExpectedScreenshot) {
-    RomSetFixture roms;
+// Writes the ROM set with the picture program.
+void writePictureRomSet(RomSetFixture& roms) {
     std::vector<uint8_t> program(4096, 0);
     std::copy(kPictureProgram.begin(), kPictureProgram.end(), program.begin());
     roms.write("zentomax.6e", program);
+}
+
+// Checks a screenshot against the picture computed from the ROM bytes, with
+// `digits` in the frame-rate readout.
+void expectScreenshot(const RomSetFixture& roms, const std::string& path, const char* digits) {
     const std::vector<uint8_t> tiles = roms.contents("zentomax.5e");
     const std::vector<uint8_t> sprites = roms.contents("zentomax.5f");
     const std::vector<uint8_t> paletteProm = roms.contents("82s123.7f");
     const std::vector<uint8_t> lookup = roms.contents("82s126.4a");
-
-    platform::HeadlessPlatform platform;
-    platform.counter().setAutoAdvance(1000);
-    {
-        Machine machine(platform, reinterpret_cast<platform::HWND>(1), roms.path());
-        displayedFrameRate = 4321;  // no second passes in three frames: the readout keeps it
-        for (int frame = 0; frame < 3; ++frame) machine.runFrame();
-        ASSERT_EQ(displayedFrameRate, 4321);
-    }
-    // The screen keeps its last picture after the Machine has gone.
-    EXPECT_FALSE(platform.screen().exclusiveMode());
-    const std::string path = (std::filesystem::temp_directory_path() / "kelvoran-end-to-end.png").string();
-    std::string error;
-    ASSERT_TRUE(writeScreenshotPng(path, platform.screen(), &error)) << error;
     RgbImage image;
-    ASSERT_TRUE(readRgbPng(path, &image));
-    std::filesystem::remove(path);
+    ASSERT_TRUE(readRgbPng(path, &image)) << path;
     ASSERT_EQ(image.width, 224);
     ASSERT_EQ(image.height, 296);
 
@@ -106,7 +98,6 @@ TEST(EndToEnd, OwnRomSetRunsToTheExpectedScreenshot) {
             const int value = lookup[4 * 9 + spritePixel(sprites, 3, j, 15 - c)];
             if (value != 0) index[(120 + 16 + j) * 224 + (100 - 16 + c)] = value;
         }
-    const char digits[] = "4321";
     for (int place = 0; place < 4; ++place)
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c)
@@ -119,5 +110,43 @@ TEST(EndToEnd, OwnRomSetRunsToTheExpectedScreenshot) {
             ASSERT_EQ((std::array<uint8_t, 3>{got[0], got[1], got[2]}), expected) << "at " << x << "," << y;
         }
 }
+
+std::string temporaryPng(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+TEST(EndToEnd, OwnRomSetRunsToTheExpectedScreenshot) {
+    RomSetFixture roms;
+    writePictureRomSet(roms);
+    platform::HeadlessPlatform platform;
+    platform.counter().setAutoAdvance(1000);
+    {
+        Machine machine(platform, reinterpret_cast<platform::HWND>(1), roms.path());
+        displayedFrameRate = 4321;  // no second passes in three frames: the readout keeps it
+        for (int frame = 0; frame < 3; ++frame) machine.runFrame();
+        ASSERT_EQ(displayedFrameRate, 4321);
+    }
+    // The screen keeps its last picture after the Machine has gone.
+    EXPECT_FALSE(platform.screen().exclusiveMode());
+    const std::string path = temporaryPng("kelvoran-end-to-end.png");
+    std::string error;
+    ASSERT_TRUE(writeScreenshotPng(path, platform.screen(), &error)) << error;
+    expectScreenshot(roms, path, "4321");
+    std::filesystem::remove(path);
+}
+
+#ifdef KELVORAN_HEADLESS
+// The same through the headless runner's command line, as a user would take a
+// screenshot; three frames are too few for the readout to show a rate.
+TEST(EndToEnd, HeadlessRunnerScreenshotShowsTheExpectedPicture) {
+    RomSetFixture roms;
+    writePictureRomSet(roms);
+    const std::string path = temporaryPng("kelvoran-end-to-end-runner.png");
+    std::filesystem::remove(path);
+    const std::string command = std::string("'") + KELVORAN_HEADLESS + "' --rom-dir '" + roms.path() +
+                                "' --frames 3 --screenshot '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    expectScreenshot(roms, path, "0000");
+    std::filesystem::remove(path);
+}
+#endif
 
 }  // namespace
