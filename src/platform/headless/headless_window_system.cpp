@@ -17,10 +17,6 @@ std::string hex(uintptr_t value) {
     return text;
 }
 
-bool inRange(UINT message, UINT filterMin, UINT filterMax) {
-    return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
-}
-
 }  // namespace
 
 HeadlessWindowSystem::HeadlessWindowSystem(FaultInjector& faults, CallLog& calls) : faults_(faults), calls_(calls) {}
@@ -128,15 +124,9 @@ bool HeadlessWindowSystem::PeekMessageA(MSG* message, HWND window, UINT filterMi
 
 bool HeadlessWindowSystem::take(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove,
                                 bool withQuit) {
-    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-        if ((window == nullptr || it->hwnd == window) && inRange(it->message, filterMin, filterMax)) {
-            *message = *it;
-            if (remove) queue_.erase(it);
-            return true;
-        }
-    }
+    if (queue_.take(message, window, filterMin, filterMax, remove)) return true;
     // The quit message comes only once nothing else that was posted is waiting.
-    if (withQuit && quitPending_ && inRange(WM_QUIT, filterMin, filterMax)) {
+    if (withQuit && quitPending_ && inMessageFilter(WM_QUIT, filterMin, filterMax)) {
         *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0};
         if (remove) quitPending_ = false;
         return true;
@@ -153,8 +143,7 @@ bool HeadlessWindowSystem::TranslateMessage(const MSG* message) {
     else if (key >= 'A' && key <= 'Z') character = key - 'A' + 'a';
     else if (key == VK_ESCAPE) character = VK_ESCAPE;
     if (character == 0) return false;
-    queue_.push_back(MSG{message->hwnd, WM_CHAR, character, message->lParam});
-    return true;
+    return queue_.push(MSG{message->hwnd, WM_CHAR, character, message->lParam});
 }
 
 LRESULT HeadlessWindowSystem::DispatchMessageA(const MSG* message) {
@@ -167,8 +156,7 @@ LRESULT HeadlessWindowSystem::DispatchMessageA(const MSG* message) {
 bool HeadlessWindowSystem::PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     calls_.record("PostMessageA " + hex(message) + " " + hex(wParam));
     if (window != nullptr && lookUp(window) == nullptr) return false;
-    queue_.push_back(MSG{window, message, wParam, lParam});
-    return true;
+    return queue_.push(MSG{window, message, wParam, lParam});
 }
 
 void HeadlessWindowSystem::PostQuitMessage(int exitCode) {
@@ -193,7 +181,7 @@ bool HeadlessWindowSystem::DestroyWindow(HWND window) {
     record->alive = false;
     record->visible = false;
     if (focus_ == window) focus_ = nullptr;
-    std::erase_if(queue_, [window](const MSG& m) { return m.hwnd == window; });
+    queue_.discardFor(window);
     return true;
 }
 

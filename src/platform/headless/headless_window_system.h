@@ -15,6 +15,7 @@
 
 #include "platform/call_log.h"
 #include "platform/fault_injector.h"
+#include "platform/message_queue.h"
 #include "platform/window_system.h"
 
 namespace platform {
@@ -115,7 +116,7 @@ private:
     CallLog& calls_;
     std::map<std::string, RegisteredClass> classes_;
     std::deque<WindowRecord> windows_;  // a deque: records stay put while procedures create windows
-    std::deque<MSG> queue_;
+    MessageQueue queue_;
     bool quitPending_ = false;
     int quitCode_ = 0;
     HWND focus_ = nullptr;

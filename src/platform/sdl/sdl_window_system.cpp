@@ -23,11 +23,6 @@ constexpr int IDOK = 1;
 
 namespace {
 
-bool inFilter(UINT message, UINT filterMin, UINT filterMax) {
-    if (filterMin == 0 && filterMax == 0) return true;
-    return message >= filterMin && message <= filterMax;
-}
-
 // The character a key-down types, 0 for none. Shifted digits and punctuation
 // depend on the layout and are left out.
 unsigned characterFor(WPARAM virtualKey, SDL_Keymod modifiers) {
@@ -58,27 +53,6 @@ unsigned characterFor(WPARAM virtualKey, SDL_Keymod modifiers) {
 }
 
 }  // namespace
-
-bool SdlWindowSystem::MessageQueue::push(const MSG& message) {
-    if (full()) return false;
-    messages_.push_back(message);
-    return true;
-}
-
-bool SdlWindowSystem::MessageQueue::take(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove) {
-    for (auto it = messages_.begin(); it != messages_.end(); ++it) {
-        if (window != nullptr && it->hwnd != window) continue;
-        if (!inFilter(it->message, filterMin, filterMax)) continue;
-        *message = *it;
-        if (remove) messages_.erase(it);
-        return true;
-    }
-    return false;
-}
-
-void SdlWindowSystem::MessageQueue::discardFor(HWND window) {
-    std::erase_if(messages_, [window](const MSG& message) { return message.hwnd == window; });
-}
 
 SdlWindowSystem::SdlWindowSystem() {
     // Keys arrive as key messages; text input would only add events nobody reads.
@@ -257,13 +231,13 @@ bool SdlWindowSystem::PeekMessageA(MSG* message, HWND window, UINT filterMin, UI
     pumpEvents();
     if (input_.take(message, window, filterMin, filterMax, remove)) return true;
     // The quit message belongs to the thread, not to a window.
-    if (quitPending_ && window == nullptr && inFilter(WM_QUIT, filterMin, filterMax)) {
+    if (quitPending_ && window == nullptr && inMessageFilter(WM_QUIT, filterMin, filterMax)) {
         *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0};
         if (remove) quitPending_ = false;
         return true;
     }
     // Paint requests come last and stay until the window is painted.
-    if (inFilter(WM_PAINT, filterMin, filterMax)) {
+    if (inMessageFilter(WM_PAINT, filterMin, filterMax)) {
         for (const auto& candidate : windows_) {
             const HWND handle = handleOf(candidate.get());
             if (!candidate->alive || !candidate->needsPaint) continue;

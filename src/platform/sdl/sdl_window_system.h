@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_queue.h"
 #include "platform/window_system.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ class SdlWindowSystem : public WindowSystem {
 public:
     // Posted and input messages each wait in a queue of this many, as on Windows;
     // posting to a full queue fails.
-    static constexpr size_t kQueueCapacity = 10000;
+    static constexpr size_t kQueueCapacity = MessageQueue::kCapacity;
 
     // Told about the life of the windows' pictures.
     class Observer {
@@ -78,20 +79,6 @@ private:
         bool alive = true;
         bool destroying = false;
         bool needsPaint = false;
-    };
-
-    // Messages of one kind in arrival order, in storage reserved up front.
-    class MessageQueue {
-    public:
-        MessageQueue() { messages_.reserve(kQueueCapacity); }
-        bool full() const { return messages_.size() >= kQueueCapacity; }
-        bool push(const MSG& message);
-        // The first message for `window` (null: any) within the range, removed if asked.
-        bool take(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove);
-        void discardFor(HWND window);
-
-    private:
-        std::vector<MSG> messages_;
     };
 
     Window* find(HWND window) const;
