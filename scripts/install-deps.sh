@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need.
-# Idempotent and quick when everything is already there.
+# Installs the Debian packages the build and the program need; with --test, also
+# those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
+# Wine and the MinGW cross-compiler, RetroArch, ffmpeg).
+# Idempotent and quick when everything is already there. When another apt or
+# dpkg holds its lock, waits for it (up to 10 minutes) instead of failing.
 set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libsdl2-dev
+  libpng-dev libsdl2-dev libzip-dev zlib1g-dev libinih-dev
   z80asm
 )
+if [ "${1:-}" = "--test" ]; then
+  packages+=(
+    clang libfuzzer-14-dev libclang-rt-14-dev
+    xvfb xdotool imagemagick zip
+    wine wine64 g++-mingw-w64-x86-64
+    retroarch ffmpeg
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -16,11 +27,28 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+((${#missing[@]})) || exit 0
 
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+# Runs an apt command, trying again while another package manager holds a lock.
+lock_wait_seconds=600
+with_apt_lock() {
+  local waited=0 log
+  log=$(mktemp)
+  while true; do
+    if "$@" 2>"$log"; then rm -f "$log"; return 0; fi
+    if ! grep -qiE 'could not get lock|unable to lock|is another process using it' "$log" ||
+       ((waited >= lock_wait_seconds)); then
+      cat "$log" >&2; rm -f "$log"; return 1
+    fi
+    ((waited == 0)) && echo "Another package manager is running; waiting for it to finish..." >&2
+    sleep 5; waited=$((waited + 5))
+  done
+}
+
+echo "Installing: ${missing[*]}"
+with_apt_lock $sudo apt-get -o DPkg::Lock::Timeout=$lock_wait_seconds update -qq
+with_apt_lock env DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=$lock_wait_seconds \
+  install -y -qq --no-install-recommends "${missing[@]}"
