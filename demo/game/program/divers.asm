@@ -49,6 +49,8 @@ reset_divers_clear:
     ld (bonus_timer),a
     ld a,150
     ld (dive_timer),a
+    ld a,60
+    ld (ink_timer),a
     ld hl,1200
     ld (manta_timer),hl
     ret
@@ -489,13 +491,27 @@ maybe_drop_shoal_ink:
     ld a,(pod_dying)
     or a
     ret nz
-    ld b,64
-    call random_below
+    ld hl,ink_timer
+    dec (hl)
+    ret nz
+    ld a,(wave)                 ; next time: 20 + up to 70 - 6 * wave frames
+    add a,a
     ld b,a
-    ld a,(wave)                 ; more often in later waves
+    add a,a
     add a,b
-    cp 60
-    ret c
+    ld b,a
+    ld a,70
+    sub b
+    jr c,ink_timer_short
+    cp 10
+    jr nc,ink_timer_range
+ink_timer_short:
+    ld a,10
+ink_timer_range:
+    ld b,a
+    call random_below
+    add a,20
+    ld (ink_timer),a
     ld b,SHOAL_COLUMNS
     call random_below
     add a,SHOAL_SIZE - SHOAL_COLUMNS

@@ -85,7 +85,7 @@ dive_speed:         equ 0x4C2D      ; pixels per frame
 demo_timer:         equ 0x4C2E      ; word: frames left of the demo
 bonus_points:       equ 0x4C30      ; two bytes, packed decimal: the manta's last bonus
 shoal_period:       equ 0x4C32      ; frames between steps
-pod_frame:          equ 0x4C33
+ink_timer:          equ 0x4C33      ; frames to the shoal's next ink drop
 GENERAL_SIZE:       equ 0x40
 
 ; The active player. The same layout is saved per player while the other plays.
@@ -156,6 +156,7 @@ clear_sound_registers:
     ld a,0xFF
     ld (input0),a
     ld (input1),a
+    call clear_screen
     call init_interrupts
     call enter_attract
     ld (INPUT0),a               ; arm the first frame interrupt
