@@ -254,13 +254,16 @@ TEST_F(Game, ARecordedGameReplaysToTheSameMemoryPictureAndSound) {
 
 // The attract mode left alone: the frame interrupt is taken every frame, the
 // stack stays shallow, the program ROM and the vector table are untouched.
-// (scripts/game-soak.sh runs the same checks over 100,000 frames.)
-TEST_F(Game, TwentyThousandAttractFramesStayOnCourse) {
-    const int frames = 20000;
+// 20,000 frames here; scripts/game-soak.sh sets KELVORAN_GAME_SOAK_FRAMES to
+// run the same checks over 100,000.
+TEST_F(Game, AttractModeLeftAloneStaysOnCourse) {
+    const char* setting = std::getenv("KELVORAN_GAME_SOAK_FRAMES");
+    const int frames = setting != nullptr ? std::atoi(setting) : 20000;
+    ASSERT_GT(frames, 0);
     const Outcome o = run("soak", frames, "");
     const unsigned counted = var(o, "frame_count") | var(o, "frame_count", 1) << 8;
-    EXPECT_GE(counted, unsigned(frames) - 4);
-    EXPECT_LE(counted, unsigned(frames));
+    // A 16-bit count: only the start-up frames before the first interrupt are missing.
+    EXPECT_LE((unsigned(frames) - counted) & 0xFFFF, 4u) << counted;
     for (unsigned a = label("RAM_END"); a < 0x4F80; ++a) {
         if (a >= label("VECTOR_TABLE") && a <= label("VECTOR_TABLE") + 256) continue;
         ASSERT_EQ(o.memory[a], 0) << "stack or stray write at " << a;

@@ -15,8 +15,8 @@
 ; self-playing demo.
 ;
 ; Scoring (packed decimal, six digits): drifter 10, spindle 20, gulper 30,
-; each doubled while it swoops; manta 50, 100, 150 or 300. The high score
-; stays for as long as the board runs.
+; each doubled while it swoops; manta 50, 100, 150 or 300. An extra pod at
+; 3000 points. The high score stays for as long as the board runs.
 ;
 ; The board: interrupt mode 2 with the vector byte sent to port 0, the frame
 ; interrupt re-armed by a write to 0x5000 on each frame; the main loop waits
@@ -95,7 +95,8 @@ pods:               equ player + 3  ; pods left, counting the one in play
 wave:               equ player + 4  ; 1, 2, ...
 creatures_left:     equ player + 5  ; in the shoal or swooping
 grid:               equ player + 6  ; 24 bytes, GRID_ values, row by row from the top
-PLAYER_SIZE:        equ 30
+extra_pod_given:    equ player + 30 ; the extra pod at EXTRA_POD_SCORE came
+PLAYER_SIZE:        equ 31
 player1_saved:      equ 0x4C60
 player2_saved:      equ 0x4C80
 

@@ -324,6 +324,36 @@ demo_dodge_skip:
     ld de,INK_SIZE
     add ix,de
     djnz demo_dodge_next
+    ld ix,divers                ; and from swoopers coming down close
+    ld b,DIVER_COUNT
+demo_dodge_diver:
+    ld a,(ix+DIVER_STATE)
+    cp DIVE_DOWN
+    jr nz,demo_dodge_diver_skip
+    ld a,(ix+DIVER_Y)
+    cp 150
+    jr c,demo_dodge_diver_skip
+    ld a,(pod_x)
+    sub (ix+DIVER_X)
+    jr nc,demo_dodge_diver_distance
+    neg
+demo_dodge_diver_distance:
+    cp 28
+    jr nc,demo_dodge_diver_skip
+    ld a,(pod_x)
+    cp (ix+DIVER_X)
+    ld a,(pod_x)
+    jr c,demo_dodge_diver_left
+    add a,48
+    jr demo_dodge_diver_set
+demo_dodge_diver_left:
+    sub 48
+demo_dodge_diver_set:
+    ld (ai_target),a
+demo_dodge_diver_skip:
+    ld de,DIVER_SIZE
+    add ix,de
+    djnz demo_dodge_diver
     ld a,(ai_target)
     ld b,a
     ld a,(pod_x)

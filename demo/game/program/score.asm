@@ -19,6 +19,7 @@ add_score:
     adc a,0
     daa
     ld (hl),a
+    call check_extra_pod
     ld a,(demo)
     or a
     ret nz
@@ -41,3 +42,24 @@ add_score_new_high:
     ld bc,3
     ldir
     ret
+
+EXTRA_POD_SCORE:    equ 0x30        ; hundreds, packed: 3000 points
+
+; One extra pod per player on reaching EXTRA_POD_SCORE.
+check_extra_pod:
+    ld a,(extra_pod_given)
+    or a
+    ret nz
+    ld a,(score)
+    or a
+    jr nz,check_extra_pod_give
+    ld a,(score + 1)
+    cp EXTRA_POD_SCORE
+    ret c
+check_extra_pod_give:
+    ld a,1
+    ld (extra_pod_given),a
+    ld hl,pods
+    inc (hl)
+    ld hl,sound_extra_pod
+    jp play_on_voice1

@@ -50,6 +50,7 @@ table_texts:
     db 9, 23, SET_CYAN_TEXT,"MANTA", 0
     db 9, 24, SET_WHITE_TEXT,"50 TO 300 POINTS", 0
     db 4, 28, SET_RED_TEXT,"SWOOPERS SCORE DOUBLE", 0
+    db 5, 30, SET_GREEN_TEXT,"EXTRA POD AT 3000", 0
     db 0xFF
 ; Column, row, kind of the creature in front of each line.
 table_creatures:
@@ -161,6 +162,19 @@ beat_4:
     db 0
 
 NOTE_LENGTH:        equ 8
+sound_extra_pod:
+    db 6
+    db 4, WAVE_SQUARE, 4
+    dw 32 * 1047 / 3, 0
+    db 4, WAVE_SQUARE, 4
+    dw 32 * 1568 / 3, 0
+    db 4, WAVE_SQUARE, 4
+    dw 32 * 1047 / 3, 0
+    db 4, WAVE_SQUARE, 4
+    dw 32 * 1568 / 3, 0
+    db 12, WAVE_SQUARE, 4
+    dw 32 * 2093 / 3, 0
+    db 0
 sound_start:
     db 6
     db NOTE_LENGTH, WAVE_ORGAN, 3
