@@ -277,14 +277,14 @@ dive_down_touch:
     jr nc,dive_touch_x
     neg
 dive_touch_x:
-    cp 12
+    cp 11
     ret nc
     ld a,(pod_y)
     sub (ix+DIVER_Y)
     jr nc,dive_touch_y
     neg
 dive_touch_y:
-    cp 12
+    cp 11
     ret nc
     call lose_pod
     jp burst_diver

@@ -235,17 +235,18 @@ fill_grid_next:
     ld (creatures_left),a
     ret
 
-; Speeds of the wave: swoopers and ink get faster from the third wave on.
+; Speeds of the wave: ink falls faster from the third wave on, swoopers
+; dive faster from the fourth.
 set_wave_speeds:
     ld a,(wave)
-    cp 3
+    cp 4
     ld a,2
     jr c,set_wave_dive
     inc a
 set_wave_dive:
     ld (dive_speed),a
     ld a,(wave)
-    cp 2
+    cp 3
     ld a,2
     jr c,set_wave_ink
     inc a

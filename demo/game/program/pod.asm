@@ -286,12 +286,35 @@ draw_floor_tile:
 ; and steps aside from ink falling close above it.
 demo_controls:
     ld c,1 << CTL_FIRE
-    ld a,(frame_count)
+    ld a,(frame_count)          ; now and then a new creature to aim at
     and 0x3F
     jr nz,demo_dodge
-    ld b,POD_MAX_X - POD_MIN_X
+    ld d,8
+demo_aim_pick:
+    ld b,SHOAL_SIZE
     call random_below
-    add a,POD_MIN_X
+    ld e,a
+    push de
+    ld d,0
+    ld hl,grid
+    add hl,de
+    ld a,(hl)
+    pop de
+    cp GRID_HOME
+    jr z,demo_aim_found
+    dec d
+    jr nz,demo_aim_pick
+    jr demo_dodge
+demo_aim_found:
+    push bc
+    ld a,e
+    call creature_cell
+    ld a,b                      ; under its middle: beam centre = pod x + 7
+    add a,a
+    add a,a
+    add a,a
+    inc a
+    pop bc
     ld (ai_target),a
 demo_dodge:
     ld ix,inks
