@@ -53,7 +53,7 @@ reset_divers_clear:
     ld (ink_timer),a
     ld hl,1200
     ld (manta_timer),hl
-    ret
+    jp stop_voice2              ; no manta, no warble
 
 ; Swoopers back to their places in the shoal (a pod was lost), sprites gone.
 recall_divers:
@@ -85,16 +85,6 @@ recall_bursts:
 recall_burst_skip:
     inc hl
     djnz recall_bursts
-    ret
-
-hide_divers_and_inks:
-    ld e,SLOT_DIVER
-hide_divers_next:
-    call hide_sprite
-    inc e
-    ld a,e
-    cp SLOT_MANTA
-    jr nz,hide_divers_next
     ret
 
 move_divers:

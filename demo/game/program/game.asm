@@ -124,7 +124,10 @@ run_play_frame:
     ld (mode),a
     ld hl,WAVE_CLEARED_FRAMES
     ld (mode_timer),hl
-    call hide_divers_and_inks
+    call hide_sprites           ; the pod comes back with the next frame
+    xor a
+    ld (manta_on),a
+    call stop_voice2
     ld ix,wave_cleared_text
     call print
     ld hl,sound_wave_cleared
@@ -194,6 +197,7 @@ enter_game_over:
     ld hl,GAME_OVER_FRAMES
     ld (mode_timer),hl
     call hide_sprites
+    call stop_voice2
     ld ix,game_over_text
     call print
     ld hl,sound_game_over
