@@ -141,6 +141,10 @@ TEST_F(Game, CoinsAndStartButtonsBeginAGameWithThreePods) {
         const Outcome o = run(c.name, 60, c.script);
         EXPECT_EQ(var(o, "mode"), c.mode);
         EXPECT_EQ(var(o, "credits"), c.credits);
+        if (c.mode == 1) {  // waiting for a start: what one credit allows
+            EXPECT_EQ(textAt(o, 3, 13, 22), "PRESS 1 FOR ONE PLAYER");
+            EXPECT_EQ(textAt(o, 3, 15, 23), std::string(23, ' '));
+        }
         if (c.players == 0) continue;
         EXPECT_EQ(var(o, "players"), c.players);
         EXPECT_EQ(var(o, "pods"), 3);

@@ -129,9 +129,9 @@ enter_credited:
     jp draw_sea_floor
 
 run_credited:
-    ld a,(credits)              ; "ONE OR TWO PLAYERS" once two credits are in
+    ld a,(credits)              ; the two-player line once two credits are in
     cp 2
-    ld ix,one_player_text
+    ld ix,two_players_blank
     jr c,run_credited_text
     ld ix,two_players_text
 run_credited_text:

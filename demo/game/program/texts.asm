@@ -61,12 +61,13 @@ table_creatures:
 
 credited_texts:
     db 8, 6, SET_TITLE,"DEEP LANTERN", 0
-    db 6, 17, SET_WHITE_TEXT,"ONE CREDIT A PLAYER", 0
+    db 6, 19, SET_WHITE_TEXT,"ONE CREDIT A PLAYER", 0
+    db 3, 13, SET_GREEN_TEXT,"PRESS 1 FOR ONE PLAYER", 0
     db 0xFF
-one_player_text:
-    db 4, 13, SET_GREEN_TEXT," PRESS 1 FOR ONE PLAYER  ", 0
 two_players_text:
-    db 4, 13, SET_GREEN_TEXT,"PRESS 1 OR 2 FOR PLAYERS", 0
+    db 3, 15, SET_GREEN_TEXT,"PRESS 2 FOR TWO PLAYERS", 0
+two_players_blank:
+    db 3, 15, SET_GREEN_TEXT,"                       ", 0
 
 player_one_text:
     db 10, MESSAGE_ROW, SET_CYAN_TEXT,"PLAYER 1", 0
