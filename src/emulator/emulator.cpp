@@ -74,6 +74,8 @@ void Emulator::runFrame() {
 
 void Emulator::reset() { machine_->resetCpu(); }
 
+const uint8_t* Emulator::memory() const { return machine_->board->memory; }
+
 void Emulator::takePicture() {
     const platform::SoftScreen& screen = platform_->screen();
     const platform::PALETTEENTRY* palette = screen.palette();

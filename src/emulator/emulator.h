@@ -68,6 +68,8 @@ public:
     // The last frame's kSamplesPerFrame samples, mono, signed 16-bit.
     const int16_t* sound() const { return sound_.data(); }
     uint64_t framesRun() const { return framesRun_; }
+    // The Z80's 64 KB address space, as the board's program sees it.
+    const uint8_t* memory() const;
 
 private:
     Emulator();
