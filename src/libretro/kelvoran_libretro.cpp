@@ -119,6 +119,7 @@ RETRO_API void retro_reset() {
 }
 
 RETRO_API void retro_run() {
+    if (emulator == nullptr) return;
     inputPoll();
     FrameInputs inputs;
     inputs.up = held(RETRO_DEVICE_ID_JOYPAD_UP);
@@ -136,8 +137,9 @@ RETRO_API void retro_run() {
     // The board's one channel on both sides.
     const int16_t* mono = emulator->sound();
     for (size_t i = 0; i < Emulator::kSamplesPerFrame; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
-    for (size_t done = 0; done < Emulator::kSamplesPerFrame;)
-        done += audioBatch(stereo.data() + 2 * done, Emulator::kSamplesPerFrame - done);
+    // A frontend may take a batch in parts; one that takes nothing gets no more this frame.
+    for (size_t done = 0, taken = 1; done < Emulator::kSamplesPerFrame && taken > 0; done += taken)
+        taken = audioBatch(stereo.data() + 2 * done, Emulator::kSamplesPerFrame - done);
 }
 
 RETRO_API size_t retro_serialize_size() { return emulator != nullptr ? emulator->stateSize() : 0; }
