@@ -12,7 +12,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target kelvoran_libretro kelvoran-headless kelvoran-demo-rom-set >/dev/null
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 cd "$work"
 mkdir -p home cores info states saves shots system
 cp "$build/src/libretro/kelvoran_libretro.so" cores/
@@ -20,7 +20,7 @@ cp "$build/src/libretro/kelvoran_libretro.info" info/
 roms=$build/demo/roms
 (cd "$roms" && zip -q -j "$work/demo.zip" zentomax.6e zentomax.6f zentomax.6h zentomax.6j 82s126.1m \
   zentomax.5e zentomax.5f 82s123.7f 82s126.4a)
-content=$roms/zentomax.6e
+content=$work/demo.zip
 
 cat >retroarch.cfg <<EOF
 video_driver = "null"
@@ -47,6 +47,7 @@ EOF
 failures=0
 pass() { echo "ok:   $1"; }
 fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+show() { { grep -i -- "${2:-.}" "$1" || true; } | tail -n 8 | sed 's/^/      /'; }
 
 # retroarch LOG [ARGS...]: the core on the given arguments, output in LOG.
 retroarch_run() {
@@ -62,28 +63,33 @@ pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 # Signed 16-bit samples of one channel, raw.
 channel() { ffmpeg -hide_banner -loglevel error -y -i "$1" -map 0:a:0 -af "pan=mono|c0=c$2" -f s16le "$3"; }
 
-# --- The picture of frame 120 ----------------------------------------------
-retroarch_run picture.log "$content" --max-frames=120 --max-frames-ss --max-frames-ss-path="$work/core.png" || true
+# --- The picture of frame 120, from a zip set and from a folder --------------
 headless --frames 120 --screenshot headless.png
 playfield headless.png expected.png
-if [ ! -s core.png ]; then
-  fail "picture: RetroArch wrote no screenshot"; tail -5 picture.log
-elif [ "$(identify -format %wx%h core.png)" != 224x288 ]; then
-  fail "picture: screenshot is $(identify -format %wx%h core.png), not 224x288"
-elif [ "$(pixels_differing core.png expected.png)" != 0 ]; then
-  fail "picture: $(pixels_differing core.png expected.png) pixels differ from the headless runner's frame 120"
-elif [ "$(convert core.png -format %k info:)" -lt 3 ]; then
-  fail "picture: the frame is nearly blank"
-else
-  pass "picture of frame 120 equals the headless runner's, pixel for pixel"
-fi
+for source in zip folder; do
+  if [ $source = zip ]; then set_path=$content; else set_path=$roms/zentomax.6e; fi
+  retroarch_run picture-$source.log "$set_path" --max-frames=120 \
+    --max-frames-ss --max-frames-ss-path="$work/core-$source.png" || true
+  shot=core-$source.png
+  if [ ! -s $shot ]; then
+    fail "picture ($source): RetroArch wrote no screenshot"; show picture-$source.log
+  elif [ "$(identify -format %wx%h $shot)" != 224x288 ]; then
+    fail "picture ($source): screenshot is $(identify -format %wx%h $shot), not 224x288"
+  elif [ "$(pixels_differing $shot expected.png)" != 0 ]; then
+    fail "picture ($source): $(pixels_differing $shot expected.png) pixels differ from the headless runner's frame 120"
+  elif [ "$(convert $shot -format %k info:)" -lt 3 ]; then
+    fail "picture ($source): the frame is nearly blank"
+  else
+    pass "picture of frame 120 from the $source set equals the headless runner's, pixel for pixel"
+  fi
+done
 
 # --- The sound of 300 frames ------------------------------------------------
 retroarch_run record.log "$content" --max-frames=300 --record="$work/core.mkv" --recordconfig="$work/record.cfg" || true
 headless --frames 300 --wav headless.wav
 ffmpeg -hide_banner -loglevel error -y -i headless.wav -f s16le expected.raw
 if [ ! -s core.mkv ]; then
-  fail "sound: RetroArch recorded nothing"; tail -5 record.log
+  fail "sound: RetroArch recorded nothing"; show record.log
 elif cmp -s -n "$(stat -c %s expected.raw)" expected.raw /dev/zero; then
   fail "sound: the headless runner's sound is silent, nothing to compare"
 else
@@ -131,7 +137,7 @@ playfield keys.png keys-288.png
 headless --frames $frames --screenshot idle.png
 playfield idle.png idle-288.png
 if [ ! -s movie.png ] || [ ! -s movie.mkv ]; then
-  fail "input: no screenshot or recording"; tail -5 movie.log
+  fail "input: no screenshot or recording"; show movie.log
 elif [ "$(pixels_differing keys-288.png idle-288.png)" = 0 ]; then
   fail "input: the presses change nothing on the screen, nothing to compare"
 elif [ "$(pixels_differing movie.png keys-288.png)" != 0 ]; then
@@ -148,19 +154,26 @@ else
   fail "input: the movie's sound differs from the key script's: $(cmp movie.raw keys.raw 2>&1 | head -1)"
 fi
 
-# --- A failed load ------------------------------------------------------------
+# --- A failed load ---------------------------------------------------------------
+# Refused, with the program's message, the file and the reason in RetroArch's log.
 mkdir -p broken
 cp "$roms"/* broken/
 rm broken/zentomax.5f
-status=0
-retroarch_run broken.log --verbose "$work/broken/zentomax.6e" --max-frames=10 || status=$?
-if [ "$status" = 0 ] || [ "$status" = 124 ]; then
-  fail "failed load: RetroArch ended with status $status"
-elif ! grep -q 'sprite graphics ROM' broken.log; then
-  fail "failed load: the core's message is not in the log"; tail -5 broken.log
-else
-  pass "failed load: refused, with the message in the frontend's log"
-fi
+(cd "$roms" && zip -q -j "$work/short.zip" zentomax.6e zentomax.6f zentomax.6h zentomax.6j)
+while read -r name set_path expected; do
+  status=0
+  retroarch_run broken-$name.log --verbose "$set_path" --max-frames=10 || status=$?
+  if [ "$status" = 0 ] || [ "$status" = 124 ]; then
+    fail "failed load ($name): RetroArch ended with status $status"
+  elif ! grep -q -- "$expected" broken-$name.log; then
+    fail "failed load ($name): '$expected' is not in the log"; show broken-$name.log "error"
+  else
+    pass "failed load ($name): refused, '$expected' in the frontend's log"
+  fi
+done <<EOF
+folder $work/broken/zentomax.6e broken/zentomax.5f: No such file or directory
+zip $work/short.zip short.zip: 82s126.1m: not in the archive
+EOF
 
 echo "retroarch: $failures failed"
 ((failures == 0))

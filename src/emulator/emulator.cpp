@@ -94,6 +94,6 @@ size_t Emulator::stateSize() const { return 0; }
 std::vector<uint8_t> Emulator::saveState() const { return {}; }
 
 bool Emulator::loadState(const uint8_t*, size_t, std::string* reason) {
-    *reason = "save states are not available in this build";
+    if (reason != nullptr) *reason = "save states are not available in this build";
     return false;
 }

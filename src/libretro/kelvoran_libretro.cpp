@@ -6,6 +6,7 @@
 // is the order an input movie records them in.
 #include <libretro.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -104,7 +105,11 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     std::string error;
     emulator = Emulator::open(romSetFor(game->path), &error);
     if (emulator == nullptr) {
-        log(RETRO_LOG_ERROR, "%s", error.c_str());
+        // The message, then the file and the reason: one log line each.
+        for (size_t start = 0, end; start <= error.size(); start = end + 1) {
+            end = std::min(error.find('\n', start), error.size());
+            log(RETRO_LOG_ERROR, "%s", error.substr(start, end - start).c_str());
+        }
         return false;
     }
     return true;
