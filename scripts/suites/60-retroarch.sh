@@ -154,6 +154,111 @@ else
   fail "input: the movie's sound differs from the key script's: $(cmp movie.raw keys.raw 2>&1 | head -1)"
 fi
 
+# Save states, and run-ahead built on them, wherever the core's info file
+# promises them to frontends.
+state_checks() {
+# --- Save states through the command interface ----------------------------
+# RetroArch held to 60 frames a second, taking commands on its standard input:
+# SAVE_STATE once it runs, LOAD_STATE once the state file is there. The
+# recording must be the unbroken run's frames up to the load, then the unbroken
+# run's frames again from the one after the save, to the end: picture and sound.
+frames=300
+retroarch_run unbroken.log "$content" --max-frames=$frames --record="$work/unbroken.mkv" \
+  --recordconfig="$work/record.cfg" || true
+cp retroarch.cfg commands.cfg
+cat >>commands.cfg <<EOF
+stdin_cmd_enable = "true"
+vrr_runloop_enable = "true"
+savestate_thumbnail_enable = "false"
+EOF
+mkfifo commands
+(
+  exec 3>commands
+  sleep 1.5
+  echo SAVE_STATE >&3
+  for ((i = 0; i < 40; i++)); do
+    compgen -G "$work/states/*.state*" >/dev/null && break
+    sleep 0.1
+  done
+  sleep 0.5
+  echo LOAD_STATE >&3
+  sleep 10
+) &
+feeder=$!
+HOME=$work/home XDG_CONFIG_HOME=$work/home MESA_SHADER_CACHE_DISABLE=true \
+  timeout 60 retroarch --verbose --config="$work/commands.cfg" -L "$work/cores/kelvoran_libretro.so" "$content" \
+  --max-frames=$frames --record="$work/reloaded.mkv" --recordconfig="$work/record.cfg" \
+  <commands >commands.log 2>&1 || true
+kill "$feeder" 2>/dev/null || true
+wait "$feeder" 2>/dev/null || true
+
+frame_hashes() {
+  ffmpeg -hide_banner -loglevel error -i "$1" -map 0:v:0 -f framemd5 - |
+    awk -F, '!/^#/ { gsub(/ /, "", $6); print $6 }'
+}
+frame_hashes unbroken.mkv >unbroken.md5 || true
+frame_hashes reloaded.mkv >reloaded.md5 || true
+# The first recorded frame that is not the unbroken run's (counted from 0), and
+# the earlier unbroken frame it repeats; -1 where there is none.
+read -r loaded_at resumed_from < <(awk '
+  NR == FNR { unbroken[FNR] = $1; next }
+  !differ && $1 != unbroken[FNR] { differ = FNR; for (i = 1; i < FNR; i++) if (unbroken[i] == $1) from = i }
+  END { print (differ ? differ - 1 : -1), (from ? from - 1 : -1) }' unbroken.md5 reloaded.md5)
+recorded=$(wc -l <reloaded.md5)
+bytes_per_frame=$((800 * 2))
+if ! compgen -G "$work/states/*.state*" >/dev/null; then
+  fail "save state: no state file was written"; show commands.log state
+elif [ "$recorded" != "$frames" ] || [ "$loaded_at" -lt 0 ]; then
+  fail "save state: $recorded frames recorded and none after a load"; show commands.log state
+elif [ "$resumed_from" -lt 0 ]; then
+  fail "save state: frame $loaded_at, the first after the load, is none of the unbroken run's"
+elif ! cmp -s <(tail -n +$((resumed_from + 1)) unbroken.md5 | head -n $((frames - loaded_at))) \
+              <(tail -n +$((loaded_at + 1)) reloaded.md5); then
+  fail "save state: after the load the pictures part from the unbroken run's"
+else
+  channel unbroken.mkv 0 unbroken.raw
+  channel reloaded.mkv 0 reloaded.raw
+  if cmp -s -n $((loaded_at * bytes_per_frame)) unbroken.raw reloaded.raw &&
+     cmp -s -n $(((frames - loaded_at) * bytes_per_frame)) \
+       -i $((resumed_from * bytes_per_frame)):$((loaded_at * bytes_per_frame)) unbroken.raw reloaded.raw; then
+    pass "save state: loaded after frame $loaded_at, the run goes on from frame $resumed_from as the unbroken one, picture and sound"
+  else
+    fail "save state: the pictures go on as in the unbroken run but the sound does not"
+  fi
+fi
+
+# --- Run-ahead -----------------------------------------------------------------
+# Two frames of run-ahead: every frame RetroArch saves a state, runs ahead
+# unseen, shows the frame two ahead and loads the state back. Only a state that
+# loads exactly keeps the shown pictures the unbroken run's, two frames on, and
+# the sound the unbroken run's.
+cp retroarch.cfg runahead.cfg
+cat >>runahead.cfg <<EOF
+run_ahead_enabled = "true"
+run_ahead_frames = "2"
+run_ahead_secondary_instance = "false"
+EOF
+HOME=$work/home XDG_CONFIG_HOME=$work/home MESA_SHADER_CACHE_DISABLE=true \
+  timeout 60 retroarch --verbose --config="$work/runahead.cfg" -L "$work/cores/kelvoran_libretro.so" "$content" \
+  --max-frames=$frames --record="$work/runahead.mkv" --recordconfig="$work/record.cfg" >runahead.log 2>&1 || true
+frame_hashes runahead.mkv >runahead.md5 || true
+channel runahead.mkv 0 runahead.raw || true
+if [ "$(wc -l <runahead.md5)" != "$frames" ]; then
+  fail "run-ahead: $(wc -l <runahead.md5) frames recorded, not $frames"; show runahead.log "run.ahead\|state"
+elif ! cmp -s <(tail -n +3 unbroken.md5) <(head -n $((frames - 2)) runahead.md5); then
+  fail "run-ahead: the pictures are not the unbroken run's two frames ahead"; show runahead.log "run.ahead\|state"
+elif ! cmp -s runahead.raw unbroken.raw; then
+  fail "run-ahead: the sound differs from the unbroken run's"
+else
+  pass "run-ahead of two frames: every picture is the unbroken run's two frames on, the sound the same"
+fi
+}
+if grep -q '^savestate = "true"' info/kelvoran_libretro.info; then
+  state_checks
+else
+  echo "skip: save states and run-ahead: the core's info file declares no save states"
+fi
+
 # --- A failed load ---------------------------------------------------------------
 # Refused, with the program's message, the file and the reason in RetroArch's log.
 mkdir -p broken
