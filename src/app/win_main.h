@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+inline constexpr const char* kWindowTitle = "Kelvoran";
+
 // Runs the emulator on `platform` until it quits; returns the exit code.
 // romDirectory null: the ROM set is read from the current directory.
 int WinMain(platform::Platform& platform, platform::HINSTANCE instance, platform::HINSTANCE previousInstance,

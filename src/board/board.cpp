@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include <zlib.h>
+
 const RomFileEntry programRomTable[] = {
     {"zentomax.6e", 0x0000, 4096},
     {"zentomax.6f", 0x1000, 4096},
@@ -79,7 +81,11 @@ void Board::fail(const char* message) {
 void Board::loadRom(const char* name, void* destination, size_t size, const char* openMessage,
                     const char* readMessage) {
     switch (readRomFile(romDirectory_, name, destination, size)) {
-        case ReadResult::ok: return;
+        case ReadResult::ok:
+            if (romFilesRead_ < kRomFileCount)
+                romFiles[romFilesRead_++] = {name, static_cast<uint32_t>(crc32(0, static_cast<const Bytef*>(destination),
+                                                                               static_cast<uInt>(size)))};
+            return;
         case ReadResult::cannotOpen: fail(openMessage);
         case ReadResult::tooShort: fail(readMessage);
     }
