@@ -44,8 +44,8 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             windows.PostMessageA(window, WM_CLOSE, 0, 0);
             return 0;
         }
-        if (theMachine != nullptr && handleStateKey(*theMachine, window, message, wParam, lParam)) return 0;
-        if (theMachine != nullptr) handleMachineKey(*theMachine, message, wParam);
+        if (theMachine != nullptr && !handleStateKey(*theMachine, window, message, wParam, lParam))
+            handleMachineKey(*theMachine, message, wParam);
         return windows.DefWindowProcA(window, message, wParam, lParam);
     default:
         return windows.DefWindowProcA(window, message, wParam, lParam);

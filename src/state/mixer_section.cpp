@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "sound/sound_device.h"
 #include "state/state_section.h"
+#include "state/voice_memory.h"
 
 namespace state {
 
@@ -81,10 +82,17 @@ public:
     }
 
     void apply(Machine& machine) const override {
+        SoundDevice* sound = machine.soundDevice;
         for (int v = 0; v < kVoices; ++v) {
             platform::IDirectSoundBuffer* buffer = voiceBuffer(machine, v);
-            if (voices_[v].present && buffer)
-                machine.soundDevice->host->setSoundBufferPlayback(buffer, voices_[v].playback);
+            if (!buffer) continue;
+            if (voices_[v].present && sound->host->setSoundBufferPlayback(buffer, voices_[v].playback)) continue;
+            // The buffer's playback could not be carried over: it stops, and
+            // the voice update starts it again on the next frame if the voice
+            // sounds, sending its rate and volume anew.
+            buffer->Stop();
+            sound->lastFrequency[v] = kVoiceSettingUnknown;
+            sound->lastVolume[v] = kVoiceSettingUnknown;
         }
     }
 

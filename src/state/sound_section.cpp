@@ -5,6 +5,7 @@
 #include "machine/machine.h"
 #include "sound/sound_device.h"
 #include "state/state_section.h"
+#include "state/voice_memory.h"
 
 namespace state {
 
@@ -45,8 +46,9 @@ public:
         // The ranges of the sound registers; anything else was never saved by this emulator.
         bool valid = on <= 1;
         for (const VoiceMemory& voice : voices_)
-            valid = valid && voice.frequency >= 0 && voice.frequency <= 0xFFFFF && voice.volume >= 0 &&
-                    voice.volume <= 15 && voice.waveform >= 0 && voice.waveform <= 7;
+            valid = valid && voice.frequency >= kVoiceSettingUnknown && voice.frequency <= 0xFFFFF &&
+                    voice.volume >= kVoiceSettingUnknown && voice.volume <= 15 && voice.waveform >= 0 &&
+                    voice.waveform <= 7;
         if (!valid) *reason = "corrupt (sound registers out of range)";
         return valid;
     }

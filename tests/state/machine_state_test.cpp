@@ -2,12 +2,14 @@
 // machine it was taken from; every refusal names its reason and leaves the
 // machine exactly as it was; all states of the build have one size.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <string>
 
 #include "board/board.h"
+#include "platform/soft/soft_sound_channel.h"
 #include "state/machine_state.h"
 #include "state_test_support.h"
 
@@ -19,7 +21,8 @@ const fs::path kDemoRoms = KELVORAN_DEMO_ROM_DIR;
 
 // The demo ROM set with one byte of the tile ROM changed: another ROM set.
 fs::path makeOtherRomSet() {
-    const fs::path dir = fs::path(testing::TempDir()) / "kelvoran_state_other_roms";
+    // One folder per test process: ctest may run this suite's tests side by side.
+    const fs::path dir = fs::path(testing::TempDir()) / ("kelvoran_state_other_roms_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::copy(kDemoRoms, dir);
     std::fstream tiles(dir / "zentomax.5e", std::ios::in | std::ios::out | std::ios::binary);
@@ -130,6 +133,40 @@ TEST_F(MachineStateTest, RefusedStatesNameTheReasonAndLeaveTheMachineAlone) {
         EXPECT_EQ(saveMachineState(*machine()), before);
         EXPECT_EQ(dirtyMarks(), marks);
     }
+}
+
+// A backend that cannot carry a buffer's playback over (states without the
+// mixer's records, loaded where they cannot be put back).
+class NoPlaybackPlatform : public platform::HeadlessPlatform {
+public:
+    bool getSoundBufferPlayback(platform::IDirectSoundBuffer*, platform::SoundBufferPlayback*) override { return false; }
+    bool setSoundBufferPlayback(platform::IDirectSoundBuffer*, const platform::SoundBufferPlayback&) override {
+        return false;
+    }
+};
+
+TEST(MachineStateWithoutPlayback, VoicesFollowTheirRegistersAgainFromTheNextFrame) {
+    RunningMachine demo(kDemoRoms, std::make_unique<NoPlaybackPlatform>());
+    demo.run(100);
+    const std::vector<uint8_t> state = saveMachineState(*demo.machine);
+    demo.run(37);  // the melody has moved to other notes
+    std::string reason;
+    ASSERT_TRUE(loadMachineState(*demo.machine, state.data(), state.size(), &reason)) << reason;
+    demo.run(1);
+    const Board& board = *demo.machine->board;
+    int sounding = 0;
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE(v);
+        const platform::SoftSoundChannel& channel = *demo.platform.sound().channel(v);
+        const int32_t frequency = board.voices.frequency[v];
+        const int32_t volume = board.voices.volume[v];
+        ASSERT_EQ(channel.playing(), board.soundEnabled && frequency != 0);
+        if (!channel.playing()) continue;
+        ++sounding;
+        EXPECT_EQ(channel.rate(), static_cast<uint32_t>(3 * frequency));
+        EXPECT_EQ(channel.volume(), volume == 0 ? -10000 : -16 * volume);
+    }
+    EXPECT_GT(sounding, 0);
 }
 
 }  // namespace

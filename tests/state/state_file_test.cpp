@@ -17,7 +17,8 @@ namespace {
 class StateFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / "kelvoran_state_files";
+        dir = fs::path(testing::TempDir()) /
+              (std::string("kelvoran_state_") + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

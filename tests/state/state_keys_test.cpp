@@ -3,6 +3,7 @@
 // refused with the machine untouched, and the window title says what
 // happened for a few seconds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,7 @@ std::vector<uint8_t> contentOf(const fs::path& path) {
 }
 
 TEST(StateKeys, F5SavesTheQuickSlotAndF8LoadsItBack) {
-    const fs::path slots = fs::path(testing::TempDir()) / "kelvoran_state_keys";
+    const fs::path slots = fs::path(testing::TempDir()) / ("kelvoran_state_keys_" + std::to_string(getpid()));
     fs::remove_all(slots);
     std::ostringstream messages;
     quickSlotSettings().directory = slots;

@@ -33,7 +33,8 @@ std::vector<uint8_t> contentOf(const fs::path& path) {
 class StateRoundTrip : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / "kelvoran_state_round_trip";
+        dir = fs::path(testing::TempDir()) /
+              (std::string("kelvoran_state_") + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -18,7 +18,9 @@
 
 class RunningMachine {
 public:
-    explicit RunningMachine(const std::filesystem::path& romSet) {
+    explicit RunningMachine(const std::filesystem::path& romSet,
+                            std::unique_ptr<platform::HeadlessPlatform> host = nullptr)
+        : host_(host ? std::move(host) : std::make_unique<platform::HeadlessPlatform>()), platform(*host_) {
         platform.counter().setAutoAdvance(1000);
         machine = std::make_unique<Machine>(platform, reinterpret_cast<platform::HWND>(0x10), romSet.c_str());
     }
@@ -31,7 +33,11 @@ public:
         }
     }
 
-    platform::HeadlessPlatform platform;
+private:
+    std::unique_ptr<platform::HeadlessPlatform> host_;
+
+public:
+    platform::HeadlessPlatform& platform;
     std::unique_ptr<Machine> machine;
 };
 
