@@ -3,6 +3,8 @@
 // and the screen size.
 #pragma once
 
+#include <string>
+
 #include "platform/win32_types.h"
 
 namespace platform {
@@ -109,6 +111,10 @@ public:
     virtual void EndPaint(HWND window, const PAINTSTRUCT* paint) = 0;
     // The window's title; false where the window is gone or has none to show.
     virtual bool SetWindowTextA(HWND, const char*) { return false; }
+
+    // Why the last RegisterClassExA or CreateWindowExA failed, in words; empty
+    // when the window system cannot say.
+    virtual std::string lastFailureReason() const { return {}; }
 };
 
 }  // namespace platform

@@ -111,4 +111,16 @@ TEST_F(StateRoundTrip, RefusedStateEndsTheRunWithItsReason) {
     EXPECT_FALSE(fs::exists(dir / "m.bin"));
 }
 
+// The ROM set is known by its files' bytes, not by where they come from.
+TEST_F(StateRoundTrip, StateOfAFolderSetLoadsIntoTheSameSetZipped) {
+    ASSERT_EQ(run("--frames 30 --save-state " + path("folder.state")), 0);
+    const std::string zip = "cd \"" + std::string(KELVORAN_DEMO_ROM_DIR) + "\" && zip -q -X " + path("set.zip") + " *";
+    ASSERT_EQ(std::system(zip.c_str()), 0);
+    const std::string command = std::string("\"") + KELVORAN_HEADLESS + "\" --rom-dir " + path("set.zip") +
+                                " --frames 0 --load-state " + path("folder.state") + " --save-state " +
+                                path("zip.state");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(contentOf(dir / "zip.state"), contentOf(dir / "folder.state"));
+}
+
 }  // namespace
