@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/win_main.h"
+#include "board/program_stop.h"
 #include "platform/sdl/sdl_platform.h"
 
 int main() {
@@ -15,5 +16,8 @@ int main() {
         std::fprintf(stderr, "kelvoran: %s\n", error.what());
         return 1;
     }
+    setProgramStopListener([](const ProgramStop& stop) {
+        std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
+    });
     return WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL);
 }

@@ -1,13 +1,16 @@
 #include "headless_runner.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
+#include <sys/stat.h>
 
 #include "app/win_main.h"
 #include "board/board.h"
+#include "board/program_stop.h"
 #include "input_script.h"
 #include "machine/machine.h"
 #include "platform/headless/headless_counter.h"
@@ -33,9 +36,10 @@ constexpr int64_t kTicksPerSample = 1;
 
 class FrameDriver {
 public:
-    FrameDriver(HeadlessPlatform& platform, const RunnerOptions& options, std::vector<ScriptedKey> keys)
-        : platform_(platform), options_(options), keys_(std::move(keys)) {
-        if (options_.wav) samples_.reserve(static_cast<size_t>(options_.frames) * kSamplesPerFrame);
+    // `wav`, when not null, receives each frame's sound as soon as it is mixed.
+    FrameDriver(HeadlessPlatform& platform, const RunnerOptions& options, std::vector<ScriptedKey> keys,
+                WavWriter* wav)
+        : platform_(platform), options_(options), keys_(std::move(keys)), wav_(wav) {
         platform_.counter().setAutoAdvance(kTicksPerSample);
     }
 
@@ -66,7 +70,6 @@ public:
     bool captured() const { return memory_.has_value(); }
     const std::array<uint8_t, kMemoryBytes>& memory() const { return *memory_; }
     const SoftScreen& screen() const { return *screen_; }
-    const std::vector<int16_t>& samples() const { return samples_; }
 
 private:
     bool escapeBefore(int64_t frame) const {
@@ -92,10 +95,10 @@ private:
     }
 
     void renderSound() {
-        if (!options_.wav) return;
-        size_t at = samples_.size();
-        samples_.resize(at + kSamplesPerFrame);
-        platform_.sound().render(samples_.data() + at, kSamplesPerFrame);
+        if (wav_ == nullptr) return;
+        std::array<int16_t, kSamplesPerFrame> frame;
+        platform_.sound().render(frame.data(), frame.size());
+        wav_->append(frame.data(), frame.size());
     }
 
     HeadlessPlatform& platform_;
@@ -108,15 +111,59 @@ private:
     bool closing_ = false;
     std::optional<std::array<uint8_t, kMemoryBytes>> memory_;
     std::optional<SoftScreen> screen_;
-    std::vector<int16_t> samples_;
+    WavWriter* wav_;
 };
 
-bool writeMemoryDump(const std::string& path, const std::array<uint8_t, kMemoryBytes>& memory, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
-    out.close();
-    if (!out) {
-        *error = "cannot write memory dump '" + path + "'";
+// An output file, opened before the first frame so that a path that cannot be
+// written fails the run at once. A run that fails removes what it created.
+class OutputFile {
+public:
+    bool open(const std::string& path, std::string* error) {
+        path_ = path;
+        struct stat before {};
+        existed_ = ::stat(path.c_str(), &before) == 0;
+        file_ = std::fopen(path.c_str(), "wb");
+        if (file_ == nullptr) {
+            *error = "cannot open " + path + " for writing: " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    ~OutputFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    FILE* file() const { return file_; }
+    const std::string& path() const { return path_; }
+
+    bool close(std::string* error) {
+        FILE* file = file_;
+        file_ = nullptr;
+        if (file != nullptr && std::fclose(file) != 0) {
+            *error = "cannot finish " + path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    // Removes the file when this run created it and it is a plain file.
+    void discard() {
+        std::string ignored;
+        close(&ignored);
+        removeIfCreated(path_, existed_);
+    }
+    static void removeIfCreated(const std::string& path, bool existed) {
+        struct stat now {};
+        if (!existed && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode)) std::remove(path.c_str());
+    }
+
+private:
+    FILE* file_ = nullptr;
+    std::string path_;
+    bool existed_ = false;
+};
+
+bool writeMemoryDump(OutputFile& out, const std::array<uint8_t, kMemoryBytes>& memory, std::string* error) {
+    if (std::fwrite(memory.data(), 1, memory.size(), out.file()) != memory.size()) {
+        *error = "cannot write " + out.path() + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -129,36 +176,82 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
     std::optional<RunnerOptions> options = parseRunnerOptions(arguments, &error);
     if (!options) {
         err << "kelvoran-headless: " << error << " (--help for usage)\n";
-        return 2;
+        return kExitBadCommandLine;
     }
     if (options->help) {
         out << kRunnerUsage;
-        return 0;
+        return kExitSuccess;
     }
     std::vector<ScriptedKey> keys;
     if (options->inputScript) {
         auto parsed = readInputScript(*options->inputScript, options->frames, &error);
         if (!parsed) {
             err << "kelvoran-headless: " << error << "\n";
-            return 2;
+            return kExitBadCommandLine;
         }
         keys = std::move(*parsed);
     }
 
+    // Every output is opened before the first frame.
+    OutputFile memoryDump, screenshot;
+    WavWriter wav;
+    bool wavExisted = false;
+    if (options->memoryDump && !memoryDump.open(*options->memoryDump, &error)) {
+        err << "kelvoran-headless: " << error << "\n";
+        return kExitFailure;
+    }
+    if (options->screenshot && !screenshot.open(*options->screenshot, &error)) {
+        memoryDump.discard();
+        err << "kelvoran-headless: " << error << "\n";
+        return kExitFailure;
+    }
+    if (options->wav) {
+        struct stat before {};
+        wavExisted = ::stat(options->wav->c_str(), &before) == 0;
+        const auto expected = static_cast<uint64_t>(options->frames) * kSamplesPerFrame;
+        if (!wav.open(*options->wav, HeadlessPlatform::kSoundOutputRate, expected, &error)) {
+            memoryDump.discard();
+            screenshot.discard();
+            err << "kelvoran-headless: " << error << "\n";
+            return kExitFailure;
+        }
+    }
+    auto discardOutputs = [&] {
+        memoryDump.discard();
+        screenshot.discard();
+        if (options->wav) {
+            std::string ignored;
+            wav.finish(&ignored);
+            OutputFile::removeIfCreated(*options->wav, wavExisted);
+        }
+    };
+
+    // The program's stops are told as they happen; --strict also fails the run on them.
+    bool programStopped = false;
+    setProgramStopListener([&err, &programStopped](const ProgramStop& stop) {
+        err << "kelvoran-headless: " << describeProgramStop(stop) << "\n";
+        programStopped = true;
+    });
+    struct ListenerScope {
+        ~ListenerScope() { setProgramStopListener(nullptr); }
+    } listenerScope;
+
     auto platform = std::make_unique<HeadlessPlatform>();
     platform->calls().setEnabled(false);  // a long run keeps no record of its calls
-    FrameDriver driver(*platform, *options, std::move(keys));
+    FrameDriver driver(*platform, *options, std::move(keys), options->wav ? &wav : nullptr);
     platform->window().setIdleHook([&driver] { driver.onIdle(); });
 
     int exitCode = WinMain(*platform, nullptr, nullptr, "", SW_SHOWNORMAL, options->romDirectory.c_str());
 
     if (!platform->window().messageBoxes().empty()) {
+        discardOutputs();
         err << "kelvoran-headless: " << platform->window().messageBoxes().front().text << "\n";
-        return 1;
+        return kExitFailure;
     }
     if (!driver.captured()) {
+        discardOutputs();
         err << "kelvoran-headless: the emulator stopped before its first frame\n";
-        return 1;
+        return kExitFailure;
     }
     bool written = true;
     auto report = [&](bool ok) {
@@ -167,9 +260,16 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
             written = false;
         }
     };
-    if (options->memoryDump) report(writeMemoryDump(*options->memoryDump, driver.memory(), &error));
-    if (options->screenshot) report(writeScreenshotPng(*options->screenshot, driver.screen(), &error));
-    if (options->wav)
-        report(writeWavFile(*options->wav, driver.samples(), HeadlessPlatform::kSoundOutputRate, &error));
-    return written ? exitCode : 1;
+    if (options->memoryDump) {
+        report(writeMemoryDump(memoryDump, driver.memory(), &error));
+        report(memoryDump.close(&error));
+    }
+    if (options->screenshot) {
+        report(writeScreenshotPng(screenshot.file(), screenshot.path(), driver.screen(), &error));
+        report(screenshot.close(&error));
+    }
+    if (options->wav) report(wav.finish(&error));
+    if (!written) return kExitFailure;
+    if (options->strict && programStopped) return kExitProgramStopped;
+    return exitCode;
 }
