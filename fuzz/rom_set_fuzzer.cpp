@@ -42,14 +42,20 @@ const RomFile kRomSet[] = {
     std::abort();
 }
 
+// One folder for the whole process, removed at exit. The name is kept on the
+// heap, never destroyed, so that it outlives the exit handler that needs it.
 const std::string& romFolder() {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "kelvoran-fuzz-roms-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) fault("cannot create a folder", pattern);
-        std::atexit([] { std::filesystem::remove_all(romFolder()); });
-        return pattern;
+        auto* name = new std::string(pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(romFolder(), ignored);
+        });
+        return name;
     }();
-    return folder;
+    return *folder;
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
