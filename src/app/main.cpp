@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/win_main.h"
+#include "board/program_stop.h"
 #include "platform/sdl/sdl_platform.h"
 
 #ifndef KELVORAN_VERSION
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvoran: %s\n", failure.what());
         return kStartupExitCode;
     }
+    setProgramStopListener([](const ProgramStop& stop) {
+        std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
+    });
     return WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL,
                    options->romSet.empty() ? nullptr : options->romSet.c_str());
 }

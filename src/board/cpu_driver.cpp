@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/bus_handlers.h"
+#include "board/program_stop.h"
 #include "cpu/cpu.h"
 
 CpuDriver::CpuDriver(Board* board) : board(board) {
@@ -21,7 +22,7 @@ CpuDriver::CpuDriver(Board* board) : board(board) {
 // A refused interrupt (disabled, or one still being serviced) is lost: the
 // latch is cleared either way, as on the board.
 void CpuDriver::runSlice() {
-    cpuRun(kCyclesPerFrame);
+    noteRunResult(cpuRun(kCyclesPerFrame));
     if (frameInterruptLatch != 0) {
         cpuInterrupt(interruptVector);
         frameInterruptLatch = 0;
@@ -30,4 +31,19 @@ void CpuDriver::runSlice() {
 
 void CpuDriver::reset() {
     cpuReset();
+    stoppedAt.reset();
+}
+
+// The program keeps running into the same instruction until something moves it
+// on; that is one stop, told once. A slice that runs to its end, a stop at
+// another address or a reset starts afresh.
+void CpuDriver::noteRunResult(uint32_t result) {
+    if (result == kCpuRunFinished) {
+        stoppedAt.reset();
+        return;
+    }
+    const auto address = static_cast<uint16_t>(result);
+    if (stoppedAt == address) return;
+    stoppedAt = address;
+    reportProgramStop(programStopAt(board->memory, address));
 }

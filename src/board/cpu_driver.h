@@ -1,8 +1,11 @@
 // Ties the CPU core to the Board: hands it the board's memory and handler lists,
-// and runs one frame of CPU time followed by the frame interrupt.
+// and runs one frame of CPU time followed by the frame interrupt. When a run
+// comes back from an unrecognised instruction, the stop is reported once
+// (board/program_stop.h).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class Board;
 
@@ -18,5 +21,10 @@ public:
     void reset();     // the CPU only; memory and latches keep their values
 
 private:
+    void noteRunResult(uint32_t result);
+
     Board* board;
+    // Where the program is stopped, while every slice keeps coming back from
+    // the same unrecognised instruction (an interrupt may run in between).
+    std::optional<uint16_t> stoppedAt;
 };

@@ -23,6 +23,10 @@ uint32_t cpuRun(int32_t budget) {
     static const void* const cbTable[256] = {T256(c)};
 
     cyclesRemaining = budget;
+    // No budget at all: nothing fits, and a halted CPU waits no time, so the
+    // cycle counter never moves backwards. Checked once here, the cost checks
+    // below can never overflow.
+    if (__builtin_expect(budget < 0, 0)) return kCpuRunFinished;
     if (record.halted != 0) {
         // A halted CPU spends the whole slice waiting.
         elapsedCycles.fetch_add(static_cast<uint32_t>(budget), std::memory_order_relaxed);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "board/board.h"
 #include "board/bus_handlers.h"
 #include "board/cpu_driver.h"
+#include "board/program_stop.h"
 #include "board/rom_set_fixture.h"
 #include "cpu/cpu.h"
 
@@ -257,6 +259,75 @@ TEST_F(BoardWithCpu, ResetRestartsAHaltedCpuAndKeepsTheBoardState) {
     driver->runSlice();
     EXPECT_EQ(board.memory[0x6000], 2);
     EXPECT_EQ(board.memory[0xC010], 2) << "the handlers are still in place after reset";
+}
+
+class ProgramStopReport : public BoardWithCpu {
+protected:
+    std::vector<std::string> reports;
+
+    void SetUp() override {
+        BoardWithCpu::SetUp();
+        setProgramStopListener([this](const ProgramStop& stop) { reports.push_back(describeProgramStop(stop)); });
+    }
+    void TearDown() override {
+        setProgramStopListener(nullptr);
+        BoardWithCpu::TearDown();
+    }
+};
+
+TEST_F(ProgramStopReport, SaysWhereAndWhatTheUnrecognisedInstructionIs) {
+    struct Case {
+        uint16_t at;
+        std::vector<uint8_t> bytes;
+        const char* said;
+    } cases[] = {
+        {0x1234, {0xED, 0x00}, "the program stopped at 0x1234 on an unrecognised instruction: ED 00"},
+        {0x0200, {0xDD, 0xCB, 0x05, 0x00}, "the program stopped at 0x0200 on an unrecognised instruction: DD CB 05 00"},
+        {0x0300, {0xFD, 0xDD, 0x21}, "the program stopped at 0x0300 on an unrecognised instruction: FD DD"},
+        // The second byte wraps round to 0x0000, which holds the JP's opcode.
+        {0xFFFF, {0xED}, "the program stopped at 0xFFFF on an unrecognised instruction: ED C3"},
+    };
+    for (const Case& c : cases) {
+        reports.clear();
+        driver->reset();
+        load({0xC3, static_cast<uint8_t>(c.at), static_cast<uint8_t>(c.at >> 8)});  // JP at
+        std::memcpy(board.memory + c.at, c.bytes.data(), c.bytes.size());
+        frameInterruptLatch = 0;
+        driver->runSlice();
+        EXPECT_EQ(state().pc, c.at);
+        ASSERT_EQ(reports.size(), 1u) << c.said;
+        EXPECT_EQ(reports[0], c.said);
+    }
+}
+
+TEST_F(ProgramStopReport, OnceForAStopThatInterruptsKeepComingBackToAndAgainAfterAReset) {
+    load({0xED, 0x56,            // IM 1
+          0xFB,                  // EI
+          0xED, 0x00});          // unrecognised
+    load({0x21, 0x00, 0x4C,      // LD HL,0x4C00
+          0x34,                  // INC (HL): counts the interrupts served
+          0xFB,                  // EI
+          0xED, 0x4D},           // RETI: back onto the unrecognised instruction
+         0x0038);
+    board.memory[0x4C00] = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        frameInterruptLatch = 1;
+        driver->runSlice();
+    }
+    EXPECT_EQ(board.memory[0x4C00], 3) << "the program served its interrupts while stopped";
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "the program stopped at 0x0003 on an unrecognised instruction: ED 00");
+
+    driver->reset();
+    frameInterruptLatch = 0;
+    driver->runSlice();
+    EXPECT_EQ(reports.size(), 2u) << "after the reset the program stopped there again";
+}
+
+TEST_F(ProgramStopReport, ProgramThatNeverStopsIsNeverReported) {
+    load({0x18, 0xFE});  // JR $
+    for (int frame = 0; frame < 3; ++frame) driver->runSlice();
+    EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace

@@ -149,6 +149,34 @@ TEST_F(RunExitTest, HaltWithExactlyItsCostLeft) {
     EXPECT_EQ(state().halted, 1u);
 }
 
+TEST_F(RunExitTest, NegativeBudgetRunsNothingAndNeverTurnsTheCounterBack) {
+    // Each budget on a running CPU (LD A,n then a long run of NOPs) and on a
+    // halted one. Without its own check the most negative budget overflows at
+    // the first cost check and runs for two thousand million cycles.
+    const int32_t budgets[] = {INT32_MIN, INT32_MIN + 1, INT32_MIN + 3, -51200, -4, -1};
+    for (bool halted : {false, true}) {
+        for (int32_t budget : budgets) {
+            SCOPED_TRACE(::testing::Message() << "budget " << budget << (halted ? ", halted" : ""));
+            code(0x0100, {0x3E, 0x77});
+            change([&](CpuState& s) {
+                s.af = 0;
+                s.halted = halted ? 1 : 0;
+            });
+            const std::vector<uint8_t> image = memory;
+            cpuElapsedCycles(1);
+            cpuRun(100);  // some time already counted, so a step back would show
+            const uint32_t before = elapsed();
+            const CpuState stateBefore = state();
+
+            EXPECT_EQ(cpuRun(budget), kCpuRunFinished);
+            EXPECT_EQ(elapsed(), before);
+            const CpuState stateAfter = state();
+            EXPECT_EQ(std::memcmp(&stateAfter, &stateBefore, sizeof(CpuState)), 0);
+            EXPECT_EQ(memory, image);
+        }
+    }
+}
+
 TEST_F(RunExitTest, JumpToItselfChargesTheRestPlusOne) {
     code(0x0400, {0x00, 0x18, 0xFE});  // NOP; JR $
     EXPECT_EQ(cpuRun(51200), kCpuRunFinished);

@@ -108,7 +108,15 @@ TEST_F(RunnerEndToEndTest, ResetKeyRestartsTheProgramAndEscapeEndsTheRunBeforeIt
     ASSERT_EQ(memory.size(), 65536u);
     // Frames 0-6 ran; the reset before frame 4 cleared the count, slices 5 and 6 counted again.
     EXPECT_EQ(memory[0x4C00], 2);
-    EXPECT_EQ(readFile(output("s.wav")).size(), 44u + 7 * 800 * 2);
+    // The sound went to the file as it was mixed; its header, written for 30
+    // frames, now says seven.
+    const std::vector<uint8_t> wav = readFile(output("s.wav"));
+    ASSERT_EQ(wav.size(), 44u + 7 * 800 * 2);
+    auto read32 = [&](size_t at) {
+        return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | static_cast<uint32_t>(wav[at + 3]) << 24;
+    };
+    EXPECT_EQ(read32(4), 36u + 7 * 800 * 2);
+    EXPECT_EQ(read32(40), 7u * 800 * 2);
 }
 
 TEST_F(RunnerEndToEndTest, SoundAndPictureFilesHoldTheRun) {
@@ -143,9 +151,38 @@ TEST_F(RunnerEndToEndTest, FailuresSayWhatAndWhereAndGiveANonZeroExit) {
     EXPECT_EQ(run({"--frames", "ten"}), 2);
     EXPECT_EQ(errors, "kelvoran-headless: --frames wants a whole number from 0 to 1000000, not 'ten' (--help for usage)\n");
 
+    // An output that cannot be written fails before the first frame (this run
+    // would otherwise take minutes), and what was already opened is removed.
     roms.write("82s126.1m", RomSetFixture::defaultContents("82s126.1m"));
-    EXPECT_EQ(run({"--rom-dir", roms.path(), "--dump-memory", (outputs / "no-such-dir" / "m.bin").string()}), 1);
-    EXPECT_NE(errors.find("cannot write memory dump"), std::string::npos) << errors;
+    const std::string unwritable = (outputs / "no-such-dir" / "p.png").string();
+    EXPECT_EQ(run({"--rom-dir", roms.path(), "--frames", "1000000", "--dump-memory", output("m.bin"),
+                   "--screenshot", unwritable}),
+              1);
+    EXPECT_EQ(errors, "kelvoran-headless: cannot open " + unwritable + " for writing: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(output("m.bin")));
+}
+
+TEST_F(RunnerEndToEndTest, ProgramStoppedOnAnUnrecognisedInstructionIsToldOnceAndFailsAStrictRun) {
+    // A few NOPs, then ED 00; the frame interrupt stays off.
+    std::vector<uint8_t> program = {0xF3, 0x00, 0x00, 0xED, 0x00};
+    program.resize(4096, 0x00);
+    roms.write("zentomax.6e", program);
+    const std::string told = "kelvoran-headless: the program stopped at 0x0003 on an unrecognised instruction: ED 00\n";
+
+    EXPECT_EQ(run({"--rom-dir", roms.path(), "--frames", "5", "--dump-memory", output("m.bin")}), 0);
+    EXPECT_EQ(errors, told);
+    EXPECT_EQ(run({"--rom-dir", roms.path(), "--frames", "5", "--dump-memory", output("m.bin"), "--strict"}), 3);
+    EXPECT_EQ(errors, told);
+    EXPECT_EQ(readFile(output("m.bin")).size(), 65536u) << "the outputs are still written";
+
+    // A program that runs normally passes a strict run quietly.
+    roms.write("zentomax.6e", [] {
+        std::vector<uint8_t> idle = {0x18, 0xFE};  // JR $
+        idle.resize(4096, 0x00);
+        return idle;
+    }());
+    EXPECT_EQ(run({"--rom-dir", roms.path(), "--frames", "5", "--strict"}), 0);
+    EXPECT_EQ(errors, "");
 }
 
 // The same set zipped (in a top folder, names in upper case) runs the same

@@ -30,6 +30,8 @@ TEST(RunnerOptionsTest, DefaultsAndEveryOption) {
     EXPECT_EQ(*all->memoryDump, "m.bin");
     EXPECT_EQ(*all->wav, "s.wav");
     EXPECT_TRUE(parseRunnerOptions({"--help"}, &error)->help);
+    EXPECT_FALSE(defaults->strict);
+    EXPECT_TRUE(parseRunnerOptions({"--strict", "--frames", "3"}, &error)->strict);
 }
 
 TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
@@ -47,6 +49,7 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {{"--frames", "1000001"}, "--frames wants a whole number from 0 to 1000000, not '1000001'"},
         {{"--wav", "a.wav", "--wav", "b.wav"}, "option '--wav' given twice"},
         {{"--screen-shot", "a.png"}, "unknown option '--screen-shot'"},
+        {{"--wav", "out", "--dump-memory", "out"}, "--dump-memory and --wav name the same file"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -106,6 +109,13 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"1 down 3 4\n", "line 1: expected 'FRAME down|up KEY', got '1 down 3 4'"},
         {"10 down 3\n", "line 1: frame 10 is never reached: the run has 10 frames"},
         {"1 down numpad3\n", "line 1: unknown key 'numpad3' (keys: up down left right 1 2 3 r u escape)"},
+        // Text from the line is escaped, never echoed raw, and cut short.
+        {"1 down \x01\xFF\x1B[2J\n", "line 1: unknown key '\\x01\\xFF\\x1B[2J' (keys: up down left right 1 2 3 r u escape)"},
+        {"1 down it's\\\n", "line 1: unknown key 'it\\'s\\\\' (keys: up down left right 1 2 3 r u escape)"},
+        {"1\tdown\r\n", "line 1: expected 'FRAME down|up KEY', got '1\\tdown\\x0D'"},
+        {std::string("1 ") + std::string(1, '\0') + " 3\n", "line 1: '\\x00' is neither 'down' nor 'up'"},
+        {"1 down 3 " + std::string(5000, 'x') + "\n",
+         "line 1: expected 'FRAME down|up KEY', got '1 down 3 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
     };
     for (const Case& c : cases) {
         std::istringstream script(c.script);

@@ -48,4 +48,28 @@ TEST(WavFile, ReportsWhyItCouldNotWrite) {
     EXPECT_FALSE(writeWavFile("/nonexistent-folder/x.wav", {1, 2}, 48000, nullptr));
 }
 
+TEST(WavFile, StreamedRecordingGetsItsHeaderCorrectedWhenItEndsEarly) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kelvoran-wav-stream-" + std::to_string(getpid()) + ".wav");
+    WavWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(path.string(), 48000, 1000, &error)) << error;
+    const int16_t first[] = {1, -2, 3};
+    std::vector<int16_t> second(3000);  // longer than one conversion chunk
+    for (size_t i = 0; i < second.size(); ++i) second[i] = static_cast<int16_t>(i * 7 - 9000);
+    writer.append(first, 3);
+    writer.append(second.data(), second.size());
+    ASSERT_TRUE(writer.finish(&error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+
+    ASSERT_EQ(b.size(), 44u + 2 * 3003);
+    EXPECT_EQ(read32(b, 4), 36u + 2 * 3003);
+    EXPECT_EQ(read32(b, 40), 2u * 3003);
+    EXPECT_EQ(static_cast<int16_t>(read16(b, 44 + 2)), -2);
+    for (size_t i = 0; i < second.size(); ++i)
+        ASSERT_EQ(static_cast<int16_t>(read16(b, 44 + 6 + 2 * i)), second[i]) << i;
+}
+
 }  // namespace

@@ -1,13 +1,16 @@
 #include "headless_runner.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
+#include <sys/stat.h>
 
 #include "app/win_main.h"
 #include "board/board.h"
+#include "board/program_stop.h"
 #include "input_script.h"
 #include "machine/machine.h"
 #include "platform/headless/headless_counter.h"
@@ -36,10 +39,14 @@ constexpr int64_t kTicksPerSample = 1;
 
 class FrameDriver {
 public:
+    // `wav`, when not null, receives each frame's sound as soon as it is mixed.
     FrameDriver(HeadlessPlatform& platform, const RunnerOptions& options, std::vector<ScriptedKey> keys,
-                std::optional<std::vector<uint8_t>> initialState)
-        : platform_(platform), options_(options), keys_(std::move(keys)), initialState_(std::move(initialState)) {
-        if (options_.wav) samples_.reserve(static_cast<size_t>(options_.frames) * kSamplesPerFrame);
+                WavWriter* wav, std::optional<std::vector<uint8_t>> initialState)
+        : platform_(platform),
+          options_(options),
+          keys_(std::move(keys)),
+          wav_(wav),
+          initialState_(std::move(initialState)) {
         platform_.counter().setAutoAdvance(kTicksPerSample);
     }
 
@@ -73,7 +80,6 @@ public:
     const std::vector<uint8_t>& savedState() const { return savedState_; }
     const std::array<uint8_t, kMemoryBytes>& memory() const { return *memory_; }
     const SoftScreen& screen() const { return *screen_; }
-    const std::vector<int16_t>& samples() const { return samples_; }
 
 private:
     void close() {
@@ -116,15 +122,10 @@ private:
     }
 
     void renderSound() {
-        if (!options_.wav) {
-            // Mixed all the same, so that a saved state holds where the mixer is.
-            int16_t discarded[kSamplesPerFrame];
-            platform_.sound().render(discarded, kSamplesPerFrame);
-            return;
-        }
-        size_t at = samples_.size();
-        samples_.resize(at + kSamplesPerFrame);
-        platform_.sound().render(samples_.data() + at, kSamplesPerFrame);
+        // Mixed even without a WAV file, so that a saved state holds where the mixer is.
+        std::array<int16_t, kSamplesPerFrame> frame;
+        platform_.sound().render(frame.data(), frame.size());
+        if (wav_ != nullptr) wav_->append(frame.data(), frame.size());
     }
 
     HeadlessPlatform& platform_;
@@ -137,18 +138,62 @@ private:
     bool closing_ = false;
     std::optional<std::array<uint8_t, kMemoryBytes>> memory_;
     std::optional<SoftScreen> screen_;
-    std::vector<int16_t> samples_;
+    WavWriter* wav_;
     std::optional<std::vector<uint8_t>> initialState_;
     std::string stateError_;
     std::vector<uint8_t> savedState_;
 };
 
-bool writeMemoryDump(const std::string& path, const std::array<uint8_t, kMemoryBytes>& memory, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
-    out.close();
-    if (!out) {
-        *error = "cannot write memory dump '" + path + "'";
+// An output file, opened before the first frame so that a path that cannot be
+// written fails the run at once. A run that fails removes what it created.
+class OutputFile {
+public:
+    bool open(const std::string& path, std::string* error) {
+        path_ = path;
+        struct stat before {};
+        existed_ = ::stat(path.c_str(), &before) == 0;
+        file_ = std::fopen(path.c_str(), "wb");
+        if (file_ == nullptr) {
+            *error = "cannot open " + path + " for writing: " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    ~OutputFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    FILE* file() const { return file_; }
+    const std::string& path() const { return path_; }
+
+    bool close(std::string* error) {
+        FILE* file = file_;
+        file_ = nullptr;
+        if (file != nullptr && std::fclose(file) != 0) {
+            *error = "cannot finish " + path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    // Removes the file when this run created it and it is a plain file.
+    void discard() {
+        std::string ignored;
+        close(&ignored);
+        removeIfCreated(path_, existed_);
+    }
+    static void removeIfCreated(const std::string& path, bool existed) {
+        struct stat now {};
+        if (!existed && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode)) std::remove(path.c_str());
+    }
+
+private:
+    FILE* file_ = nullptr;
+    std::string path_;
+    bool existed_ = false;
+};
+
+bool writeMemoryDump(OutputFile& out, const std::array<uint8_t, kMemoryBytes>& memory, std::string* error) {
+    if (std::fwrite(memory.data(), 1, memory.size(), out.file()) != memory.size()) {
+        *error = "cannot write " + out.path() + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -161,18 +206,18 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
     std::optional<RunnerOptions> options = parseRunnerOptions(arguments, &error);
     if (!options) {
         err << "kelvoran-headless: " << error << " (--help for usage)\n";
-        return 2;
+        return kExitBadCommandLine;
     }
     if (options->help) {
         out << kRunnerUsage;
-        return 0;
+        return kExitSuccess;
     }
     std::vector<ScriptedKey> keys;
     if (options->inputScript) {
         auto parsed = readInputScript(*options->inputScript, options->frames, &error);
         if (!parsed) {
             err << "kelvoran-headless: " << error << "\n";
-            return 2;
+            return kExitBadCommandLine;
         }
         keys = std::move(*parsed);
     }
@@ -182,28 +227,76 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
         initialState = state::readRegularFile(*options->loadState, kLargestStateFile, &error);
         if (!initialState) {
             err << "kelvoran-headless: " << error << "\n";
-            return 2;
+            return kExitBadCommandLine;
         }
     }
 
+    // Every output is opened before the first frame.
+    OutputFile memoryDump, screenshot;
+    WavWriter wav;
+    bool wavExisted = false;
+    if (options->memoryDump && !memoryDump.open(*options->memoryDump, &error)) {
+        err << "kelvoran-headless: " << error << "\n";
+        return kExitFailure;
+    }
+    if (options->screenshot && !screenshot.open(*options->screenshot, &error)) {
+        memoryDump.discard();
+        err << "kelvoran-headless: " << error << "\n";
+        return kExitFailure;
+    }
+    if (options->wav) {
+        struct stat before {};
+        wavExisted = ::stat(options->wav->c_str(), &before) == 0;
+        const auto expected = static_cast<uint64_t>(options->frames) * kSamplesPerFrame;
+        if (!wav.open(*options->wav, HeadlessPlatform::kSoundOutputRate, expected, &error)) {
+            memoryDump.discard();
+            screenshot.discard();
+            err << "kelvoran-headless: " << error << "\n";
+            return kExitFailure;
+        }
+    }
+    auto discardOutputs = [&] {
+        memoryDump.discard();
+        screenshot.discard();
+        if (options->wav) {
+            std::string ignored;
+            wav.finish(&ignored);
+            OutputFile::removeIfCreated(*options->wav, wavExisted);
+        }
+    };
+
+    // The program's stops are told as they happen; --strict also fails the run on them.
+    bool programStopped = false;
+    setProgramStopListener([&err, &programStopped](const ProgramStop& stop) {
+        err << "kelvoran-headless: " << describeProgramStop(stop) << "\n";
+        programStopped = true;
+    });
+    struct ListenerScope {
+        ~ListenerScope() { setProgramStopListener(nullptr); }
+    } listenerScope;
+
     auto platform = std::make_unique<HeadlessPlatform>();
     platform->calls().setEnabled(false);  // a long run keeps no record of its calls
-    FrameDriver driver(*platform, *options, std::move(keys), std::move(initialState));
+    FrameDriver driver(*platform, *options, std::move(keys), options->wav ? &wav : nullptr,
+                       std::move(initialState));
     platform->window().setIdleHook([&driver] { driver.onIdle(); });
 
     int exitCode = WinMain(*platform, nullptr, nullptr, "", SW_SHOWNORMAL, options->romDirectory.c_str());
 
     if (!platform->window().messageBoxes().empty()) {
+        discardOutputs();
         err << "kelvoran-headless: " << platform->window().messageBoxes().front().text << "\n";
-        return 1;
+        return kExitFailure;
     }
     if (!driver.stateError().empty()) {
+        discardOutputs();
         err << "kelvoran-headless: state " << *options->loadState << " refused: " << driver.stateError() << "\n";
-        return 1;
+        return kExitFailure;
     }
     if (!driver.captured()) {
+        discardOutputs();
         err << "kelvoran-headless: the emulator stopped before its first frame\n";
-        return 1;
+        return kExitFailure;
     }
     bool written = true;
     auto report = [&](bool ok) {
@@ -212,10 +305,17 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
             written = false;
         }
     };
-    if (options->memoryDump) report(writeMemoryDump(*options->memoryDump, driver.memory(), &error));
-    if (options->screenshot) report(writeScreenshotPng(*options->screenshot, driver.screen(), &error));
-    if (options->wav)
-        report(writeWavFile(*options->wav, driver.samples(), HeadlessPlatform::kSoundOutputRate, &error));
+    if (options->memoryDump) {
+        report(writeMemoryDump(memoryDump, driver.memory(), &error));
+        report(memoryDump.close(&error));
+    }
+    if (options->screenshot) {
+        report(writeScreenshotPng(screenshot.file(), screenshot.path(), driver.screen(), &error));
+        report(screenshot.close(&error));
+    }
+    if (options->wav) report(wav.finish(&error));
     if (options->saveState) report(state::writeFileAtomically(*options->saveState, driver.savedState(), &error));
-    return written ? exitCode : 1;
+    if (!written) return kExitFailure;
+    if (options->strict && programStopped) return kExitProgramStopped;
+    return exitCode;
 }

@@ -19,8 +19,14 @@ struct ScriptedKey {
 // ignored, words are separated by blanks and not case-sensitive. The keys come
 // back ordered by frame, in file order within a frame. A malformed line, or a
 // frame at or past `frameCount` (it would never be reached), gives nothing and a
-// one-line reason naming the line in *error.
+// one-line reason naming the line in *error; text quoted from the line is
+// escaped and cut short (quoteScriptText).
 std::optional<std::vector<ScriptedKey>> parseInputScript(std::istream& in, int64_t frameCount, std::string* error);
+
+// Text from a script as a message shows it: printable ASCII as it is, other
+// bytes as \xNN (backslash and quote escaped too), cut after `limit` bytes of
+// the original with "..." when longer.
+std::string quoteScriptText(const std::string& text, size_t limit = 40);
 
 // Reads and parses the script file at `path`.
 std::optional<std::vector<ScriptedKey>> readInputScript(const std::string& path, int64_t frameCount,

@@ -28,7 +28,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool writeScreenshotPng(const std::string& path, const platform::SoftScreen& screen, std::string* error) {
+bool writeScreenshotPng(FILE* file, const std::string& name, const platform::SoftScreen& screen, std::string* error) {
     // The picture in RGB, built before anything can jump.
     std::vector<png_byte> rgb(static_cast<size_t>(kScreenshotWidth) * kScreenshotHeight * 3);
     const platform::PALETTEENTRY* palette = screen.palette();
@@ -44,25 +44,17 @@ bool writeScreenshotPng(const std::string& path, const platform::SoftScreen& scr
     std::vector<png_bytep> rows(kScreenshotHeight);
     for (int y = 0; y < kScreenshotHeight; ++y) rows[y] = &rgb[static_cast<size_t>(y) * kScreenshotWidth * 3];
 
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        fail(error, "cannot open " + path + " for writing: " + std::strerror(errno));
-        return false;
-    }
     std::string reason;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, onPngError, onPngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
         fail(error, "cannot start the PNG writer");
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(path.c_str());
-        fail(error, "cannot write " + path + ": " + reason);
+        fail(error, "cannot write " + name + ": " + reason);
         return false;
     }
     png_init_io(png, file);
@@ -72,10 +64,24 @@ bool writeScreenshotPng(const std::string& path, const platform::SoftScreen& scr
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        std::remove(path.c_str());
-        fail(error, "cannot finish " + path + ": " + std::strerror(errno));
+    if (std::fflush(file) != 0) {
+        fail(error, "cannot write " + name + ": " + std::strerror(errno));
         return false;
     }
     return true;
+}
+
+bool writeScreenshotPng(const std::string& path, const platform::SoftScreen& screen, std::string* error) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        fail(error, "cannot open " + path + " for writing: " + std::strerror(errno));
+        return false;
+    }
+    bool written = writeScreenshotPng(file, path, screen, error);
+    if (std::fclose(file) != 0 && written) {
+        fail(error, "cannot finish " + path + ": " + std::strerror(errno));
+        written = false;
+    }
+    if (!written) std::remove(path.c_str());
+    return written;
 }

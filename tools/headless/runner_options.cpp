@@ -5,10 +5,11 @@
 const char* const kRunnerUsage =
     "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
     "                         [--dump-memory OUT.bin] [--wav OUT.wav]\n"
-    "                         [--load-state FILE] [--save-state FILE]\n"
+    "                         [--load-state FILE] [--save-state FILE] [--strict]\n"
     "\n"
     "Runs the emulator without a window, display or sound card, frame by frame on a\n"
-    "simulated clock, and writes what it was asked for after the last frame.\n"
+    "simulated clock, and writes what it was asked for after the last frame (the\n"
+    "sound as it goes). Every output file is opened before the first frame.\n"
     "\n"
     "  --rom-dir DIR|ZIP      folder or .zip archive holding the nine ROM files (default:\n"
     "                         the current folder)\n"
@@ -22,7 +23,13 @@ const char* const kRunnerUsage =
     "  --wav OUT.wav          the sound, 800 mono samples per frame at 48000 Hz\n"
     "  --load-state FILE      starts from a saved state, loaded before the first frame\n"
     "  --save-state FILE      saves the state after the last frame\n"
-    "  --help                 this text\n";
+    "  --strict               fail the run (exit code 3) when the program stops on an\n"
+    "                         unrecognised instruction; without it that is only reported\n"
+    "  --help                 this text\n"
+    "\n"
+    "Exit codes: 0 done; 1 the emulator could not start or an output could not be\n"
+    "written; 2 bad command line or key script; 3 with --strict, the program stopped\n"
+    "on an unrecognised instruction (the outputs are still written).\n";
 
 namespace {
 
@@ -41,6 +48,10 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
         std::string name = arguments[i];
         if (name == "--help" || name == "-h") {
             options.help = true;
+            continue;
+        }
+        if (name == "--strict") {
+            options.strict = true;
             continue;
         }
         std::optional<std::string> value;
@@ -97,6 +108,17 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
             options.romDirectory = *value;
         } else {
             *target = *value;
+        }
+    }
+    // Two outputs into one file would leave neither readable.
+    const std::optional<std::string>* outputs[] = {&options.screenshot, &options.memoryDump, &options.wav};
+    const char* outputNames[] = {"--screenshot", "--dump-memory", "--wav"};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = i + 1; j < 3; ++j) {
+            if (*outputs[i] && *outputs[j] && **outputs[i] == **outputs[j]) {
+                *error = std::string(outputNames[i]) + " and " + outputNames[j] + " name the same file";
+                return std::nullopt;
+            }
         }
     }
     return options;

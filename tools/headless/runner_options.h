@@ -15,10 +15,17 @@ struct RunnerOptions {
     std::optional<std::string> wav;
     std::optional<std::string> loadState;
     std::optional<std::string> saveState;
+    bool strict = false;  // a program stopped on an unrecognised instruction fails the run
     bool help = false;
 };
 
 constexpr int64_t kMaxFrames = 1000000;  // about four and a half hours of emulated time
+
+// The runner's exit codes.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;         // start-up failure, unwritable output
+constexpr int kExitBadCommandLine = 2;  // also an unreadable or malformed key script
+constexpr int kExitProgramStopped = 3;  // with --strict: the program met an unrecognised instruction
 
 extern const char* const kRunnerUsage;
 

@@ -1,22 +1,27 @@
 #include "wav_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+constexpr uint16_t kChannels = 1, kBits = 16, kBlockAlign = kChannels * kBits / 8;
+constexpr long kHeaderBytes = 44;
+
+void put16(uint8_t*& out, uint16_t v) {
+    *out++ = static_cast<uint8_t>(v);
+    *out++ = static_cast<uint8_t>(v >> 8);
 }
 
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+void put32(uint8_t*& out, uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<uint8_t>(v >> shift);
 }
 
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(uint8_t*& out, const char* tag) {
+    std::memcpy(out, tag, 4);
+    out += 4;
+}
 
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
@@ -25,35 +30,80 @@ bool fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
+WavWriter::~WavWriter() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool WavWriter::open(const std::string& path, uint32_t sampleRate, uint64_t expectedSamples, std::string* error) {
+    if (sampleRate == 0) return fail(error, "sample rate 0");
+    path_ = path;
+    sampleRate_ = sampleRate;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) return fail(error, "cannot open " + path + " for writing: " + std::strerror(errno));
+    if (!writeHeader(std::min(expectedSamples, kMaxWavSamples)))
+        return fail(error, "cannot write " + path + ": " + std::strerror(errno));
+    return true;
+}
+
+bool WavWriter::writeHeader(uint64_t samples) {
+    const auto dataBytes = static_cast<uint32_t>(samples * kBlockAlign);
+    uint8_t header[kHeaderBytes];
+    uint8_t* out = header;
+    putTag(out, "RIFF");
+    put32(out, 36 + dataBytes);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, 1);  // PCM
+    put16(out, kChannels);
+    put32(out, sampleRate_);
+    put32(out, sampleRate_ * kBlockAlign);
+    put16(out, kBlockAlign);
+    put16(out, kBits);
+    putTag(out, "data");
+    put32(out, dataBytes);
+    headerSamples_ = samples;
+    return std::fwrite(header, 1, sizeof header, file_) == sizeof header;
+}
+
+void WavWriter::append(const int16_t* samples, size_t count) {
+    if (file_ == nullptr || !failure_.empty()) return;
+    if (count > kMaxWavSamples - written_) {
+        failure_ = "too many samples for one WAV file";
+        return;
+    }
+    uint8_t bytes[2048];
+    while (count > 0) {
+        const size_t chunk = std::min(count, sizeof bytes / 2);
+        uint8_t* out = bytes;
+        for (size_t i = 0; i < chunk; ++i) put16(out, static_cast<uint16_t>(samples[i]));
+        if (std::fwrite(bytes, 2, chunk, file_) != chunk) {
+            failure_ = "cannot write " + path_ + ": " + std::strerror(errno);
+            return;
+        }
+        written_ += chunk;
+        samples += chunk;
+        count -= chunk;
+    }
+}
+
+bool WavWriter::finish(std::string* error) {
+    if (file_ == nullptr) return fail(error, "no WAV file open");
+    if (failure_.empty() && written_ != headerSamples_ &&
+        (std::fseek(file_, 0, SEEK_SET) != 0 || !writeHeader(written_)))
+        failure_ = "cannot correct the header of " + path_ + ": " + std::strerror(errno);
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed && failure_.empty()) failure_ = "cannot finish " + path_ + ": " + std::strerror(errno);
+    if (!failure_.empty()) return fail(error, failure_);
+    return true;
+}
+
 bool writeWavFile(const std::string& path, const std::vector<int16_t>& samples, uint32_t sampleRate,
                   std::string* error) {
-    constexpr uint16_t kChannels = 1, kBits = 16, kBlockAlign = kChannels * kBits / 8;
-    constexpr uint64_t kLargest = 0xFFFFFFFFull - 36;  // what the RIFF size fields can describe
-    const uint64_t dataBytes = static_cast<uint64_t>(samples.size()) * kBlockAlign;
-    if (sampleRate == 0) return fail(error, "sample rate 0");
-    if (dataBytes > kLargest) return fail(error, "too many samples for one WAV file");
-
-    std::vector<uint8_t> bytes;
-    bytes.reserve(44 + dataBytes);
-    putTag(bytes, "RIFF");
-    put32(bytes, static_cast<uint32_t>(36 + dataBytes));
-    putTag(bytes, "WAVE");
-    putTag(bytes, "fmt ");
-    put32(bytes, 16);
-    put16(bytes, 1);  // PCM
-    put16(bytes, kChannels);
-    put32(bytes, sampleRate);
-    put32(bytes, sampleRate * kBlockAlign);
-    put16(bytes, kBlockAlign);
-    put16(bytes, kBits);
-    putTag(bytes, "data");
-    put32(bytes, static_cast<uint32_t>(dataBytes));
-    for (int16_t s : samples) put16(bytes, static_cast<uint16_t>(s));
-
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return fail(error, "cannot open " + path + ": " + std::strerror(errno));
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return fail(error, "cannot write " + path + ": " + std::strerror(errno));
-    if (std::fclose(file.release()) != 0) return fail(error, "cannot finish " + path + ": " + std::strerror(errno));
-    return true;
+    if (samples.size() > kMaxWavSamples) return fail(error, "too many samples for one WAV file");
+    WavWriter writer;
+    if (!writer.open(path, sampleRate, samples.size(), error)) return false;
+    writer.append(samples.data(), samples.size());
+    return writer.finish(error);
 }

@@ -1,0 +1,111 @@
+// Fuzz target: loading a ROM set from a folder and running a few frames of the
+// machine on it, through kelvoran-headless.
+//
+// The first byte shapes the set: bits 0-1 the number of frames (1 to 4); with
+// bit 7 clear every file gets its full size, its bytes taken from the rest of
+// the input in turn (cycled), so that short inputs still make whole sets of
+// random programs and graphics; with bit 7 set the files take consecutive
+// pieces of the rest as they come, so later files are short or missing; bit 6
+// makes the first file one byte longer than its slot.
+// Checked: the run ends; it succeeds exactly when every file is there and long
+// enough, and otherwise fails with a single line.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless_runner.h"
+
+namespace {
+
+struct RomFile {
+    const char* name;
+    size_t size;
+};
+
+// In the order the board reads them.
+const RomFile kRomSet[] = {
+    {"zentomax.6e", 4096}, {"zentomax.6f", 4096}, {"zentomax.6h", 4096}, {"zentomax.6j", 4096},
+    {"82s126.1m", 256},    {"zentomax.5e", 4096}, {"zentomax.5f", 4096}, {"82s123.7f", 32},
+    {"82s126.4a", 256},
+};
+
+[[noreturn]] void fault(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "ROM set fuzzer: %s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+// One folder for the whole process, removed at exit. The name is kept on the
+// heap, never destroyed, so that it outlives the exit handler that needs it.
+const std::string& romFolder() {
+    static const std::string* folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvoran-fuzz-roms-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) fault("cannot create a folder", pattern);
+        auto* name = new std::string(pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(romFolder(), ignored);
+        });
+        return name;
+    }();
+    return *folder;
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) fault("cannot write", path);
+    std::fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t shape = data[0];
+    const uint8_t* rest = data + 1;
+    const size_t restSize = size - 1;
+    const int frames = (shape & 3) + 1;
+    const bool pieces = (shape & 0x80) != 0;
+
+    bool complete = true;
+    size_t at = 0;
+    for (const RomFile& rom : kRomSet) {
+        const std::string path = romFolder() + "/" + rom.name;
+        std::vector<uint8_t> bytes;
+        if (pieces) {
+            if (at >= restSize) {
+                std::filesystem::remove(path);
+                complete = false;
+                continue;
+            }
+            const size_t take = std::min(rom.size, restSize - at);
+            bytes.assign(rest + at, rest + at + take);
+            at += take;
+            complete = complete && take == rom.size;
+        } else {
+            bytes.resize(rom.size);
+            for (uint8_t& b : bytes) b = restSize == 0 ? 0 : rest[at++ % restSize];
+        }
+        if (&rom == &kRomSet[0] && (shape & 0x40) != 0) bytes.push_back(0xA5);
+        writeFile(path, bytes);
+    }
+
+    std::ostringstream out, err;
+    const int code = runHeadlessMain({"--rom-dir", romFolder(), "--frames", std::to_string(frames)}, out, err);
+    // A program may stop on an unrecognised instruction; that is told, not a failure.
+    std::string failures;
+    std::istringstream lines(err.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("on an unrecognised instruction") == std::string::npos) failures += line + "\n";
+    if (complete && (code != 0 || !failures.empty())) fault("a whole ROM set did not run", failures);
+    if (!complete && (code != 1 || std::count(failures.begin(), failures.end(), '\n') != 1))
+        fault("an incomplete ROM set was not refused with one line", failures);
+    return 0;
+}

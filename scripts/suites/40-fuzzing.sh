@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Suite: Fuzzing (libFuzzer, bounded)
+# Each fuzz target built with clang, libFuzzer, ASan and UBSan, then run for a
+# fixed time from a fixed seed over the repository's corpus. New inputs go to a
+# scratch folder, never into the repository; a fault stops the suite with the
+# input that caused it under build-fuzz/faults/ (to be added to
+# fuzz/regressions/TARGET/ once fixed). KELVORAN_FUZZ_SECONDS sets the time per
+# target (default 90).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${KELVORAN_FUZZ_SECONDS:-90}
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORAN_FUZZ=ON -DKELVORAN_SDL=OFF
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_cpu_core fuzz_rom_set fuzz_key_script
+mkdir -p build-fuzz/faults
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# target and its longest input (a ROM set needs room for its nine files)
+for entry in cpu_core:4096 rom_set:32768 key_script:4096; do
+  target=${entry%%:*}
+  max_len=${entry##*:}
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  inputs=(fuzz/corpus/$target)
+  [[ -d fuzz/regressions/$target ]] && inputs+=(fuzz/regressions/$target)
+  echo "fuzzing $target for $seconds s"
+  build-fuzz/fuzz/fuzz_$target -seed=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/faults/$target-" \
+    "$scratch" "${inputs[@]}"
+  rm -rf "$scratch"
+done
