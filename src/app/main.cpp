@@ -1,19 +1,47 @@
-// The real program: the emulator on SDL, in a full-screen window with the
-// keyboard and the sound of this machine. It takes no command line; the ROM set
-// is read from the current directory.
+// The real program: the emulator on SDL, full screen or in a window, with the
+// keyboard and the sound of this machine, on the ROM set named on the command
+// line (or in the current directory).
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/win_main.h"
 #include "platform/sdl/sdl_platform.h"
 
-int main() {
+#ifndef KELVORAN_VERSION
+#define KELVORAN_VERSION "unknown"
+#endif
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<PlayerOptions> options =
+        parsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::fprintf(stderr, "kelvoran: %s (--help for usage)\n", error.c_str());
+        return kUsageExitCode;
+    }
+    if (options->help) {
+        std::fputs(kPlayerUsage, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("kelvoran %s\n", KELVORAN_VERSION);
+        return 0;
+    }
+
+    platform::SdlSettings settings;
+    settings.window = options->window;
+    settings.scale = options->scale;
+    settings.mute = options->mute;
     std::unique_ptr<platform::SdlPlatform> host;
     try {
-        host = std::make_unique<platform::SdlPlatform>();
-    } catch (const platform::SdlStartError& error) {
-        std::fprintf(stderr, "kelvoran: %s\n", error.what());
-        return 1;
+        host = std::make_unique<platform::SdlPlatform>(settings);
+    } catch (const platform::SdlStartError& failure) {
+        std::fprintf(stderr, "kelvoran: %s\n", failure.what());
+        return kStartupExitCode;
     }
-    return WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL);
+    return WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL,
+                   options->romSet.empty() ? nullptr : options->romSet.c_str());
 }

@@ -3,6 +3,8 @@
 // and the screen size.
 #pragma once
 
+#include <string>
+
 #include "platform/win32_types.h"
 
 namespace platform {
@@ -107,6 +109,10 @@ public:
     virtual bool DestroyWindow(HWND window) = 0;
     virtual void BeginPaint(HWND window, PAINTSTRUCT* paint) = 0;
     virtual void EndPaint(HWND window, const PAINTSTRUCT* paint) = 0;
+
+    // Why the last RegisterClassExA or CreateWindowExA failed, in words; empty
+    // when the window system cannot say.
+    virtual std::string lastFailureReason() const { return {}; }
 };
 
 }  // namespace platform

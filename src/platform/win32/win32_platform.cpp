@@ -21,6 +21,7 @@ HRESULT Win32Platform::DirectDrawCreate(const void* driver, IDirectDraw** direct
 HRESULT Win32Platform::DirectSoundCreate(const void* device, IDirectSound** directSound, void* outer) {
     if (directSound != nullptr) *directSound = nullptr;
     if (device != nullptr || outer != nullptr) return DSERR_INVALIDPARAM;
+    if (mute_) return DSERR_NODRIVER;
     return createWin32DirectSound(directSound);
 }
 

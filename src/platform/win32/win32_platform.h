@@ -15,6 +15,9 @@ public:
 
 class Win32Platform : public Platform {
 public:
+    // mute: no sound device is opened (DirectSoundCreate fails), so the run is silent.
+    explicit Win32Platform(bool mute = false) : mute_(mute) {}
+
     WindowSystem& windowSystem() override { return windows_; }
     PerformanceCounter& performanceCounter() override { return counter_; }
     // Only the default devices are offered, and no aggregation.
@@ -29,6 +32,7 @@ public:
 private:
     Win32WindowSystem windows_;
     Win32PerformanceCounter counter_;
+    bool mute_;
 };
 
 }  // namespace platform

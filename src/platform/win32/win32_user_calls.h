@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace win32 {
 
@@ -68,6 +69,9 @@ bool destroyWindow(Handle window);
 // The system's paint record is kept from beginPaint to the endPaint of the same window.
 void beginPaint(Handle window);
 void endPaint(Handle window);
+
+// The system's words for the calling thread's last error.
+std::string lastErrorText();
 
 bool performanceFrequency(int64_t* frequency);
 bool performanceCounter(int64_t* count);

@@ -24,7 +24,10 @@ Win32WindowSystem::~Win32WindowSystem() {
 }
 
 bool Win32WindowSystem::RegisterClassExA(const WNDCLASSEXA& windowClass) {
-    if (windowClass.lpfnWndProc == nullptr || windowClass.lpszClassName == nullptr) return false;
+    if (windowClass.lpfnWndProc == nullptr || windowClass.lpszClassName == nullptr) {
+        lastFailureReason_ = "the class has no name or no procedure";
+        return false;
+    }
     auto procedure = std::make_unique<WNDPROC>(windowClass.lpfnWndProc);
     win32::WindowClass system{};
     system.style = windowClass.style;
@@ -39,7 +42,10 @@ bool Win32WindowSystem::RegisterClassExA(const WNDCLASSEXA& windowClass) {
     system.smallIconId = windowClass.hIconSm;
     system.menuName = windowClass.lpszMenuName;
     system.className = windowClass.lpszClassName;
-    if (!win32::registerClass(system)) return false;
+    if (!win32::registerClass(system)) {
+        lastFailureReason_ = win32::lastErrorText();
+        return false;
+    }
     classes_.push_back({windowClass.lpszClassName, windowClass.hInstance, std::move(procedure)});
     return true;
 }
@@ -47,8 +53,10 @@ bool Win32WindowSystem::RegisterClassExA(const WNDCLASSEXA& windowClass) {
 HWND Win32WindowSystem::CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                                         int x, int y, int width, int height, HWND parent, void* menu,
                                         HINSTANCE instance, void* param) {
-    return fromSystem(win32::createWindow(exStyle, className, windowName, style, x, y, width, height,
-                                          toSystem(parent), menu, instance, param));
+    HWND window = fromSystem(win32::createWindow(exStyle, className, windowName, style, x, y, width, height,
+                                                 toSystem(parent), menu, instance, param));
+    if (window == nullptr) lastFailureReason_ = win32::lastErrorText();
+    return window;
 }
 
 int Win32WindowSystem::GetSystemMetrics(int index) { return win32::systemMetric(index); }

@@ -39,6 +39,7 @@ public:
     bool DestroyWindow(HWND window) override;
     void BeginPaint(HWND window, PAINTSTRUCT* paint) override;
     void EndPaint(HWND window, const PAINTSTRUCT* paint) override;
+    std::string lastFailureReason() const override { return lastFailureReason_; }
 
 private:
     // The system's record of a message handed out, or one made up from ours.
@@ -52,6 +53,7 @@ private:
     };
     std::vector<RegisteredClass> classes_;
     win32::Message lastTaken_{};
+    std::string lastFailureReason_;
 };
 
 }  // namespace platform
