@@ -17,7 +17,7 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(
     clang libfuzzer-14-dev libclang-rt-14-dev
     xvfb xdotool imagemagick zip
-    wine wine64 g++-mingw-w64-x86-64
+    wine wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev
     retroarch ffmpeg
   )
 fi

@@ -17,7 +17,7 @@ constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
 constexpr HRESULT DDERR_WASSTILLDRAWING = static_cast<HRESULT>(0x8876021Cu);
 constexpr HRESULT DDERR_SURFACEBUSY = static_cast<HRESULT>(0x887601AEu);
-constexpr HRESULT DDERR_NOEXCLUSIVEMODE = static_cast<HRESULT>(0x887601E1u);
+constexpr HRESULT DDERR_NOEXCLUSIVEMODE = static_cast<HRESULT>(0x887600E1u);
 
 // Cooperative levels.
 constexpr DWORD DDSCL_FULLSCREEN = 0x00000001u;
@@ -40,6 +40,7 @@ constexpr DWORD DDBLTFAST_NOCOLORKEY = 0x00000000u;
 // Palette capabilities and entry flags.
 constexpr DWORD DDPCAPS_8BIT = 0x00000004u;
 constexpr DWORD DDPCAPS_INITIALIZE = 0x00000008u;
+constexpr DWORD DDPCAPS_ALLOW256 = 0x00000040u;  // entries 0 and 255 may be set in the exclusive mode
 constexpr uint8_t PC_NOCOLLAPSE = 0x04;
 
 struct PALETTEENTRY {

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Compares screenshots of the emulator's 224 x 296 picture (top-left corner of
+each image) with pictures made by the headless runner from the same ROM set.
+
+  compare_pictures.py shows SHOT REFERENCE [--min-share S] [--min-colours N]
+      SHOT's picture has at least N colours and at least the share S of its
+      pixels equal to REFERENCE's (the parts that move over time differ).
+  compare_pictures.py key-effect BEFORE HELD REF_RELEASED REF_HELD [--min-pixels N]
+      The pixels a held key changes (where REF_RELEASED and REF_HELD differ)
+      show the released picture in BEFORE and the held one in HELD, for at
+      least N of them.
+
+Pictures are read through ImageMagick's convert; exit code 0 when the check holds.
+"""
+import argparse
+import subprocess
+import sys
+
+WIDTH, HEIGHT = 224, 296
+
+
+def picture(path):
+    raw = subprocess.run(
+        ["convert", path, "-crop", f"{WIDTH}x{HEIGHT}+0+0", "+repage", "-depth", "8", "rgb:-"],
+        check=True, stdout=subprocess.PIPE).stdout
+    if len(raw) != WIDTH * HEIGHT * 3:
+        sys.exit(f"{path}: smaller than {WIDTH} x {HEIGHT}")
+    return [raw[i:i + 3] for i in range(0, len(raw), 3)]
+
+
+def shows(args):
+    shot, reference = picture(args.shot), picture(args.reference)
+    colours = len(set(shot))
+    share = sum(a == b for a, b in zip(shot, reference)) / len(shot)
+    print(f"{args.shot}: {colours} colours, {share:.1%} of the pixels as in {args.reference}")
+    return colours >= args.min_colours and share >= args.min_share
+
+
+def key_effect(args):
+    before, held = picture(args.before), picture(args.held)
+    released_ref, held_ref = picture(args.ref_released), picture(args.ref_held)
+    changed = [i for i in range(len(held)) if released_ref[i] != held_ref[i]]
+    agreeing = sum(1 for i in changed if before[i] == released_ref[i] and held[i] == held_ref[i])
+    print(f"the key changes {len(changed)} pixels of the reference; {agreeing} of them change alike on screen")
+    return agreeing >= args.min_pixels
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    commands = parser.add_subparsers(dest="command", required=True)
+    p = commands.add_parser("shows")
+    p.add_argument("shot")
+    p.add_argument("reference")
+    p.add_argument("--min-share", type=float, default=0.8)
+    p.add_argument("--min-colours", type=int, default=8)
+    p.set_defaults(run=shows)
+    p = commands.add_parser("key-effect")
+    for name in ("before", "held", "ref_released", "ref_held"):
+        p.add_argument(name)
+    p.add_argument("--min-pixels", type=int, default=10)
+    p.set_defaults(run=key_effect)
+    args = parser.parse_args()
+    sys.exit(0 if args.run(args) else 1)
+
+
+if __name__ == "__main__":
+    main()

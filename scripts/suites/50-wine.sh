@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Suite: Windows program under Wine
+# kelvoran.exe and the CPU core's tests cross-compiled with mingw-w64 (build-windows/)
+# and run under Wine in Xvfb, in a Wine prefix of their own in a temporary folder.
+# Each failure says whose it is: "WINE/HOST TROUBLE" when Wine, Xvfb or the tools
+# around them did not do their part (setting up the prefix, starting the display,
+# a screenshot); "PROGRAM FAULT" when the program or a test did something wrong.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+exe=$root/build-windows/src/app/kelvoran.exe
+compare="python3 $root/scripts/lib/compare_pictures.py"
+
+say() { printf -- '-- %s\n' "$*"; }
+host_trouble() { printf 'WINE/HOST TROUBLE (not a fault of the program): %s\n' "$*" >&2; exit 2; }
+program_fault() { printf 'PROGRAM FAULT: %s\n' "$*" >&2; exit 1; }
+
+for tool in wine x86_64-w64-mingw32-g++ Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { say "installing the Windows test tools ($tool is missing)"; scripts/install-deps.sh --test; break; }
+done
+
+say "cross-compiling for Windows into build-windows/"
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build build-windows -j"$(nproc)" --target kelvoran cpu_tests cpu_engine_tests win32_backend_tests win32_folder_source_tests
+
+say "kelvoran.exe needs no DLL beyond the system's"
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u)
+echo "$dlls" | tr '\n' ' '; echo
+for dll in $dlls; do
+  case $dll in
+    KERNEL32.DLL|USER32.DLL|GDI32.DLL|DDRAW.DLL|DSOUND.DLL|MSVCRT.DLL|ADVAPI32.DLL|WINMM.DLL) ;;
+    *) program_fault "kelvoran.exe imports $dll, which a Windows system does not have" ;;
+  esac
+done
+
+say "the demo ROM set and its reference pictures from the headless runner (Linux build)"
+[ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
+cmake --build build -j"$(nproc)" --target kelvoran-demo-rom-set kelvoran-headless >/dev/null
+roms=$root/build/demo/roms
+headless=$root/build/tools/headless/kelvoran-headless
+
+run=$(mktemp -d /tmp/kelvoran-wine.XXXXXX)
+xvfb_pid=""
+cleanup() {
+  WINEPREFIX=$run/prefix timeout 20 wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$run"
+}
+trap cleanup EXIT
+
+reference_frames=240
+printf '60 down left\n' >"$run/left.keys"
+"$headless" --rom-dir "$roms" --frames $reference_frames --screenshot "$run/ref-released.png" >/dev/null
+"$headless" --rom-dir "$roms" --frames $reference_frames --input "$run/left.keys" \
+  --screenshot "$run/ref-held.png" >/dev/null
+
+say "Xvfb, a fresh Wine prefix with its virtual desktop, a null ALSA device"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$run/display" ] && break; sleep 0.2; done
+[ -s "$run/display" ] || host_trouble "Xvfb did not start: $(tail -3 "$run/xvfb.log")"
+export DISPLAY=":$(cat "$run/display")"
+export HOME=$run/home WINEPREFIX=$run/prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer
+mkdir -p "$HOME"
+# Without a sound device DirectSoundCreate fails. The null device's clock is
+# not real time; nothing in the program paces itself by the sound.
+printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
+timeout 180 wineboot -i >"$run/wineboot.log" 2>&1 || host_trouble "wineboot failed: $(tail -3 "$run/wineboot.log")"
+# The exclusive 640 x 480 x 8 mode needs Wine's virtual desktop.
+cat >"$run/desktop.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1024x768"
+REG
+timeout 120 wine regedit /S "$(winepath -w "$run/desktop.reg")" >>"$run/wineboot.log" 2>&1 ||
+  host_trouble "could not switch the virtual desktop on: $(tail -3 "$run/wineboot.log")"
+
+say "the CPU core's tests and the Windows backend's tests under Wine"
+timeout 600 ctest --test-dir build-windows --output-on-failure ||
+  program_fault "tests failed under Wine"
+
+# Starts kelvoran.exe in folder $1 with WINEDEBUG $2, its output in $run/$3.log;
+# its exit code lands in $run/exit.
+start_program() {
+  rm -f "$run/exit"
+  log=$run/$3.log
+  (set +e; cd "$1" && WINEDEBUG=$2 timeout 300 wine "$exe" >>"$log" 2>&1; echo $? >"$run/exit") &
+}
+# Waits up to $2 seconds for a window titled exactly $1; prints its id.
+wait_window() {
+  local id
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 1
+  done
+  return 1
+}
+# Waits up to $1 seconds for the program to end; prints its exit code.
+wait_exit() {
+  for _ in $(seq "$1"); do [ -s "$run/exit" ] && { cat "$run/exit"; return 0; }; sleep 1; done
+  return 1
+}
+screenshot() { import -window root "$1" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the display"; }
+
+say "the demo: picture, a key, sound, Escape"
+# Wine's DirectSound trace shows the voices being created and played.
+start_program "$roms" -all,+dsound demo
+wait_window Kelvoran 120 >/dev/null || program_fault "no window titled Kelvoran within 120 s: $(tail -3 "$log")"
+# The pointer on the window: without a window manager the keys go where it is.
+xdotool mousemove 100 100
+shown=no
+for _ in $(seq 30); do
+  [ -s "$run/exit" ] && program_fault "kelvoran.exe ended by itself with code $(cat "$run/exit")"
+  screenshot "$run/demo.png"
+  if $compare shows "$run/demo.png" "$run/ref-released.png" >"$run/shows.txt"; then shown=yes; break; fi
+  sleep 2
+done
+cat "$run/shows.txt"
+[ $shown = yes ] || program_fault "the screen does not show the demo's picture ($run/demo.png kept as build-windows/wine-demo.png)"
+cp "$run/demo.png" build-windows/wine-demo.png
+
+xdotool keydown Left
+sleep 2
+screenshot "$run/held.png"
+xdotool keyup Left
+cp "$run/held.png" build-windows/wine-key-held.png
+$compare key-effect "$run/demo.png" "$run/held.png" "$run/ref-released.png" "$run/ref-held.png" ||
+  program_fault "holding Left did not change the picture as it does in the headless runner"
+
+xdotool key Escape
+code=$(wait_exit 60) || program_fault "kelvoran.exe still runs 60 s after Escape"
+[ "$code" = 0 ] || program_fault "Escape ended kelvoran.exe with exit code $code, not 0"
+echo "Escape: exit code 0"
+buffers=$(grep -ac 'secondarybuffer_create Created buffer' "$log" || true)
+[ "$buffers" -ge 3 ] || program_fault "DirectSound made $buffers voice buffers, not 3"
+grep -aq 'IDirectSoundBufferImpl_Play' "$log" || program_fault "no voice was ever played"
+grep -aq 'IDirectSoundBufferImpl_SetFrequency' "$log" || program_fault "no voice ever got a pitch"
+echo "DirectSound: $buffers voice buffers, played, with pitches set"
+
+say "an empty folder: the Error box, then a non-zero exit code"
+mkdir -p "$run/empty"
+# Wine's window trace holds every window text set, the box's among them.
+start_program "$run/empty" -all,trace+win empty
+box=$(wait_window Error 120) || program_fault "no box titled Error within 120 s"
+sleep 1
+screenshot "$run/error.png"
+cp "$run/error.png" build-windows/wine-error-box.png
+grep -aq 'set_window_text L"Unable to locate game ROM' "$log" ||
+  program_fault "the Error box does not say \"Unable to locate game ROM\""
+grep -ao 'set_window_text L"Unable to locate game ROM[^"]*"' "$log" | head -n 1
+xdotool mousemove --window "$box" 10 10
+sleep 0.5
+xdotool key Return
+code=$(wait_exit 60) || program_fault "kelvoran.exe still runs 60 s after OK"
+[ "$code" != 0 ] || program_fault "a start-up failure ended kelvoran.exe with exit code 0"
+echo "after OK: exit code $code"

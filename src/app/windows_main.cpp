@@ -1,0 +1,50 @@
+// The Windows program: the emulator on Win32, DirectDraw and DirectSound, full
+// screen in the exclusive 640 x 480 x 8 mode, on the ROM set folder named on
+// the command line (or the current directory). A program of the window
+// system has no console: what the command line asks to be told (usage,
+// version, a mistake) is shown in a box as well as written to the standard
+// streams, which a console or a redirection may be reading.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/win_main.h"
+#include "platform/win32/win32_platform.h"
+
+#ifndef KELVORAN_VERSION
+#define KELVORAN_VERSION "unknown"
+#endif
+
+namespace {
+
+int tell(platform::Win32Platform& host, std::FILE* stream, const std::string& text, const char* caption,
+         int exitCode) {
+    std::fputs(text.c_str(), stream);
+    std::fflush(stream);
+    host.windowSystem().MessageBoxA(nullptr, text.c_str(), caption, platform::MB_OK);
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<PlayerOptions> options =
+        parsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (options && (options->window || options->scale != 0)) {
+        error = "--window and --scale are not available here: the Windows program runs full screen";
+    }
+    if (!options || !error.empty()) {
+        platform::Win32Platform host;
+        return tell(host, stderr, "kelvoran: " + error + " (--help for usage)\n", "Error", kUsageExitCode);
+    }
+    platform::Win32Platform host(options->mute);
+    if (options->help) return tell(host, stdout, kPlayerUsage, "Kelvoran", 0);
+    if (options->version) {
+        return tell(host, stdout, std::string("kelvoran ") + KELVORAN_VERSION + "\n", "Kelvoran", 0);
+    }
+    return WinMain(host, host.instance(), nullptr, "", host.showCommand(),
+                   options->romSet.empty() ? nullptr : options->romSet.c_str());
+}

@@ -1,0 +1,23 @@
+// The archive source of a build without libzip: every read fails to open, with
+// a reason that says what to do instead.
+#include "romset/zip_source.h"
+
+#include <utility>
+
+namespace romset {
+
+ZipSource::ZipSource(std::string archivePath)
+    : archivePath_(std::move(archivePath)),
+      openFailure_("this build reads ROM sets from folders, not from .zip archives: unpack it into a folder") {}
+
+ZipSource::~ZipSource() = default;
+
+RomRead ZipSource::read(const char*, void*, size_t) {
+    RomRead result;
+    result.status = RomRead::Status::cannotOpen;
+    result.where = archivePath_;
+    result.reason = openFailure_;
+    return result;
+}
+
+}  // namespace romset
