@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cpu/core_state.h"
+#include "cpu/page_map.h"
 
 namespace cpu {
 
@@ -33,6 +34,8 @@ void* cpuGetState(void* destination) {
 
 const void* cpuSetState(const void* source) {
     std::memcpy(&record, source, sizeof(CpuState));
+    // The lists may be new ones; the map is derived again before it is next used.
+    cpu::pageMap.stale = true;
     return source;
 }
 

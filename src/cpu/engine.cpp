@@ -8,6 +8,10 @@
 // default is the unrecognised-instruction exit. Each routine charges its own
 // cost first and ends by dispatching the next opcode, so there is no work
 // between instructions.
+//
+// Built a second time with KELVORAN_CPU_LIST_WALK, the same engine walks the
+// handler lists from their heads on every access instead of using the page map,
+// as cpuRunWalkingLists (cpu/list_walk_engine.h): tests run both and compare.
 #include <atomic>
 #include <cstdint>
 
@@ -15,10 +19,18 @@
 #include "cpu/core_state.h"
 #include "cpu/engine_macros.h"
 #include "cpu/flag_tables.h"
+#include "cpu/page_map.h"
+
+#ifdef KELVORAN_CPU_LIST_WALK
+#include "cpu/list_walk_engine.h"
+#define CPU_RUN cpuRunWalkingLists
+#else
+#define CPU_RUN cpuRun
+#endif
 
 using namespace cpu;
 
-uint32_t cpuRun(int32_t budget) {
+uint32_t CPU_RUN(int32_t budget) {
     static const void* const baseTable[256] = {T256(b)};
     static const void* const cbTable[256] = {T256(c)};
 
@@ -29,6 +41,9 @@ uint32_t cpuRun(int32_t budget) {
         cyclesRemaining = 0;
         return kCpuRunFinished;
     }
+#ifndef KELVORAN_CPU_LIST_WALK
+    if (pageMap.stale) rebuildPageMap();
+#endif
 
     uint8_t* mem = record.memoryBase;
     uint8_t a = static_cast<uint8_t>(record.af >> 8);

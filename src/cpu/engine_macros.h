@@ -96,6 +96,36 @@
 
 // ---- accesses through the handler lists ----
 
+// A handler may have set a new state, and with it other lists.
+#ifdef KELVORAN_CPU_LIST_WALK
+#define REFRESH_ROUTES() ((void)0)
+#else
+#define REFRESH_ROUTES()                                 \
+    do {                                                 \
+        if (__builtin_expect(pageMap.stale, 0)) rebuildPageMap(); \
+    } while (0)
+#endif
+
+#define CALL_READ_HANDLER(dst, entry, address)                                     \
+    do {                                                                           \
+        SYNC_OUT();                                                                \
+        (dst) = static_cast<uint8_t>((entry)->handler((address), (entry)));       \
+        SYNC_IN();                                                                 \
+        REFRESH_ROUTES();                                                          \
+    } while (0)
+
+#define CALL_WRITE_HANDLER(entry, address, value)                                  \
+    do {                                                                           \
+        SYNC_OUT();                                                                \
+        (entry)->handler((address), (value), (entry));                             \
+        SYNC_IN();                                                                 \
+        REFRESH_ROUTES();                                                          \
+    } while (0)
+
+#ifdef KELVORAN_CPU_LIST_WALK
+
+// The reference engine walks each list from its head on every access.
+
 #define READ_MEM(dst, address)                                                     \
     do {                                                                           \
         const uint16_t ra_ = static_cast<uint16_t>(address);                      \
@@ -106,9 +136,7 @@
                 break;                                                             \
             }                                                                      \
             if (ra_ >= lo_ && ra_ <= static_cast<uint16_t>(re_->high)) {          \
-                SYNC_OUT();                                                        \
-                (dst) = static_cast<uint8_t>(re_->handler(ra_, re_));             \
-                SYNC_IN();                                                         \
+                CALL_READ_HANDLER(dst, re_, ra_);                                  \
                 break;                                                             \
             }                                                                      \
         }                                                                          \
@@ -125,9 +153,7 @@
                 break;                                                             \
             }                                                                      \
             if (wa_ >= lo_ && wa_ <= static_cast<uint16_t>(we_->high)) {          \
-                SYNC_OUT();                                                        \
-                we_->handler(wa_, wv_, we_);                                       \
-                SYNC_IN();                                                         \
+                CALL_WRITE_HANDLER(we_, wa_, wv_);                                 \
                 break;                                                             \
             }                                                                      \
         }                                                                          \
@@ -139,9 +165,7 @@
         (dst) = 0xFF;                                                              \
         for (const PortReadRange* pe_ = record.portReadList; pe_->low != 0xFFFF; ++pe_) { \
             if (rp_ >= pe_->low && rp_ <= pe_->high) {                             \
-                SYNC_OUT();                                                        \
-                (dst) = static_cast<uint8_t>(pe_->handler(rp_, pe_));             \
-                SYNC_IN();                                                         \
+                CALL_READ_HANDLER(dst, pe_, rp_);                                  \
                 break;                                                             \
             }                                                                      \
         }                                                                          \
@@ -153,13 +177,80 @@
         const uint8_t pv_ = static_cast<uint8_t>(value);                          \
         for (const PortWriteRange* pe_ = record.portWriteList; pe_->low != 0xFFFF; ++pe_) { \
             if (wp_ >= pe_->low && wp_ <= pe_->high) {                             \
-                SYNC_OUT();                                                        \
-                pe_->handler(wp_, pv_, pe_);                                       \
-                SYNC_IN();                                                         \
+                CALL_WRITE_HANDLER(pe_, wp_, pv_);                                 \
                 break;                                                             \
             }                                                                      \
         }                                                                          \
     } while (0)
+
+#else
+
+// Through the page map: a page no entry covers goes straight to the image; in
+// the others only the page's candidates are checked, in list order.
+
+#define READ_MEM(dst, address)                                                     \
+    do {                                                                           \
+        const uint16_t ra_ = static_cast<uint16_t>(address);                      \
+        const MemReadRange* const* rc_ = pageMap.readPages[ra_ >> 8];             \
+        if (__builtin_expect(rc_ == nullptr, 1)) {                                 \
+            (dst) = mem[ra_];                                                      \
+            break;                                                                 \
+        }                                                                          \
+        for (;; ++rc_) {                                                           \
+            const MemReadRange* re_ = *rc_;                                        \
+            if (re_ == nullptr) {                                                  \
+                (dst) = mem[ra_];                                                  \
+                break;                                                             \
+            }                                                                      \
+            if (ra_ >= static_cast<uint16_t>(re_->low) && ra_ <= static_cast<uint16_t>(re_->high)) { \
+                CALL_READ_HANDLER(dst, re_, ra_);                                  \
+                break;                                                             \
+            }                                                                      \
+        }                                                                          \
+    } while (0)
+
+#define WRITE_MEM(address, value)                                                  \
+    do {                                                                           \
+        const uint16_t wa_ = static_cast<uint16_t>(address);                      \
+        const uint8_t wv_ = static_cast<uint8_t>(value);                          \
+        const MemWriteRange* const* wc_ = pageMap.writePages[wa_ >> 8];           \
+        if (__builtin_expect(wc_ == nullptr, 1)) {                                 \
+            mem[wa_] = wv_;                                                        \
+            break;                                                                 \
+        }                                                                          \
+        for (;; ++wc_) {                                                           \
+            const MemWriteRange* we_ = *wc_;                                       \
+            if (we_ == nullptr) {                                                  \
+                mem[wa_] = wv_;                                                    \
+                break;                                                             \
+            }                                                                      \
+            if (wa_ >= static_cast<uint16_t>(we_->low) && wa_ <= static_cast<uint16_t>(we_->high)) { \
+                CALL_WRITE_HANDLER(we_, wa_, wv_);                                 \
+                break;                                                             \
+            }                                                                      \
+        }                                                                          \
+    } while (0)
+
+#define READ_PORT(dst, port)                                                       \
+    do {                                                                           \
+        const uint8_t rp_ = static_cast<uint8_t>(port);                           \
+        const PortReadRange* pe_ = pageMap.portReads[rp_];                         \
+        if (pe_ == nullptr) {                                                      \
+            (dst) = 0xFF;                                                          \
+        } else {                                                                   \
+            CALL_READ_HANDLER(dst, pe_, rp_);                                      \
+        }                                                                          \
+    } while (0)
+
+#define WRITE_PORT(port, value)                                                    \
+    do {                                                                           \
+        const uint8_t wp_ = static_cast<uint8_t>(port);                           \
+        const uint8_t pv_ = static_cast<uint8_t>(value);                          \
+        const PortWriteRange* pe_ = pageMap.portWrites[wp_];                       \
+        if (pe_ != nullptr) CALL_WRITE_HANDLER(pe_, wp_, pv_);                     \
+    } while (0)
+
+#endif
 
 // A word through the lists: low byte at the address, then high byte at address + 1.
 #define READ_MEM16(dst, address)                                   \
