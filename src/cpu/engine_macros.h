@@ -235,11 +235,8 @@
     do {                                                                           \
         const uint8_t rp_ = static_cast<uint8_t>(port);                           \
         const PortReadRange* pe_ = pageMap.portReads[rp_];                         \
-        if (pe_ == nullptr) {                                                      \
-            (dst) = 0xFF;                                                          \
-        } else {                                                                   \
-            CALL_READ_HANDLER(dst, pe_, rp_);                                      \
-        }                                                                          \
+        (dst) = 0xFF;                                                              \
+        if (pe_ != nullptr) CALL_READ_HANDLER(dst, pe_, rp_);                      \
     } while (0)
 
 #define WRITE_PORT(port, value)                                                    \
