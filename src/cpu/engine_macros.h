@@ -5,7 +5,6 @@
 //   bc, de, hl     the register pairs
 //   sp, pc         stack pointer and program counter
 //   rem            cycles left in the run
-//   base           elapsedCycles + rem, so elapsedCycles == base - rem at all times
 //   op, ea         the opcode byte being decoded and the index-bit effective address
 //   failCost       the cost of an instruction that did not fit
 // Only cpu/engine.cpp includes this header.
@@ -23,7 +22,7 @@
         record.sp = sp;                                                            \
         record.af = static_cast<uint16_t>((a << 8) | f);                           \
         cyclesRemaining = rem;                                                     \
-        elapsedCycles.store(base - static_cast<uint32_t>(rem), std::memory_order_relaxed); \
+        elapsedCycles.store(runBase - static_cast<uint32_t>(rem), std::memory_order_relaxed); \
     } while (0)
 
 // Takes back what a handler may have changed: the registers in the record,
@@ -37,7 +36,7 @@
         sp = record.sp;                                                            \
         mem = record.memoryBase;                                                   \
         rem = cyclesRemaining;                                                     \
-        base = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(rem); \
+        runBase = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(rem); \
     } while (0)
 
 // Registers back into the record at an exit.
@@ -96,13 +95,20 @@
 
 // ---- accesses through the handler lists ----
 
-// A handler may have set a new state, and with it other lists.
+// After a handler call. The reference engine takes everything back from the
+// record every time; cpuRun only when the handler called a function that
+// changes the record or the counters, and it derives the page map again when
+// that was a new state.
 #ifdef KELVORAN_CPU_LIST_WALK
-#define REFRESH_ROUTES() ((void)0)
+#define RESUME_AFTER_HANDLER() SYNC_IN()
 #else
-#define REFRESH_ROUTES()                                 \
-    do {                                                 \
-        if (__builtin_expect(pageMap.stale, 0)) rebuildPageMap(); \
+#define RESUME_AFTER_HANDLER()                                       \
+    do {                                                             \
+        if (__builtin_expect(recordChangedByHost, 0)) {              \
+            recordChangedByHost = false;                             \
+            SYNC_IN();                                               \
+            if (pageMap.stale) rebuildPageMap();                     \
+        }                                                            \
     } while (0)
 #endif
 
@@ -110,16 +116,14 @@
     do {                                                                           \
         SYNC_OUT();                                                                \
         (dst) = static_cast<uint8_t>((entry)->handler((address), (entry)));       \
-        SYNC_IN();                                                                 \
-        REFRESH_ROUTES();                                                          \
+        RESUME_AFTER_HANDLER();                                                    \
     } while (0)
 
 #define CALL_WRITE_HANDLER(entry, address, value)                                  \
     do {                                                                           \
         SYNC_OUT();                                                                \
         (entry)->handler((address), (value), (entry));                             \
-        SYNC_IN();                                                                 \
-        REFRESH_ROUTES();                                                          \
+        RESUME_AFTER_HANDLER();                                                    \
     } while (0)
 
 #ifdef KELVORAN_CPU_LIST_WALK

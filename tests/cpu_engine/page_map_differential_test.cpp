@@ -5,8 +5,10 @@
 // the record each handler saw, must agree.
 //
 // The handlers act as well: some end the slice, some change registers through
-// a new state, some install the other set of lists in the middle of a run, and
-// some write into the image, so the map is rebuilt at awkward moments.
+// a new state, some install the other set of lists in the middle of a run,
+// some write into the image, and some request interrupts, reset the CPU or
+// clear the cycle counter, so the map is rebuilt and the working registers are
+// taken back at awkward moments.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +25,18 @@
 
 namespace {
 
-enum Action : uintptr_t { kPlain, kEndSlice, kNewRegisters, kSwapLists, kPokeImage, kActionCount };
+enum Action : uintptr_t {
+    kPlain,
+    kEndSlice,
+    kNewRegisters,
+    kSwapLists,
+    kPokeImage,
+    kInterrupt,
+    kNmi,
+    kReset,
+    kClearCycles,
+    kActionCount
+};
 
 struct ListSet {
     std::vector<MemReadRange> memReads;
@@ -85,14 +98,15 @@ struct Trial {
     void act(Action action, uint32_t address, uint32_t value) {
         const uint32_t n = static_cast<uint32_t>(calls.size());
         if (n > 3000) {
-            // LDIR and its kin with a large count in BC: cut them short.
+            // Enough calls: only make sure that a repeating block instruction
+            // (a count in BC, or in B for the port ones) ends at this step.
+            const bool portCall = calls.back().kind == 'i' || calls.back().kind == 'o';
+            const bool afterPortCall = n >= 2 && (calls[n - 2].kind == 'i' || calls[n - 2].kind == 'o');
             CpuState s;
             cpuGetState(&s);
-            const uint8_t op = image[static_cast<uint16_t>(s.pc - 1)];
-            if (image[static_cast<uint16_t>(s.pc - 2)] == 0xED && (op & 0xF6) == 0xB0) {
-                s.bc = 1;
-                cpuSetState(&s);
-            }
+            s.bc = portCall || afterPortCall ? 0x0101 : 0x0001;
+            cpuSetState(&s);
+            return;
         }
         switch (action) {
             case kPlain:
@@ -122,6 +136,18 @@ struct Trial {
             }
             case kPokeImage:
                 image[static_cast<uint16_t>(address * 7 + n)] = static_cast<uint8_t>(value + n);
+                break;
+            case kInterrupt:
+                cpuInterrupt(value);
+                break;
+            case kNmi:
+                cpuNmi();
+                break;
+            case kReset:
+                cpuReset();
+                break;
+            case kClearCycles:
+                cpuElapsedCycles(1);
                 break;
             default:
                 break;
