@@ -98,7 +98,7 @@
 // After a handler call. The reference engine takes everything back from the
 // record every time; cpuRun only when the handler called a function that
 // changes the record or the counters, and it derives the page map again when
-// that was a new state.
+// the record now names other lists.
 #ifdef KELVORAN_CPU_LIST_WALK
 #define RESUME_AFTER_HANDLER() SYNC_IN()
 #else
@@ -107,7 +107,7 @@
         if (__builtin_expect(recordChangedByHost, 0)) {              \
             recordChangedByHost = false;                             \
             SYNC_IN();                                               \
-            if (pageMap.stale) rebuildPageMap();                     \
+            if (!pageMap.builtFrom(record)) rebuildPageMap();        \
         }                                                            \
     } while (0)
 #endif

@@ -74,6 +74,10 @@ void rebuildPageMap() {
     mapMemoryList(record.memWriteList, pageMap.writePages, pageMap.writeRuns);
     mapPortList(record.portReadList, pageMap.portReads);
     mapPortList(record.portWriteList, pageMap.portWrites);
+    pageMap.memReadList = record.memReadList;
+    pageMap.memWriteList = record.memWriteList;
+    pageMap.portReadList = record.portReadList;
+    pageMap.portWriteList = record.portWriteList;
     pageMap.stale = false;
 }
 

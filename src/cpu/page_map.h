@@ -10,7 +10,8 @@
 // matching entry of each port outright.
 //
 // A list's contents must not change while it is installed (the board's lists
-// are constant tables); the map is rebuilt only when a state is set.
+// are constant tables): the map is derived when a run starts after a state was
+// set, and inside a run when a handler installs other lists.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,21 @@ struct PageMap {
     const PortWriteRange* portWrites[256];
 
     // Set by cpuSetState: the lists in the record may be other lists, or the
-    // same ones refilled, so the map must be derived again before it is used.
+    // same ones refilled, so the map is derived again when the next run starts.
     bool stale = true;
+
+    // The lists the map was derived from. Inside a run, after a handler has
+    // set a state, the map is derived again only when these differ from the
+    // record's.
+    const MemReadRange* memReadList = nullptr;
+    const MemWriteRange* memWriteList = nullptr;
+    const PortReadRange* portReadList = nullptr;
+    const PortWriteRange* portWriteList = nullptr;
+
+    bool builtFrom(const CpuState& state) const {
+        return memReadList == state.memReadList && memWriteList == state.memWriteList &&
+               portReadList == state.portReadList && portWriteList == state.portWriteList;
+    }
 
     // Storage of the candidate runs.
     std::vector<const MemReadRange*> readRuns;

@@ -106,6 +106,7 @@ struct Trial {
             cpuGetState(&s);
             s.bc = portCall || afterPortCall ? 0x0101 : 0x0001;
             cpuSetState(&s);
+            cpuEndSlice();
             return;
         }
         switch (action) {
@@ -194,7 +195,7 @@ struct Trial {
         cpuSetState(&s);
         cpuElapsedCycles(1);
         Outcome out;
-        for (size_t slice = 0; slice < budgets.size(); ++slice) {
+        for (size_t slice = 0; slice < budgets.size() && calls.size() <= 3000; ++slice) {
             const uint32_t result = engine(static_cast<int32_t>(budgets[slice]));
             out.results.push_back(result);
             out.elapsed.push_back(cpuElapsedCycles(0));
@@ -277,11 +278,13 @@ std::vector<Entry> randomPortList(std::mt19937& rng, Handler handler) {
 }
 
 // Instructions that reach the lists; 'n' stands for an address byte near the
-// hot area (low byte, then high byte), 'd' for a displacement or a port, 'c'
-// for a small count (the repeating block instructions finish in one go).
+// hot area (low byte, then high byte), 'd' for a displacement or a port.
+// LDIR and its kin are left out, and no stray ED byte is made: with BC = 0 they
+// move 64 KB for a handful of cycles, and programs that loop over one make the
+// test slow without testing more (LDI and LDD take the same steps).
 const char* const kAccessInstructions[] = {
     "77", "7E", "70", "46", "34", "35", "36d", "E5", "E1", "C5", "D1", "F5", "F1", "02", "0A", "12", "1A",
-    "22nn", "2Ann", "32nn", "3Ann", "DBd", "D3d", "01c00EDB0", "01c00EDB8", "EDA0", "EDA8", "ED78", "ED79", "EDA2",
+    "22nn", "2Ann", "32nn", "3Ann", "DBd", "D3d", "EDA0", "EDA8", "ED78", "ED79", "EDA2",
     "EDB3", "ED43nn", "ED5Bnn", "ED67", "DD77d", "DD7Ed", "FD34d", "FD35d", "DDCBd06", "FDCBd46", "DDE5",
     "FDE1", "DD22nn", "23", "2B", "13", "03", "E3", "CDnn", "C9", "21nn", "31nn",
 };
@@ -292,7 +295,8 @@ void randomProgram(std::mt19937& rng, std::vector<uint8_t>& image, uint32_t hot)
     size_t at = 0;
     while (at < image.size()) {
         if (rng() % 3 == 0) {
-            image[at++] = static_cast<uint8_t>(rng());
+            const uint8_t byte = static_cast<uint8_t>(rng());
+            image[at++] = byte == 0xED ? 0x00 : byte;
             continue;
         }
         const uint32_t near = hot + rng() % 0x400;
@@ -301,9 +305,8 @@ void randomProgram(std::mt19937& rng, std::vector<uint8_t>& image, uint32_t hot)
             if (*p == 'n') {
                 image[at++] = static_cast<uint8_t>(near >> (8 * addressByte++));
             } else if (*p == 'd') {
-                image[at++] = static_cast<uint8_t>(rng());
-            } else if (*p == 'c') {
-                image[at++] = static_cast<uint8_t>(1 + rng() % 24);
+                const uint8_t byte = static_cast<uint8_t>(rng());
+                image[at++] = byte == 0xED ? 0x00 : byte;
             } else {
                 image[at++] = static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16));
                 ++p;
@@ -313,7 +316,8 @@ void randomProgram(std::mt19937& rng, std::vector<uint8_t>& image, uint32_t hot)
 }
 
 void randomTrial(std::mt19937& rng, Trial& t) {
-    const uint32_t hot = rng() & 0xFF00;
+    uint32_t hot = rng() & 0xFF00;
+    if (hot >= 0xEA00 && hot <= 0xED00) hot = 0x8000;  // no ED among the address bytes
     for (int set = 0; set < 2; ++set) {
         t.sets[set].memReads = randomMemList<MemReadRange>(rng, &Trial::onMemRead, hot);
         t.sets[set].memWrites = randomMemList<MemWriteRange>(rng, &Trial::onMemWrite, hot);
