@@ -6,6 +6,7 @@
 // Host instructions per emulated cycle, counted inside cpuRun only:
 //   valgrind --tool=callgrind --toggle-collect='cpuRun*' build/bench/cpu/cpu_bench --benchmark_filter=Fixed200
 // then divide the collected Ir by 200 x cycles_per_slice.
+// Cpu/PageMapRebuild is the cost of deriving the core's page map from these lists.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "cpu/page_map.h"
 
 namespace {
 
@@ -88,5 +90,16 @@ BENCHMARK(runSlices)->Name("Cpu/MixedWorkload")->MinTime(1.0);
 // A fixed amount of work (200 slices, 10.24 million cycles) for instruction
 // counting under callgrind.
 BENCHMARK(runSlices)->Name("Cpu/MixedWorkloadFixed200Slices")->Iterations(200);
+
+// What deriving the page map from the board-sized lists costs: once when a run
+// starts after a state was set, and when a handler installs other lists.
+void rebuildPageMap(benchmark::State& state) {
+    startWorkload();
+    for (auto _ : state) {
+        cpu::rebuildPageMap();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(rebuildPageMap)->Name("Cpu/PageMapRebuild");
 
 }  // namespace

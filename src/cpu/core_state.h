@@ -21,6 +21,11 @@ extern std::atomic<uint32_t> elapsedCycles;
 // around every handler call and at every exit.
 extern int32_t cyclesRemaining;
 
+// Set by every public function that changes the record or the counters. A
+// handler may call any of them; the engine takes its working registers back
+// from the record after a handler call only when one of them ran.
+extern bool recordChangedByHost;
+
 }  // namespace cpu
 
 // Budget left after the last run (or inside a handler, the budget left in the

@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "cpu/core_state.h"
+#include "cpu/page_map.h"
 
 namespace cpu {
 
 CpuState record{};
 std::atomic<uint32_t> elapsedCycles{0};
 int32_t cyclesRemaining = 0;
+bool recordChangedByHost = false;
 
 namespace {
 
@@ -25,6 +27,7 @@ void pushPcToImage() {
 }  // namespace cpu
 
 using cpu::record;
+using cpu::recordChangedByHost;
 
 void* cpuGetState(void* destination) {
     std::memcpy(destination, &record, sizeof(CpuState));
@@ -33,21 +36,31 @@ void* cpuGetState(void* destination) {
 
 const void* cpuSetState(const void* source) {
     std::memcpy(&record, source, sizeof(CpuState));
+    recordChangedByHost = true;
+    // The lists may be new ones; the map is derived again before it is next used.
+    cpu::pageMap.stale = true;
     return source;
 }
 
 uint32_t cpuStateSize() { return sizeof(CpuState); }
 
 uint32_t cpuElapsedCycles(int32_t clear) {
-    if (clear != 0) return cpu::elapsedCycles.exchange(0);
+    if (clear != 0) {
+        recordChangedByHost = true;
+        return cpu::elapsedCycles.exchange(0);
+    }
     return cpu::elapsedCycles.load();
 }
 
-void cpuEndSlice() { cpu::cyclesRemaining = 1; }
+void cpuEndSlice() {
+    cpu::cyclesRemaining = 1;
+    recordChangedByHost = true;
+}
 
 int32_t cpuCyclesRemaining() { return cpu::cyclesRemaining; }
 
 void cpuReset() {
+    recordChangedByHost = true;
     record.halted = 0;
     record.interruptActive = 0;
     record.interruptMode = 0;
@@ -62,6 +75,7 @@ void cpuReset() {
 }
 
 int32_t cpuInterrupt(uint32_t data) {
+    recordChangedByHost = true;
     // A request wakes a halted CPU even when it is then refused.
     record.halted = 0;
     if (record.interruptsEnabled == 0 || record.interruptActive != 0) return -1;
@@ -78,6 +92,7 @@ int32_t cpuInterrupt(uint32_t data) {
 }
 
 int32_t cpuNmi() {
+    recordChangedByHost = true;
     record.halted = 0;
     record.interruptActive = 0;
     cpu::pushPcToImage();

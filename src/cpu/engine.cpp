@@ -8,6 +8,10 @@
 // default is the unrecognised-instruction exit. Each routine charges its own
 // cost first and ends by dispatching the next opcode, so there is no work
 // between instructions.
+//
+// Built a second time with KELVORAN_CPU_LIST_WALK, the same engine walks the
+// handler lists from their heads on every access instead of using the page map,
+// as cpuRunWalkingLists (cpu/list_walk_engine.h): tests run both and compare.
 #include <atomic>
 #include <cstdint>
 
@@ -15,10 +19,25 @@
 #include "cpu/core_state.h"
 #include "cpu/engine_macros.h"
 #include "cpu/flag_tables.h"
+#include "cpu/page_map.h"
+
+#ifdef KELVORAN_CPU_LIST_WALK
+#include "cpu/list_walk_engine.h"
+#define CPU_RUN cpuRunWalkingLists
+#else
+#define CPU_RUN cpuRun
+#endif
 
 using namespace cpu;
 
-uint32_t cpuRun(int32_t budget) {
+namespace {
+// elapsedCycles + the working budget during a run, so that elapsedCycles is
+// runBase - rem at all times. Needed only around handler calls and at the
+// exits, so it stays out of the registers the instructions use.
+uint32_t runBase = 0;
+}  // namespace
+
+uint32_t CPU_RUN(int32_t budget) {
     static const void* const baseTable[256] = {T256(b)};
     static const void* const cbTable[256] = {T256(c)};
 
@@ -33,6 +52,10 @@ uint32_t cpuRun(int32_t budget) {
         cyclesRemaining = 0;
         return kCpuRunFinished;
     }
+#ifndef KELVORAN_CPU_LIST_WALK
+    if (pageMap.stale) rebuildPageMap();
+    recordChangedByHost = false;
+#endif
 
     uint8_t* mem = record.memoryBase;
     uint8_t a = static_cast<uint8_t>(record.af >> 8);
@@ -43,7 +66,7 @@ uint32_t cpuRun(int32_t budget) {
     uint16_t sp = record.sp;
     uint16_t pc = record.pc;
     int32_t rem = budget;
-    uint32_t base = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(budget);
+    runBase = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(budget);
     int32_t failCost = 0;
     uint16_t ea = 0;
     uint8_t op = 0;
@@ -96,7 +119,7 @@ budget_fail_1:
     pc = static_cast<uint16_t>(pc - 1);
     rem += failCost;
     WRITE_BACK();
-    elapsedCycles.store(base - static_cast<uint32_t>(rem), std::memory_order_relaxed);
+    elapsedCycles.store(runBase - static_cast<uint32_t>(rem), std::memory_order_relaxed);
     cyclesRemaining = rem - failCost;
     return kCpuRunFinished;
 
@@ -104,7 +127,7 @@ halt_exit:
     // HALT uses the rest of the budget; PC is left after it.
     WRITE_BACK();
     record.halted = 1;
-    elapsedCycles.store(base, std::memory_order_relaxed);
+    elapsedCycles.store(runBase, std::memory_order_relaxed);
     cyclesRemaining = rem;
     return kCpuRunFinished;
 
@@ -112,7 +135,7 @@ idle_jump_exit:
     // JR to itself: the rest of the budget and one cycle more; PC stays on the JR.
     pc = static_cast<uint16_t>(pc - 2);
     WRITE_BACK();
-    elapsedCycles.store(base + 1, std::memory_order_relaxed);
+    elapsedCycles.store(runBase + 1, std::memory_order_relaxed);
     cyclesRemaining = 0;
     return kCpuRunFinished;
 
@@ -121,7 +144,7 @@ unrecognised_4:
 unrecognised_2:
     pc = static_cast<uint16_t>(pc - 2);
     WRITE_BACK();
-    elapsedCycles.store(base - static_cast<uint32_t>(rem), std::memory_order_relaxed);
+    elapsedCycles.store(runBase - static_cast<uint32_t>(rem), std::memory_order_relaxed);
     cyclesRemaining = rem;
     return pc;
 }

@@ -5,7 +5,6 @@
 //   bc, de, hl     the register pairs
 //   sp, pc         stack pointer and program counter
 //   rem            cycles left in the run
-//   base           elapsedCycles + rem, so elapsedCycles == base - rem at all times
 //   op, ea         the opcode byte being decoded and the index-bit effective address
 //   failCost       the cost of an instruction that did not fit
 // Only cpu/engine.cpp includes this header.
@@ -23,7 +22,7 @@
         record.sp = sp;                                                            \
         record.af = static_cast<uint16_t>((a << 8) | f);                           \
         cyclesRemaining = rem;                                                     \
-        elapsedCycles.store(base - static_cast<uint32_t>(rem), std::memory_order_relaxed); \
+        elapsedCycles.store(runBase - static_cast<uint32_t>(rem), std::memory_order_relaxed); \
     } while (0)
 
 // Takes back what a handler may have changed: the registers in the record,
@@ -37,7 +36,7 @@
         sp = record.sp;                                                            \
         mem = record.memoryBase;                                                   \
         rem = cyclesRemaining;                                                     \
-        base = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(rem); \
+        runBase = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(rem); \
     } while (0)
 
 // Registers back into the record at an exit.
@@ -96,6 +95,41 @@
 
 // ---- accesses through the handler lists ----
 
+// After a handler call. The reference engine takes everything back from the
+// record every time; cpuRun only when the handler called a function that
+// changes the record or the counters, and it derives the page map again when
+// the record now names other lists.
+#ifdef KELVORAN_CPU_LIST_WALK
+#define RESUME_AFTER_HANDLER() SYNC_IN()
+#else
+#define RESUME_AFTER_HANDLER()                                       \
+    do {                                                             \
+        if (__builtin_expect(recordChangedByHost, 0)) {              \
+            recordChangedByHost = false;                             \
+            SYNC_IN();                                               \
+            if (!pageMap.builtFrom(record)) rebuildPageMap();        \
+        }                                                            \
+    } while (0)
+#endif
+
+#define CALL_READ_HANDLER(dst, entry, address)                                     \
+    do {                                                                           \
+        SYNC_OUT();                                                                \
+        (dst) = static_cast<uint8_t>((entry)->handler((address), (entry)));       \
+        RESUME_AFTER_HANDLER();                                                    \
+    } while (0)
+
+#define CALL_WRITE_HANDLER(entry, address, value)                                  \
+    do {                                                                           \
+        SYNC_OUT();                                                                \
+        (entry)->handler((address), (value), (entry));                             \
+        RESUME_AFTER_HANDLER();                                                    \
+    } while (0)
+
+#ifdef KELVORAN_CPU_LIST_WALK
+
+// The reference engine walks each list from its head on every access.
+
 #define READ_MEM(dst, address)                                                     \
     do {                                                                           \
         const uint16_t ra_ = static_cast<uint16_t>(address);                      \
@@ -106,9 +140,7 @@
                 break;                                                             \
             }                                                                      \
             if (ra_ >= lo_ && ra_ <= static_cast<uint16_t>(re_->high)) {          \
-                SYNC_OUT();                                                        \
-                (dst) = static_cast<uint8_t>(re_->handler(ra_, re_));             \
-                SYNC_IN();                                                         \
+                CALL_READ_HANDLER(dst, re_, ra_);                                  \
                 break;                                                             \
             }                                                                      \
         }                                                                          \
@@ -125,9 +157,7 @@
                 break;                                                             \
             }                                                                      \
             if (wa_ >= lo_ && wa_ <= static_cast<uint16_t>(we_->high)) {          \
-                SYNC_OUT();                                                        \
-                we_->handler(wa_, wv_, we_);                                       \
-                SYNC_IN();                                                         \
+                CALL_WRITE_HANDLER(we_, wa_, wv_);                                 \
                 break;                                                             \
             }                                                                      \
         }                                                                          \
@@ -139,9 +169,7 @@
         (dst) = 0xFF;                                                              \
         for (const PortReadRange* pe_ = record.portReadList; pe_->low != 0xFFFF; ++pe_) { \
             if (rp_ >= pe_->low && rp_ <= pe_->high) {                             \
-                SYNC_OUT();                                                        \
-                (dst) = static_cast<uint8_t>(pe_->handler(rp_, pe_));             \
-                SYNC_IN();                                                         \
+                CALL_READ_HANDLER(dst, pe_, rp_);                                  \
                 break;                                                             \
             }                                                                      \
         }                                                                          \
@@ -153,13 +181,77 @@
         const uint8_t pv_ = static_cast<uint8_t>(value);                          \
         for (const PortWriteRange* pe_ = record.portWriteList; pe_->low != 0xFFFF; ++pe_) { \
             if (wp_ >= pe_->low && wp_ <= pe_->high) {                             \
-                SYNC_OUT();                                                        \
-                pe_->handler(wp_, pv_, pe_);                                       \
-                SYNC_IN();                                                         \
+                CALL_WRITE_HANDLER(pe_, wp_, pv_);                                 \
                 break;                                                             \
             }                                                                      \
         }                                                                          \
     } while (0)
+
+#else
+
+// Through the page map: a page no entry covers goes straight to the image; in
+// the others only the page's candidates are checked, in list order.
+
+#define READ_MEM(dst, address)                                                     \
+    do {                                                                           \
+        const uint16_t ra_ = static_cast<uint16_t>(address);                      \
+        const MemReadRange* const* rc_ = pageMap.readPages[ra_ >> 8];             \
+        if (__builtin_expect(rc_ == nullptr, 1)) {                                 \
+            (dst) = mem[ra_];                                                      \
+            break;                                                                 \
+        }                                                                          \
+        for (;; ++rc_) {                                                           \
+            const MemReadRange* re_ = *rc_;                                        \
+            if (re_ == nullptr) {                                                  \
+                (dst) = mem[ra_];                                                  \
+                break;                                                             \
+            }                                                                      \
+            if (ra_ >= static_cast<uint16_t>(re_->low) && ra_ <= static_cast<uint16_t>(re_->high)) { \
+                CALL_READ_HANDLER(dst, re_, ra_);                                  \
+                break;                                                             \
+            }                                                                      \
+        }                                                                          \
+    } while (0)
+
+#define WRITE_MEM(address, value)                                                  \
+    do {                                                                           \
+        const uint16_t wa_ = static_cast<uint16_t>(address);                      \
+        const uint8_t wv_ = static_cast<uint8_t>(value);                          \
+        const MemWriteRange* const* wc_ = pageMap.writePages[wa_ >> 8];           \
+        if (__builtin_expect(wc_ == nullptr, 1)) {                                 \
+            mem[wa_] = wv_;                                                        \
+            break;                                                                 \
+        }                                                                          \
+        for (;; ++wc_) {                                                           \
+            const MemWriteRange* we_ = *wc_;                                       \
+            if (we_ == nullptr) {                                                  \
+                mem[wa_] = wv_;                                                    \
+                break;                                                             \
+            }                                                                      \
+            if (wa_ >= static_cast<uint16_t>(we_->low) && wa_ <= static_cast<uint16_t>(we_->high)) { \
+                CALL_WRITE_HANDLER(we_, wa_, wv_);                                 \
+                break;                                                             \
+            }                                                                      \
+        }                                                                          \
+    } while (0)
+
+#define READ_PORT(dst, port)                                                       \
+    do {                                                                           \
+        const uint8_t rp_ = static_cast<uint8_t>(port);                           \
+        const PortReadRange* pe_ = pageMap.portReads[rp_];                         \
+        (dst) = 0xFF;                                                              \
+        if (pe_ != nullptr) CALL_READ_HANDLER(dst, pe_, rp_);                      \
+    } while (0)
+
+#define WRITE_PORT(port, value)                                                    \
+    do {                                                                           \
+        const uint8_t wp_ = static_cast<uint8_t>(port);                           \
+        const uint8_t pv_ = static_cast<uint8_t>(value);                          \
+        const PortWriteRange* pe_ = pageMap.portWrites[wp_];                       \
+        if (pe_ != nullptr) CALL_WRITE_HANDLER(pe_, wp_, pv_);                     \
+    } while (0)
+
+#endif
 
 // A word through the lists: low byte at the address, then high byte at address + 1.
 #define READ_MEM16(dst, address)                                   \

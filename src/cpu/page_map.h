@@ -1,0 +1,60 @@
+// Where a data access finds its handler without walking the installed lists.
+//
+// The map is derived from the four lists the record points to. For memory it
+// holds, per 256-byte page, either nothing (no entry covers any address of the
+// page: the access goes straight to the image) or the run of entries that cover
+// some of its addresses, in list order and ending at the first one that covers
+// the whole page; the engine checks the bounds of that short run, so a page in
+// which a range begins or ends still finds exactly the entry a walk of the list
+// would find first. Ports are 8 bits wide, so the port maps hold the first
+// matching entry of each port outright.
+//
+// A list's contents must not change while it is installed (the board's lists
+// are constant tables): the map is derived when a run starts after a state was
+// set, and inside a run when a handler installs other lists.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cpu/cpu.h"
+
+namespace cpu {
+
+struct PageMap {
+    // Per page (address >> 8): null, or a null-terminated run of candidates.
+    const MemReadRange* const* readPages[256];
+    const MemWriteRange* const* writePages[256];
+    // Per port: the entry that takes it, or null.
+    const PortReadRange* portReads[256];
+    const PortWriteRange* portWrites[256];
+
+    // Set by cpuSetState: the lists in the record may be other lists, or the
+    // same ones refilled, so the map is derived again when the next run starts.
+    bool stale = true;
+
+    // The lists the map was derived from. Inside a run, after a handler has
+    // set a state, the map is derived again only when these differ from the
+    // record's.
+    const MemReadRange* memReadList = nullptr;
+    const MemWriteRange* memWriteList = nullptr;
+    const PortReadRange* portReadList = nullptr;
+    const PortWriteRange* portWriteList = nullptr;
+
+    bool builtFrom(const CpuState& state) const {
+        return memReadList == state.memReadList && memWriteList == state.memWriteList &&
+               portReadList == state.portReadList && portWriteList == state.portWriteList;
+    }
+
+    // Storage of the candidate runs.
+    std::vector<const MemReadRange*> readRuns;
+    std::vector<const MemWriteRange*> writeRuns;
+};
+
+extern PageMap pageMap;
+
+// Derives the map from the lists the record points to and clears `stale`.
+// Allocates only when the lists need more room than any lists before them.
+void rebuildPageMap();
+
+}  // namespace cpu
