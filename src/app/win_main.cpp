@@ -5,6 +5,7 @@
 
 #include "app/app_platform.h"
 #include "app/command_line.h"
+#include "app/state_keys.h"
 #include "machine/machine.h"
 
 using namespace platform;
@@ -14,7 +15,6 @@ Platform* appPlatform = nullptr;
 namespace {
 
 constexpr const char* kWindowClassName = "WINDOW_CLASS";
-constexpr const char* kWindowTitle = "Kelvoran";
 constexpr const char* kOutOfMemoryMessage = "Not enough memory to start the emulator.";
 
 bool registerWindowClass(WindowSystem& windows, HINSTANCE instance) {
@@ -67,6 +67,7 @@ private:
 int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, const char*, int showCommand,
             const char* romDirectory) {
     AppPlatformScope scope(platform);
+    quickSlotSettings().romSet = romDirectory != nullptr ? romDirectory : "";
     WindowSystem& windows = platform.windowSystem();
 
     if (previousInstance == nullptr && !registerWindowClass(windows, instance))
@@ -104,6 +105,7 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
             windows.DispatchMessageA(&message);
         } else {
             theMachine->runFrame();
+            expireStateMessage();
         }
     }
 

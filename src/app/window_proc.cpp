@@ -1,5 +1,6 @@
 #include "app/app_platform.h"
 #include "app/key_table.h"
+#include "app/state_keys.h"
 #include "app/win_main.h"
 #include "board/bus_handlers.h"
 #include "machine/machine.h"
@@ -43,7 +44,8 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             windows.PostMessageA(window, WM_CLOSE, 0, 0);
             return 0;
         }
-        if (theMachine != nullptr) handleMachineKey(*theMachine, message, wParam);
+        if (theMachine != nullptr && !handleStateKey(*theMachine, window, message, wParam, lParam))
+            handleMachineKey(*theMachine, message, wParam);
         return windows.DefWindowProcA(window, message, wParam, lParam);
     default:
         return windows.DefWindowProcA(window, message, wParam, lParam);

@@ -109,6 +109,8 @@ public:
     virtual bool DestroyWindow(HWND window) = 0;
     virtual void BeginPaint(HWND window, PAINTSTRUCT* paint) = 0;
     virtual void EndPaint(HWND window, const PAINTSTRUCT* paint) = 0;
+    // The window's title; false where the window is gone or has none to show.
+    virtual bool SetWindowTextA(HWND, const char*) { return false; }
 
     // Why the last RegisterClassExA or CreateWindowExA failed, in words; empty
     // when the window system cannot say.

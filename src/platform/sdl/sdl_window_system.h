@@ -81,6 +81,7 @@ public:
     bool DestroyWindow(HWND window) override;
     void BeginPaint(HWND window, PAINTSTRUCT* paint) override;
     void EndPaint(HWND window, const PAINTSTRUCT* paint) override;
+    bool SetWindowTextA(HWND window, const char* text) override;
 
 private:
     struct WindowClass {
