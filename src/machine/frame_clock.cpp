@@ -14,13 +14,21 @@ void FrameClock::start() {
 }
 
 void FrameClock::wait() {
-    // Spin on the counter; each sample takes the ticks elapsed since the last
-    // one off the frame's remaining time.
-    do {
+    // Each sample takes the ticks elapsed since the last one off the frame's
+    // remaining time. Between samples, sleep whole milliseconds while that
+    // leaves the margin before the deadline; the last stretch is sampled
+    // without pause. A turbo frame has nothing left and never sleeps.
+    const int64_t ticksPerMillisecond = counterFrequency / 1000;
+    const int64_t margin = kSpinMarginMilliseconds * ticksPerMillisecond;
+    for (;;) {
         counter_.QueryPerformanceCounter(&paceNow);
         paceRemaining += paceReference - paceNow;
         paceReference = paceNow;
-    } while (paceRemaining > 0);
+        if (paceRemaining <= 0) break;
+        if (ticksPerMillisecond > 0 && paceRemaining - margin >= ticksPerMillisecond) {
+            counter_.Sleep(static_cast<platform::DWORD>((paceRemaining - margin) / ticksPerMillisecond));
+        }
+    }
     // paceRemaining is now 0 or the (negative) overshoot: moving the reference
     // forward by it makes the next frame pay for the overrun instead of
     // catching up.

@@ -1,6 +1,11 @@
-// Holds the emulation to 60 frames per second by busy-waiting on the
-// performance counter, switches the wait off in turbo, and counts frames per
-// second for the readout. All times are counter ticks in signed 64-bit integers.
+// Holds the emulation to 60 frames per second on the performance counter,
+// switches the wait off in turbo, and counts frames per second for the
+// readout. All times are counter ticks in signed 64-bit integers.
+//
+// The wait sleeps (giving the processor back) while more than kSpinMargin is
+// left, then takes the rest by sampling the counter. The sleeps only decide
+// how often the counter is sampled: the tick arithmetic, and so the frames and
+// the readout, are those of a wait that samples without pause.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +14,10 @@
 
 class FrameClock {
 public:
+    // How long before the deadline the sleeping stops: enough for the system
+    // to wake the thread late without making the frame late.
+    static constexpr int64_t kSpinMarginMilliseconds = 2;
+
     explicit FrameClock(platform::PerformanceCounter& counter);
 
     void start();

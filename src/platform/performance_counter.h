@@ -1,7 +1,10 @@
-// The platform's high-resolution tick counter.
+// The platform's high-resolution tick counter, and the way to give the
+// processor back until a later tick.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/win32_types.h"
 
 namespace platform {
 
@@ -10,6 +13,9 @@ public:
     virtual ~PerformanceCounter() = default;
     virtual bool QueryPerformanceFrequency(int64_t* frequency) = 0;
     virtual bool QueryPerformanceCounter(int64_t* count) = 0;
+    // Suspends the calling thread for at least `milliseconds` (the system may
+    // wake it later); 0 only offers the rest of the time slice.
+    virtual void Sleep(DWORD milliseconds) = 0;
 };
 
 }  // namespace platform

@@ -9,9 +9,18 @@
 namespace {
 
 // Gives `value` at each sample and then moves it on by `step`; the test adds
-// the frame's work to `value` by hand.
+// the frame's work to `value` by hand. A sleep moves `value` on by the time
+// asked for plus `lateWake` ticks, or not at all when `sleepPasses` is false
+// (a wait that samples without pause).
 class ScriptedCounter : public platform::PerformanceCounter {
 public:
+    void Sleep(platform::DWORD milliseconds) override {
+        ++sleeps;
+        if (sleepPasses) value += static_cast<int64_t>(milliseconds) * frequency / 1000 + lateWake;
+    }
+    bool sleepPasses = true;
+    int64_t lateWake = 0;
+    int64_t sleeps = 0;
     bool QueryPerformanceFrequency(int64_t* f) override {
         *f = frequency;
         return true;
@@ -98,15 +107,72 @@ TEST(FrameClockTest, TurboStopsTheWaitFromTheFrameAfterTheArmedOne) {
     EXPECT_EQ(rig.frame(100), 1 + 16666);
     for (int i = 0; i < 5; ++i) {
         int64_t before = rig.counter.samples;
+        int64_t sleepsBefore = rig.counter.sleeps;
         int64_t workEnd = rig.counter.value + 100;
         EXPECT_EQ(rig.frame(100), workEnd);  // the first sample already ends the wait
         EXPECT_EQ(rig.counter.samples - before, 2);  // one for the wait, one for the count
+        EXPECT_EQ(rig.counter.sleeps, sleepsBefore);  // and nothing is slept
     }
     rig.clock.turboOff();
     EXPECT_EQ(rig.clock.framePeriod, 16666);
     // This wait was armed with 0 before U came up; the one after waits a full period.
     int64_t end = rig.frame(100);
     EXPECT_EQ(rig.frame(100), end + 16666);
+}
+
+// The sleeps change how often the counter is sampled, never what the frames
+// and the readout come to: each run is compared with the same frames on a
+// counter whose sleeps take no time, so that the wait samples without pause.
+TEST(FrameClockTest, SleepingWaitEndsOnTheSameTicksAsAWaitWithoutSleeps) {
+    struct Case {
+        const char* name;
+        int64_t frequency;
+        int64_t lateWake;  // ticks each sleep oversleeps
+        std::vector<int64_t> works;
+    };
+    const int64_t p = 16666;
+    const Case cases[] = {
+        {"short frames", 1000000, 0, {100, 100, 5000, 16000, 100}},
+        {"overrun then short", 1000000, 0, {3 * p, 100, 100, p - 1, p, p + 1, 100}},
+        {"late wakes within the margin", 1000000, 1999, {100, 100, 8000, 100}},
+        {"fast counter", 10000000, 0, {1000, 150000, 1000}},
+        {"counter slower than a millisecond", 600, 0, {1, 5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig sleeping(c.frequency, 1);
+        sleeping.counter.lateWake = c.lateWake;
+        Rig spinning(c.frequency, 1);
+        spinning.counter.sleepPasses = false;
+        // Each frame's work several times over, so that the readout is published too.
+        for (int round = 0; round < 30; ++round) {
+            for (int64_t work : c.works) {
+                ASSERT_EQ(sleeping.frame(work), spinning.frame(work)) << "round " << round << " work " << work;
+                ASSERT_EQ(sleeping.displayedFrameRate, spinning.displayedFrameRate);
+                ASSERT_EQ(sleeping.clock.paceReference, spinning.clock.paceReference);
+            }
+        }
+        EXPECT_NE(sleeping.displayedFrameRate, 0);
+        if (c.frequency >= 1000) {
+            EXPECT_GT(sleeping.counter.sleeps, 0);
+            EXPECT_LT(sleeping.counter.samples * 4, spinning.counter.samples) << "the sleeps replace most samples";
+        } else {
+            EXPECT_EQ(sleeping.counter.sleeps, 0) << "no whole millisecond to sleep";
+        }
+    }
+}
+
+TEST(FrameClockTest, SleepsStopTheMarginBeforeTheDeadline) {
+    Rig rig(1000000, 1);
+    // start sampled 0 and 1; the work ends at 102, the deadline is 16667: the
+    // wait sleeps the whole milliseconds that leave at least 2000 ticks.
+    rig.counter.value += 100;
+    rig.clock.wait();
+    EXPECT_EQ(rig.counter.sleeps, 1);
+    EXPECT_EQ(rig.clock.paceNow, 16667);
+    // 16565 ticks left at the first sample (102): 14 ms asleep, then every
+    // tick from 14103 to the deadline sampled.
+    EXPECT_EQ(rig.counter.samples, 2 + 1 + (16667 - 14103 + 1));
 }
 
 TEST(FrameClockTest, TurboOffWithoutTurboOnKeepsTheNormalPeriod) {

@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "platform/sdl/picture_placement.h"
 #include "platform/sdl/sdl_screen_presenter.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "sdl/sdl_test_host.h"
@@ -46,7 +48,7 @@ TEST(SdlPictureConversion, EveryPixelThroughThePalette) {
     constexpr int kOutPitch = (kWidth + 16) * 4;
     std::vector<uint32_t> out(kOutPitch / 4 * kHeight, 0x12345678u);
 
-    convertPicture(picture.data(), kWidth, palette.data(), out.data(), kOutPitch);
+    convertPicture(picture.data(), kWidth, kWidth, kHeight, palette.data(), out.data(), kOutPitch);
 
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) expectShows(out[y * (kOutPitch / 4) + x], palette[picture[y * kWidth + x]], x, y);
@@ -54,20 +56,67 @@ TEST(SdlPictureConversion, EveryPixelThroughThePalette) {
     }
 }
 
+// Scale and offsets worked out by hand for a 224 x 296 picture.
+TEST(PicturePlacement, WholeScaleCentredOrShrunkKeepingTheShape) {
+    struct Case {
+        int width, height, requested;
+        PicturePlacement expected;  // x, y, width, height, scale
+    };
+    const Case cases[] = {
+        {224, 296, 0, {0, 0, 224, 296, 1}},          // exactly once
+        {640, 480, 0, {208, 92, 224, 296, 1}},       // the old screen mode: once, centred
+        {1920, 1080, 0, {624, 96, 672, 888, 3}},     // height limits
+        {1400, 960, 0, {364, 36, 672, 888, 3}},
+        {3840, 2160, 0, {1136, 44, 1568, 2072, 7}},
+        {447, 591, 0, {111, 147, 224, 296, 1}},      // one pixel short of 2 each way; odd leftovers
+        {448, 592, 0, {0, 0, 448, 592, 2}},
+        {2000, 300, 0, {888, 2, 224, 296, 1}},       // wide and low
+        {1920, 1080, 2, {736, 244, 448, 592, 2}},    // a scale asked for that fits
+        {1920, 1080, 5, {624, 96, 672, 888, 3}},     // one that does not: the largest that does
+        {112, 296, 0, {0, 74, 112, 148, 0}},         // narrower than the picture: width limits
+        {224, 148, 0, {56, 0, 112, 148, 0}},         // lower: height limits
+        {100, 100, 3, {12, 0, 75, 100, 0}},          // too small for any scale asked for
+        {1, 1, 0, {0, 0, 1, 1, 0}},
+        {0, 480, 0, {0, 0, 0, 0, 0}},                // no target, no picture
+        {640, -1, 0, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " scale " << c.requested);
+        const PicturePlacement p = placePicture(c.width, c.height, 224, 296, c.requested);
+        EXPECT_EQ(p.x, c.expected.x);
+        EXPECT_EQ(p.y, c.expected.y);
+        EXPECT_EQ(p.width, c.expected.width);
+        EXPECT_EQ(p.height, c.expected.height);
+        EXPECT_EQ(p.scale, c.expected.scale);
+        // Never outside the target.
+        EXPECT_GE(p.x, 0);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.x + p.width, std::max(c.width, 0));
+        EXPECT_LE(p.y + p.height, std::max(c.height, 0));
+    }
+}
+
 class SdlPresentationTest : public SdlTestHost {
 protected:
-    // The window's picture, read back from its renderer.
-    std::vector<uint32_t> windowPicture(HWND window) {
-        SDL_Renderer* renderer = SDL_GetRenderer(system->sdlWindow(window));
-        EXPECT_NE(renderer, nullptr);
-        std::vector<uint32_t> pixels(kWidth * kHeight);
-        if (renderer == nullptr) return pixels;
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4), 0)
-            << SDL_GetError();
+    // The whole window as drawn, in ARGB.
+    std::vector<uint32_t> windowPicture(HWND window, int width, int height) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        SDL_Surface* surface = SDL_GetWindowSurface(system->sdlWindow(window));
+        EXPECT_NE(surface, nullptr);
+        if (surface == nullptr) return pixels;
+        EXPECT_EQ(surface->w, width);
+        EXPECT_EQ(surface->h, height);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        EXPECT_NE(argb, nullptr);
+        if (argb == nullptr) return pixels;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            std::copy(row, row + width, pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+        }
+        SDL_FreeSurface(argb);
         return pixels;
     }
 };
-
 // The display objects of one run, made the way the emulator makes them.
 struct Display {
     IDirectDraw* directDraw = nullptr;
@@ -116,78 +165,59 @@ void presentPattern(Display& display) {
 // What the screen holds after presentPattern: the frame, and the primary's untouched zeros around it.
 uint8_t screenIndexAt(int x, int y) { return (x < 224 && y < 296) ? patternAt(x, y) : 0; }
 
-// On a 640 x 480 window the picture is shown one to one: a frame copied to the
-// primary surface appears in the window through the palette, and the window
-// goes black when the DirectDraw object is released.
-TEST_F(SdlPresentationTest, CopiedFrameAppearsThroughThePaletteAndEndsBlack) {
-    const HWND window = createWindow(kWidth, kHeight);
-    ASSERT_NE(window, nullptr);
-    std::vector<PALETTEENTRY> palette = randomPalette(99);
-    Display display;
-    ASSERT_NO_FATAL_FAILURE(createDisplay(*host, window, palette, display));
-    EXPECT_TRUE(host->screen().exclusiveMode());
-
-    // A fresh mode shows black until the first copy.
-    std::vector<uint32_t> shown = windowPicture(window);
-    for (uint32_t pixel : shown) ASSERT_EQ(pixel & 0xFFFFFF, 0u);
-
-    ASSERT_NO_FATAL_FAILURE(presentPattern(display));
-    shown = windowPicture(window);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) expectShows(shown[y * kWidth + x], palette[screenIndexAt(x, y)], x, y);
-    }
-
-    // A repaint of the window (an expose) shows the same picture again.
-    std::fill(shown.begin(), shown.end(), 0);
-    PAINTSTRUCT paint{};
-    system->BeginPaint(window, &paint);
-    system->EndPaint(window, &paint);
-    shown = windowPicture(window);
-    expectShows(shown[10 * kWidth + 20], palette[patternAt(20, 10)], 20, 10);
-
-    display.release();
-    EXPECT_FALSE(host->screen().exclusiveMode());
-    shown = windowPicture(window);
-    for (uint32_t pixel : shown) ASSERT_EQ(pixel & 0xFFFFFF, 0u);
-}
-
-// A window of another shape: the picture is scaled by the largest factor that
-// fits (here 2), pixel for pixel without blending, centred between black bars.
-TEST_F(SdlPresentationTest, ScaledToFitWithoutBlendingBetweenBlackBars) {
-    constexpr int kWindowWidth = 1400;
-    constexpr int kWindowHeight = 960;
-    constexpr int kBar = (kWindowWidth - 2 * kWidth) / 2;
-    const HWND window = createWindow(kWindowWidth, kWindowHeight, 10);  // beside the corner: not full-screen
-    ASSERT_NE(window, nullptr);
-    std::vector<PALETTEENTRY> palette = randomPalette(7);
-    Display display;
-    ASSERT_NO_FATAL_FAILURE(createDisplay(*host, window, palette, display));
-    ASSERT_NO_FATAL_FAILURE(presentPattern(display));
-
-    // The whole window as drawn, bars included.
-    SDL_Surface* surface = SDL_GetWindowSurface(system->sdlWindow(window));
-    ASSERT_NE(surface, nullptr);
-    ASSERT_EQ(surface->w, kWindowWidth);
-    ASSERT_EQ(surface->h, kWindowHeight);
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    ASSERT_NE(argb, nullptr);
-    for (int y = 0; y < kWindowHeight; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < kWindowWidth; ++x) {
-            const bool bar = x < kBar || x >= kWindowWidth - kBar;
-            if (bar) {
-                ASSERT_EQ(row[x] & 0xFFFFFF, 0u) << x << "," << y;
-            } else {
-                const int sourceX = (x - kBar) / 2;
-                const int sourceY = y / 2;
-                const PALETTEENTRY& entry = palette[screenIndexAt(sourceX, sourceY)];
-                const uint32_t expected = (uint32_t{entry.peRed} << 16) | (uint32_t{entry.peGreen} << 8) | entry.peBlue;
-                ASSERT_EQ(row[x] & 0xFFFFFF, expected) << x << "," << y;
+// Checks every pixel of a window against the frame shown at `scale` with its
+// top-left corner at (left, top), black everywhere else.
+void expectFrameAt(const std::vector<uint32_t>& shown, int windowWidth, int windowHeight, int left, int top, int scale,
+                   const std::vector<PALETTEENTRY>& palette) {
+    for (int y = 0; y < windowHeight; ++y) {
+        for (int x = 0; x < windowWidth; ++x) {
+            const uint32_t pixel = shown[static_cast<size_t>(y) * windowWidth + x] & 0xFFFFFF;
+            const bool inside = x >= left && x < left + 224 * scale && y >= top && y < top + 296 * scale;
+            uint32_t expected = 0;
+            if (inside) {
+                const PALETTEENTRY& entry = palette[screenIndexAt((x - left) / scale, (y - top) / scale)];
+                expected = (uint32_t{entry.peRed} << 16) | (uint32_t{entry.peGreen} << 8) | entry.peBlue;
             }
+            ASSERT_EQ(pixel, expected) << x << "," << y;
         }
     }
-    SDL_FreeSurface(argb);
-    display.release();
+}
+
+// Black until the first copy; then the frame's 224 x 296 at the largest whole
+// scale, pixel for pixel without blending, centred between black bars; the
+// same again after a repaint; black once the DirectDraw object is released.
+TEST_F(SdlPresentationTest, FrameShownScaledAndCentredThroughThePalette) {
+    struct Case {
+        int width, height;
+        int left, top, scale;  // worked out by hand
+    };
+    const Case cases[] = {{640, 480, 208, 92, 1}, {1400, 960, 364, 36, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const HWND window = createWindow(c.width, c.height, 10);  // beside the corner: not full-screen
+        ASSERT_NE(window, nullptr);
+        std::vector<PALETTEENTRY> palette = randomPalette(99);
+        Display display;
+        ASSERT_NO_FATAL_FAILURE(createDisplay(*host, window, palette, display));
+        EXPECT_TRUE(host->screen().exclusiveMode());
+        for (uint32_t pixel : windowPicture(window, c.width, c.height)) ASSERT_EQ(pixel & 0xFFFFFF, 0u);
+
+        ASSERT_NO_FATAL_FAILURE(presentPattern(display));
+        ASSERT_NO_FATAL_FAILURE(expectFrameAt(windowPicture(window, c.width, c.height), c.width, c.height, c.left,
+                                              c.top, c.scale, palette));
+
+        PAINTSTRUCT paint{};
+        system->BeginPaint(window, &paint);
+        system->EndPaint(window, &paint);
+        ASSERT_NO_FATAL_FAILURE(expectFrameAt(windowPicture(window, c.width, c.height), c.width, c.height, c.left,
+                                              c.top, c.scale, palette));
+
+        display.release();
+        EXPECT_FALSE(host->screen().exclusiveMode());
+        for (uint32_t pixel : windowPicture(window, c.width, c.height)) ASSERT_EQ(pixel & 0xFFFFFF, 0u);
+        system->DestroyWindow(window);
+        drainAndDispatch();
+    }
 }
 
 TEST_F(SdlPresentationTest, NoModeWithoutAWindowToShowIt) {

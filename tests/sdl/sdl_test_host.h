@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        host = std::make_unique<SdlPlatform>();
+        host = std::make_unique<SdlPlatform>(settings);
         system = &host->windows();
         seen.clear();
         createResult = 0;
@@ -75,6 +75,7 @@ protected:
         }
     }
 
+    SdlSettings settings;  // as the player asked: set before SetUp
     std::unique_ptr<SdlPlatform> host;
 };
 

@@ -254,6 +254,81 @@ TEST_F(SdlWindowSystemTest, AFullQueueRefusesMorePosts) {
     EXPECT_TRUE(system->PostMessageA(window, WM_USER, 0, 0));
 }
 
+bool isFullScreen(SDL_Window* sdl) { return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+// The key messages waiting now (a switch also asks for a paint, which stays).
+std::vector<MSG> takeKeys(SdlWindowSystem& system) {
+    std::vector<MSG> messages;
+    MSG message;
+    while (system.PeekMessageA(&message, nullptr, WM_KEYDOWN, 0x0109, PM_REMOVE)) messages.push_back(message);
+    return messages;
+}
+
+// F11 and Alt+Enter switch the main window between full screen and a
+// window sized for the picture (twice over on the dummy
+// driver's 1024 x 768 desktop), with the cursor shown only in the window. The
+// keys themselves, repeats included, never reach the window.
+TEST_F(SdlWindowSystemTest, F11AndAltEnterSwitchBetweenFullScreenAndAWindow) {
+    SDL_Window* sdl = system->sdlWindow(window);
+    system->ShowCursor(false);
+    ASSERT_TRUE(isFullScreen(sdl));
+    ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, 1);
+    for (const MSG& message : takeKeys(*system)) EXPECT_NE(message.message, WM_KEYDOWN);
+    EXPECT_FALSE(isFullScreen(sdl));
+    // (The dummy driver keeps no frame, resizability or stacking to look at.)
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, 448);
+    EXPECT_EQ(height, 592);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+    for (const MSG& message : takeKeys(*system)) EXPECT_NE(message.message, 0x0104u) << "no WM_SYSKEYDOWN for the switch";
+    EXPECT_TRUE(isFullScreen(sdl));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+    // Enter alone, and F11 with Ctrl, are keys like any other.
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL);
+    EXPECT_EQ(takeKeys(*system).size(), 2u);
+    EXPECT_TRUE(isFullScreen(sdl));
+}
+
+class SdlWindowModeTest : public SdlTestHost {
+protected:
+    void SetUp() override {
+        settings.window = true;
+        settings.scale = 1;
+        SdlTestHost::SetUp();
+    }
+};
+
+TEST_F(SdlWindowModeTest, MainWindowIsADecoratedWindowAtTheScaleAskedForWithTheCursorShown) {
+    const HWND window = createWindow(system->GetSystemMetrics(SM_CXSCREEN), system->GetSystemMetrics(SM_CYSCREEN));
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl = system->sdlWindow(window);
+    const Uint32 flags = SDL_GetWindowFlags(sdl);
+    EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN);
+    EXPECT_FALSE(flags & SDL_WINDOW_BORDERLESS);
+    EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+    EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, 224);
+    EXPECT_EQ(height, 296);
+    system->ShowCursor(false);  // as the program does at start
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    // A window that does not cover the screen is left as it was asked for.
+    const HWND other = createWindow(300, 200, 10);
+    EXPECT_TRUE(SDL_GetWindowFlags(system->sdlWindow(other)) & SDL_WINDOW_BORDERLESS);
+}
+
 TEST_F(SdlWindowSystemTest, CursorKeepsTheShowCount) {
     EXPECT_EQ(system->ShowCursor(false), -1);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);

@@ -14,4 +14,10 @@ bool HeadlessCounter::QueryPerformanceCounter(int64_t* count) {
     return true;
 }
 
+void HeadlessCounter::Sleep(DWORD milliseconds) {
+    value_ += static_cast<int64_t>(milliseconds) * frequency_ / 1000;
+    ++sleeps_;
+    sleptMilliseconds_ += milliseconds;
+}
+
 }  // namespace platform

@@ -1,7 +1,7 @@
 // A performance counter that moves only when told to, so that frame pacing
 // runs identically on every run and never waits in real time. A fixed
 // auto-advance per sample lets a busy-wait on the counter come to an end by
-// itself.
+// itself; a sleep moves the counter on by the time slept, at once.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ public:
     bool QueryPerformanceFrequency(int64_t* frequency) override;
     // Gives the current value, then moves it on by the auto-advance.
     bool QueryPerformanceCounter(int64_t* count) override;
+    // Moves the counter on by `milliseconds` (rounded down to whole ticks).
+    void Sleep(DWORD milliseconds) override;
 
     void setFrequency(int64_t ticksPerSecond) { frequency_ = ticksPerSecond; }
     int64_t frequency() const { return frequency_; }
@@ -26,12 +28,17 @@ public:
     void setAutoAdvance(int64_t ticksPerSample) { autoAdvance_ = ticksPerSample; }
     // Number of QueryPerformanceCounter calls so far.
     int64_t samples() const { return samples_; }
+    // Number of Sleep calls, and the milliseconds they asked for in all.
+    int64_t sleeps() const { return sleeps_; }
+    int64_t sleptMilliseconds() const { return sleptMilliseconds_; }
 
 private:
     int64_t frequency_ = kDefaultFrequency;
     int64_t value_ = 0;
     int64_t autoAdvance_ = 0;
     int64_t samples_ = 0;
+    int64_t sleeps_ = 0;
+    int64_t sleptMilliseconds_ = 0;
 };
 
 }  // namespace platform

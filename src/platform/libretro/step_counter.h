@@ -1,6 +1,7 @@
 // A performance counter that the frontend moves on, one frame period at a time.
 // Each sample also moves it by one tick, so that a wait on the counter always
-// comes to an end by itself, whatever its reference.
+// comes to an end by itself, whatever its reference. The host paces the
+// frames: a sleep moves the counter on by the time asked for, at once.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ public:
         *count = value_++;
         return true;
     }
+
+    void Sleep(DWORD milliseconds) override { value_ += static_cast<int64_t>(milliseconds) * kFrequency / 1000; }
 
     void advanceFrame() { value_ += kTicksPerFrame; }
     int64_t value() const { return value_; }

@@ -15,4 +15,6 @@ bool SdlPerformanceCounter::QueryPerformanceCounter(int64_t* count) {
     return true;
 }
 
+void SdlPerformanceCounter::Sleep(DWORD milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+
 }  // namespace platform

@@ -49,10 +49,10 @@ void startVideo() {
 SdlPlatform::SdlPlatform(const SdlSettings& settings) : settings_(settings) {
     startVideo();
     try {
-        windows_ = std::make_unique<SdlWindowSystem>();
+        windows_ = std::make_unique<SdlWindowSystem>(settings_);
         counter_ = std::make_unique<SdlPerformanceCounter>();
         screen_ = std::make_unique<SoftScreen>();
-        presenter_ = std::make_unique<SdlScreenPresenter>(*windows_);
+        presenter_ = std::make_unique<SdlScreenPresenter>(*windows_, settings_.scale);
         screen_->setPresentHook([presenter = presenter_.get()](const SoftScreen& screen) { presenter->present(screen); });
     } catch (...) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

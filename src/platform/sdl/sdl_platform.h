@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_settings.h"
 
 namespace platform {
 
@@ -15,13 +16,6 @@ class SdlPerformanceCounter;
 class SdlScreenPresenter;
 class SdlAudioOutput;
 class SoftScreen;
-
-// How the player asked to be shown and heard.
-struct SdlSettings {
-    bool window = false;  // false: full screen
-    int scale = 0;        // whole-number picture scale in a window; 0: the largest that fits
-    bool mute = false;    // no sound device is opened
-};
 
 // SDL's video could not be started (no display, no driver). what() is two
 // lines: what failed, then why.

@@ -1,21 +1,25 @@
 #include "platform/sdl/sdl_screen_presenter.h"
 
+#include "platform/sdl/picture_placement.h"
+
 namespace platform {
 
-void convertPicture(const uint8_t* pixels, int pitch, const PALETTEENTRY* palette, uint32_t* out, int outPitch) {
+void convertPicture(const uint8_t* pixels, int pitch, int width, int height, const PALETTEENTRY* palette,
+                    uint32_t* out, int outPitch) {
     uint32_t colours[256];
     for (int index = 0; index < 256; ++index) {
         const PALETTEENTRY& entry = palette[index];
         colours[index] = 0xFF000000u | (uint32_t{entry.peRed} << 16) | (uint32_t{entry.peGreen} << 8) | entry.peBlue;
     }
-    for (int y = 0; y < SoftScreen::kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uint8_t* source = pixels + static_cast<ptrdiff_t>(y) * pitch;
         uint32_t* target = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y) * outPitch);
-        for (int x = 0; x < SoftScreen::kWidth; ++x) target[x] = colours[source[x]];
+        for (int x = 0; x < width; ++x) target[x] = colours[source[x]];
     }
 }
 
-SdlScreenPresenter::SdlScreenPresenter(SdlWindowSystem& windows) : windows_(windows) {
+SdlScreenPresenter::SdlScreenPresenter(SdlWindowSystem& windows, int windowScale)
+    : windows_(windows), windowScale_(windowScale) {
     windows_.setObserver(this);
 }
 
@@ -34,7 +38,6 @@ bool SdlScreenPresenter::useWindow(SDL_Window* sdlWindow) {
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return false;
     window_ = sdlWindow;
-    SDL_RenderSetLogicalSize(renderer_, SoftScreen::kWidth, SoftScreen::kHeight);
     return true;
 }
 
@@ -49,8 +52,8 @@ void SdlScreenPresenter::releaseRenderer() {
 bool SdlScreenPresenter::beginMode(HWND window) {
     if (!useWindow(windows_.sdlWindow(window))) return false;
     if (texture_ == nullptr) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     SoftScreen::kWidth, SoftScreen::kHeight);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kShownWidth,
+                                     kShownHeight);
         if (texture_ == nullptr) return false;
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     }
@@ -58,8 +61,8 @@ bool SdlScreenPresenter::beginMode(HWND window) {
     void* memory = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &memory, &pitch) == 0) {
-        for (int y = 0; y < SoftScreen::kHeight; ++y) {
-            SDL_memset(static_cast<uint8_t*>(memory) + static_cast<ptrdiff_t>(y) * pitch, 0, SoftScreen::kWidth * 4);
+        for (int y = 0; y < kShownHeight; ++y) {
+            SDL_memset(static_cast<uint8_t*>(memory) + static_cast<ptrdiff_t>(y) * pitch, 0, kShownWidth * 4);
         }
         SDL_UnlockTexture(texture_);
     }
@@ -78,7 +81,8 @@ void SdlScreenPresenter::present(const SoftScreen& screen) {
     void* memory = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &memory, &pitch) != 0) return;
-    convertPicture(screen.picture(), SoftScreen::kPitch, screen.palette(), static_cast<uint32_t*>(memory), pitch);
+    convertPicture(screen.picture(), SoftScreen::kPitch, kShownWidth, kShownHeight, screen.palette(),
+                   static_cast<uint32_t*>(memory), pitch);
     SDL_UnlockTexture(texture_);
     show();
 }
@@ -87,8 +91,24 @@ void SdlScreenPresenter::show() {
     if (renderer_ == nullptr) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    int width = 0;
+    int height = 0;
+    if (texture_ != nullptr && SDL_GetRendererOutputSize(renderer_, &width, &height) == 0) {
+        // The scale asked for applies in a window; full screen takes the largest.
+        const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        const PicturePlacement placement =
+            placePicture(width, height, kShownWidth, kShownHeight, fullScreen ? 0 : windowScale_);
+        const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    }
     SDL_RenderPresent(renderer_);
+}
+
+void SdlScreenPresenter::windowCreated(HWND, SDL_Window* sdlWindow) {
+    // The renderer is made while the window is still hidden: an accelerated
+    // one may have to make the window again, and keys pressed into the first
+    // one would be lost.
+    if (texture_ == nullptr) useWindow(sdlWindow);
 }
 
 void SdlScreenPresenter::windowNeedsRedraw(HWND, SDL_Window* sdlWindow) {

@@ -1,8 +1,10 @@
 // Shows the in-memory screen in an SDL window: while the 640 x 480 x 8 mode is
 // set, every copy to the primary surface is converted through the primary's
-// palette into a streaming texture and presented, scaled to fit the window
-// (nearest neighbour, black bars); outside the mode the window is black.
-// Presenting never waits for the vertical blank: the frame clock paces.
+// palette into a streaming texture and presented; outside the mode the window
+// is black. Only the top-left 224 x 296 of the screen is shown (the board
+// draws nowhere else): scaled by a whole factor (nearest neighbour), centred,
+// black around it. Presenting never waits for the vertical blank: the frame
+// clock paces.
 #pragma once
 
 #include <SDL.h>
@@ -15,13 +17,21 @@
 
 namespace platform {
 
-// Converts an 8-bit palettised picture of SoftScreen's size (`pitch` bytes per
-// row) into 32-bit ARGB pixels (`outPitch` bytes per row), alpha opaque.
-void convertPicture(const uint8_t* pixels, int pitch, const PALETTEENTRY* palette, uint32_t* out, int outPitch);
+// Converts the top-left `width` x `height` of an 8-bit palettised picture
+// (`pitch` bytes per row) into 32-bit ARGB pixels (`outPitch` bytes per row),
+// alpha opaque.
+void convertPicture(const uint8_t* pixels, int pitch, int width, int height, const PALETTEENTRY* palette,
+                    uint32_t* out, int outPitch);
 
 class SdlScreenPresenter : public SdlWindowSystem::Observer {
 public:
-    explicit SdlScreenPresenter(SdlWindowSystem& windows);
+    // The part of the screen that is shown.
+    static constexpr int kShownWidth = 224;
+    static constexpr int kShownHeight = 296;
+
+    // windowScale: the whole factor asked for while the picture is in a
+    // window (not full screen); 0: the largest that fits.
+    SdlScreenPresenter(SdlWindowSystem& windows, int windowScale = 0);
     ~SdlScreenPresenter() override;
 
     SdlScreenPresenter(const SdlScreenPresenter&) = delete;
@@ -37,6 +47,7 @@ public:
     // A copy reached the primary surface: show the screen's picture.
     void present(const SoftScreen& screen);
 
+    void windowCreated(HWND window, SDL_Window* sdlWindow) override;
     void windowNeedsRedraw(HWND window, SDL_Window* sdlWindow) override;
     void windowDestroying(HWND window, SDL_Window* sdlWindow) override;
 
@@ -46,6 +57,7 @@ private:
     void show();
 
     SdlWindowSystem& windows_;
+    int windowScale_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

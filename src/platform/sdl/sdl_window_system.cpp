@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "platform/sdl/picture_placement.h"
 #include "platform/sdl/sdl_key_translation.h"
+#include "platform/sdl/sdl_screen_presenter.h"
 
 namespace platform {
 
@@ -54,7 +56,7 @@ unsigned characterFor(WPARAM virtualKey, SDL_Keymod modifiers) {
 
 }  // namespace
 
-SdlWindowSystem::SdlWindowSystem() {
+SdlWindowSystem::SdlWindowSystem(const SdlSettings& settings) : settings_(settings) {
     // Keys arrive as key messages; text input would only add events nobody reads.
     SDL_StopTextInput();
 }
@@ -124,14 +126,22 @@ HWND SdlWindowSystem::CreateWindowExA(DWORD exStyle, const char* className, cons
         return nullptr;
     }
 
-    Uint32 flags = (style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    // Made hidden, and shown once the observer has seen it (see windowCreated).
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
     if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    // A popup that covers the whole screen is a full-screen window; it keeps the
-    // desktop's mode, and the picture is scaled into it.
+    // A popup that covers the whole screen is the main window: full screen in
+    // the desktop's mode, with the picture scaled into it; or, when a window
+    // was asked for, a window sized for the picture in the middle of the screen.
     SDL_DisplayMode desktop{};
-    if ((style & WS_POPUP) && x <= 0 && y <= 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
-        x + width >= desktop.w && y + height >= desktop.h) {
+    const bool main = (style & WS_POPUP) && x <= 0 && y <= 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
+                      x + width >= desktop.w && y + height >= desktop.h;
+    if (main && settings_.window) {
+        flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+        windowedSize(settings_.scale, &width, &height);
+        x = SDL_WINDOWPOS_CENTERED;
+        y = SDL_WINDOWPOS_CENTERED;
+    } else if (main) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     SDL_Window* sdl = SDL_CreateWindow(windowName != nullptr ? windowName : "", x, y, width > 0 ? width : 1,
@@ -146,8 +156,12 @@ HWND SdlWindowSystem::CreateWindowExA(DWORD exStyle, const char* className, cons
     window->sdlId = SDL_GetWindowID(sdl);
     window->procedure = windowClass->procedure;
     window->needsPaint = (style & WS_VISIBLE) != 0;
+    window->main = main;
     const HWND handle = handleOf(window.get());
     windows_.push_back(std::move(window));
+    if (observer_ != nullptr) observer_->windowCreated(handle, sdl);
+    if (style & WS_VISIBLE) SDL_ShowWindow(sdl);
+    applyCursor();
 
     if (send(handle, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(handle);
@@ -224,8 +238,64 @@ HWND SdlWindowSystem::SetFocus(HWND handle) {
 
 int SdlWindowSystem::ShowCursor(bool show) {
     cursorCount_ += show ? 1 : -1;
-    SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    applyCursor();
     return cursorCount_;
+}
+
+void SdlWindowSystem::applyCursor() {
+    // The count decides on a full screen; in a window the pointer stays usable.
+    bool inWindow = false;
+    for (const auto& window : windows_) {
+        if (window->alive && window->main && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) == 0)
+            inWindow = true;
+    }
+    SDL_ShowCursor(cursorCount_ >= 0 || inWindow ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindowSystem::windowedSize(int scale, int* width, int* height) {
+    constexpr int kPictureWidth = SdlScreenPresenter::kShownWidth;
+    constexpr int kPictureHeight = SdlScreenPresenter::kShownHeight;
+    if (scale <= 0) {
+        // The largest whole scale that leaves room for the desktop's panels and
+        // the window's frame; at least one.
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+        scale = largestWholeScale(usable.w * 9 / 10, usable.h * 9 / 10, kPictureWidth, kPictureHeight);
+        if (scale < 1) scale = 1;
+    }
+    *width = kPictureWidth * scale;
+    *height = kPictureHeight * scale;
+}
+
+bool SdlWindowSystem::toggleFullScreen() {
+    Window* main = nullptr;
+    for (const auto& window : windows_) {
+        if (window->alive && window->main) main = window.get();
+    }
+    if (main == nullptr) return false;
+    if (SDL_GetWindowFlags(main->sdl) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(main->sdl, 0);
+        // A window that started full screen gets its frame and its size now.
+        SDL_SetWindowAlwaysOnTop(main->sdl, SDL_FALSE);
+        SDL_SetWindowBordered(main->sdl, SDL_TRUE);
+        SDL_SetWindowResizable(main->sdl, SDL_TRUE);
+        int width = 0;
+        int height = 0;
+        windowedSize(settings_.scale, &width, &height);
+        SDL_SetWindowSize(main->sdl, width, height);
+        SDL_SetWindowPosition(main->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+        SDL_SetWindowFullscreen(main->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    main->needsPaint = true;
+    applyCursor();
+    return true;
+}
+
+bool SdlWindowSystem::isToggleKey(const SDL_KeyboardEvent& key) const {
+    if (key.keysym.sym == SDLK_F11) return (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0;
+    const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+    return enter && (key.keysym.mod & KMOD_ALT) != 0 && (key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) == 0;
 }
 
 int SdlWindowSystem::MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
@@ -277,6 +347,11 @@ void SdlWindowSystem::translateEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // The switch acts once per press; its repeats are swallowed too.
+            if (event.type == SDL_KEYDOWN && isToggleKey(event.key)) {
+                if (event.key.repeat == 0) toggleFullScreen();
+                return;
+            }
             const std::optional<KeyMessage> key = translateKeyEvent(event.key);
             const HWND handle = windowForSdlId(event.key.windowID);
             if (!key || handle == nullptr) return;

@@ -2,6 +2,12 @@
 // the thread's message queue (posted messages first, then the input SDL
 // reports, then the quit message, then paint requests), key messages with
 // Windows virtual keys, the message box and the mouse cursor.
+//
+// A window that covers the screen is the program's main window: shown full
+// screen, or, when the player asked for a window, as a decorated resizable
+// window sized for the picture. F11 and Alt+Enter switch it between the two;
+// those keys are the window system's own and never reach the window. The
+// mouse cursor is shown whenever the main window is not full screen.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +17,7 @@
 #include <vector>
 
 #include "platform/message_queue.h"
+#include "platform/sdl/sdl_settings.h"
 #include "platform/window_system.h"
 
 namespace platform {
@@ -25,6 +32,8 @@ public:
     class Observer {
     public:
         virtual ~Observer() = default;
+        // The window exists and is not shown yet.
+        virtual void windowCreated(HWND window, SDL_Window* sdlWindow) = 0;
         // The window's content must be drawn again (BeginPaint after an expose).
         virtual void windowNeedsRedraw(HWND window, SDL_Window* sdlWindow) = 0;
         // The window's SDL window is about to go away.
@@ -32,7 +41,7 @@ public:
     };
 
     // SDL's video must already be running.
-    SdlWindowSystem();
+    explicit SdlWindowSystem(const SdlSettings& settings = {});
     ~SdlWindowSystem() override;
 
     SdlWindowSystem(const SdlWindowSystem&) = delete;
@@ -45,6 +54,12 @@ public:
     // The live window that input without a window of its own goes to: the
     // focus window, else the oldest live window; null when none is left.
     HWND inputWindow() const;
+    // Switches the main window between full screen and a window; false when
+    // there is no main window.
+    bool toggleFullScreen();
+    // The size a window gets for the picture at `scale` (0: the largest whole
+    // scale that fits the desktop), decoration not included.
+    static void windowedSize(int scale, int* width, int* height);
 
     bool RegisterClassExA(const WNDCLASSEXA& windowClass) override;
     std::string lastFailureReason() const override { return lastFailureReason_; }
@@ -81,6 +96,7 @@ private:
         bool alive = true;
         bool destroying = false;
         bool needsPaint = false;
+        bool main = false;  // covers the screen: may switch between full screen and a window
     };
 
     Window* find(HWND window) const;
@@ -89,7 +105,10 @@ private:
     LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void pumpEvents();
     void translateEvent(const SDL_Event& event);
+    bool isToggleKey(const SDL_KeyboardEvent& key) const;
+    void applyCursor();
 
+    SdlSettings settings_;
     std::vector<WindowClass> classes_;
     std::string lastFailureReason_;
     std::vector<std::unique_ptr<Window>> windows_;  // destroyed ones stay so stale handles are recognised

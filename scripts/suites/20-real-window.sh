@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Suite: Real window (Xvfb)
+# kelvoran in a real X window on a virtual screen, driven the way a player
+# would: the picture at a whole-number scale, centred, black around it, and
+# the same as the headless runner's picture of the same ROM set; an Escape
+# pressed as soon as the window is on the screen ends the program with 0.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root="$(pwd)"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORAN_SDL=ON >/dev/null
+cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-demo-rom-set >/dev/null
+kelvoran="$root/build/src/app/kelvoran"
+headless="$root/build/tools/headless/kelvoran-headless"
+roms="$root/build/demo/roms"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A display number nobody uses, and a virtual screen on it.
+display=""
+for number in $(seq 90 130); do
+  if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then display=":$number"; break; fi
+done
+[ -n "$display" ] || fail "no free X display number"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 1 100); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export SDL_AUDIODRIVER=dummy
+
+# Starts kelvoran with the given options and waits (10 s at most) until its
+# window is on the screen; sets program_pid and window.
+start_program() {
+  timeout 60 "$kelvoran" "$roms" "$@" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelvoran$' | head -n 1) ||
+    fail "no window within 10 s: $(cat "$work/program.log")"
+}
+
+# Waits (20 s at most) for the program to end; sets status to its exit code.
+wait_program() {
+  status=0
+  for _ in $(seq 1 200); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+    status="still running after 20 s"
+    return
+  fi
+  wait "$program_pid" || status=$?
+  program_pid=""
+}
+
+# --- The picture ------------------------------------------------------------
+"$headless" --rom-dir "$roms" --frames 120 --screenshot "$work/reference.png" >/dev/null
+
+start_program --window
+sleep 2  # the first frames drawn
+# A size that is no multiple of the picture: 2x fits (448 x 592), centred.
+width=1000
+height=700
+# At the screen's corner, so that the whole window is on the screen.
+timeout 10 xdotool windowmove --sync "$window" 0 0 || timeout 10 xdotool windowmove "$window" 0 0
+timeout 10 xdotool windowsize --sync "$window" "$width" "$height" ||
+  timeout 10 xdotool windowsize "$window" "$width" "$height"
+sleep 1
+timeout 20 import -window "$window" "$work/window.png"
+read -r shot_width shot_height < <(identify -format '%w %h\n' "$work/window.png")
+[ "$shot_width" = "$width" ] && [ "$shot_height" = "$height" ] ||
+  fail "window is ${shot_width}x${shot_height}, ${width}x${height} asked for"
+scale=2
+picture_width=$((224 * scale))
+picture_height=$((296 * scale))
+left=$(((width - picture_width) / 2))
+top=$(((height - picture_height) / 2))
+
+# Black everywhere around the picture.
+around=$(convert "$work/window.png" -fill black \
+  -draw "rectangle $left,$top,$((left + picture_width - 1)),$((top + picture_height - 1))" \
+  -format '%[fx:maxima]' info:)
+[ "$around" = "0" ] || fail "the area around the picture is not black (maximum $around)"
+
+# Inside: whole blocks of scale x scale identical pixels (no blending) ...
+convert "$work/window.png" -crop "${picture_width}x${picture_height}+${left}+${top}" +repage "$work/picture.png"
+convert "$work/picture.png" -sample 224x296! "$work/picture-1x.png"
+convert "$work/picture-1x.png" -sample "${picture_width}x${picture_height}!" "$work/picture-again.png"
+blended=$(compare -metric AE "$work/picture.png" "$work/picture-again.png" null: 2>&1 || true)
+[ "$blended" = "0" ] || fail "$blended pixels differ from whole ${scale}x${scale} blocks"
+
+# ... showing the headless runner's picture: only what moves between the two
+# moments (counters, the moving sprites) may differ.
+colours=$(identify -format '%k' "$work/picture-1x.png")
+[ "$colours" -ge 8 ] || fail "the picture has only $colours colours"
+differing=$(compare -metric AE "$work/picture-1x.png" "$work/reference.png" null: 2>&1 || true)
+limit=$((224 * 296 / 20))
+[ "$differing" -le "$limit" ] 2>/dev/null ||
+  fail "$differing of $((224 * 296)) pixels differ from the headless picture (at most $limit may)"
+# The same comparison one picture pixel off must fail: the check can tell.
+shifted=$(convert "$work/picture-1x.png" -roll +1+0 png:- | compare -metric AE - "$work/reference.png" null: 2>&1 || true)
+[ "$shifted" -gt "$limit" ] 2>/dev/null || fail "a picture one pixel off passes too ($shifted differ)"
+echo "picture: ${scale}x at ($left, $top) in ${width}x${height}, $differing pixels differ from the headless run"
+
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key Escape
+wait_program
+[ "$status" = "0" ] || fail "Escape ended the program with $status: $(cat "$work/program.log")"
+
+# --- The first keys count -----------------------------------------------------
+for mode in --window --window --window --fullscreen --fullscreen; do
+  start_program "$mode"
+  xdotool key Escape
+  wait_program
+  [ "$status" = "0" ] || fail "an Escape right after the window appeared ($mode): $status"
+done
+echo "early Escape: ended with 0 in each of 5 starts"

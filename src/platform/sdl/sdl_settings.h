@@ -1,0 +1,12 @@
+// How the player asked to be shown and heard.
+#pragma once
+
+namespace platform {
+
+struct SdlSettings {
+    bool window = false;  // false: full screen
+    int scale = 0;        // whole-number picture scale in a window; 0: the largest that fits
+    bool mute = false;    // no sound device is opened
+};
+
+}  // namespace platform
