@@ -6,6 +6,12 @@
 
 namespace platform {
 
+Win32PerformanceCounter::Win32PerformanceCounter() { win32::beginFineTimer(); }
+
+Win32PerformanceCounter::~Win32PerformanceCounter() { win32::endFineTimer(); }
+
+void Win32PerformanceCounter::Sleep(DWORD milliseconds) { win32::sleepMilliseconds(milliseconds); }
+
 bool Win32PerformanceCounter::QueryPerformanceFrequency(int64_t* frequency) {
     return win32::performanceFrequency(frequency);
 }

@@ -9,8 +9,14 @@ namespace platform {
 
 class Win32PerformanceCounter : public PerformanceCounter {
 public:
+    Win32PerformanceCounter();
+    ~Win32PerformanceCounter() override;
+    Win32PerformanceCounter(const Win32PerformanceCounter&) = delete;
+    Win32PerformanceCounter& operator=(const Win32PerformanceCounter&) = delete;
+
     bool QueryPerformanceFrequency(int64_t* frequency) override;
     bool QueryPerformanceCounter(int64_t* count) override;
+    void Sleep(DWORD milliseconds) override;
 };
 
 class Win32Platform : public Platform {

@@ -2,6 +2,7 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <cctype>
@@ -217,5 +218,11 @@ bool performanceCounter(int64_t* count) {
     *count = value.QuadPart;
     return ok;
 }
+
+void sleepMilliseconds(uint32_t milliseconds) { Sleep(milliseconds); }
+
+void beginFineTimer() { timeBeginPeriod(1); }
+
+void endFineTimer() { timeEndPeriod(1); }
 
 }  // namespace win32

@@ -75,5 +75,10 @@ std::string lastErrorText();
 
 bool performanceFrequency(int64_t* frequency);
 bool performanceCounter(int64_t* count);
+// Sleep with the system timer at 1 ms for as long as the program runs, so that
+// a frame's sleep wakes within a millisecond and not a 15.6 ms tick later.
+void sleepMilliseconds(uint32_t milliseconds);
+void beginFineTimer();
+void endFineTimer();
 
 }  // namespace win32
