@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/app_platform.h"
+#include "app/program_session.h"
 #include "machine/machine.h"
 
 using namespace platform;
@@ -51,11 +52,29 @@ private:
     Platform* previous_;
 };
 
+// The program's session for the length of one WinMain: the one its main set
+// up, or one with the default bindings.
+class SessionScope {
+public:
+    SessionScope() : previous_(appSession) {
+        if (appSession == nullptr) appSession = &fallback_;
+    }
+    ~SessionScope() { appSession = previous_; }
+    SessionScope(const SessionScope&) = delete;
+    SessionScope& operator=(const SessionScope&) = delete;
+
+private:
+    ProgramSession* previous_;
+    ProgramSession fallback_;
+};
+
 }  // namespace
 
 int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, const char*, int showCommand,
             const char* romDirectory) {
     AppPlatformScope scope(platform);
+    SessionScope sessionScope;
+    ProgramSession& session = *appSession;
     WindowSystem& windows = platform.windowSystem();
 
     if (previousInstance == nullptr && !registerWindowClass(windows, instance)) return 0;
@@ -83,17 +102,22 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
     }
     theMachine = machine;
 
-    // Every waiting message first; a frame only when the queue is empty.
+    // Every waiting message first; a frame only when the queue is empty and
+    // the program is not paused.
     MSG message{};
     for (;;) {
         if (windows.PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) break;
             windows.TranslateMessage(&message);
             windows.DispatchMessageA(&message);
-        } else {
+        } else if (session.paused()) {
+            windows.WaitMessage();
+        } else if (session.beforeFrame(window)) {
             theMachine->runFrame();
+            session.afterFrame();
         }
     }
+    session.finish();
 
     if (theMachine != nullptr) {
         Machine* finished = theMachine;

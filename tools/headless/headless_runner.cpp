@@ -8,14 +8,14 @@
 
 #include "app/win_main.h"
 #include "board/board.h"
-#include "input_script.h"
+#include "recording/input_script.h"
 #include "machine/machine.h"
 #include "platform/headless/headless_counter.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "platform/soft/soft_sound_system.h"
-#include "png_screenshot.h"
+#include "screenshot/png_screenshot.h"
 #include "wav_file.h"
 
 using namespace platform;

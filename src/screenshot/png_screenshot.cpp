@@ -1,4 +1,4 @@
-#include "png_screenshot.h"
+#include "screenshot/png_screenshot.h"
 
 #include <png.h>
 
@@ -29,12 +29,16 @@ void onPngWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 bool writeScreenshotPng(const std::string& path, const platform::SoftScreen& screen, std::string* error) {
+    return writeScreenshotPng(path, screen.picture(), platform::SoftScreen::kPitch, screen.palette(), error);
+}
+
+bool writeScreenshotPng(const std::string& path, const uint8_t* pixels, int pitch,
+                        const platform::PALETTEENTRY* palette, std::string* error) {
     // The picture in RGB, built before anything can jump.
     std::vector<png_byte> rgb(static_cast<size_t>(kScreenshotWidth) * kScreenshotHeight * 3);
-    const platform::PALETTEENTRY* palette = screen.palette();
     for (int y = 0; y < kScreenshotHeight; ++y) {
         for (int x = 0; x < kScreenshotWidth; ++x) {
-            const platform::PALETTEENTRY& colour = palette[screen.pixel(x, y)];
+            const platform::PALETTEENTRY& colour = palette[pixels[static_cast<size_t>(y) * pitch + x]];
             png_byte* out = &rgb[(static_cast<size_t>(y) * kScreenshotWidth + x) * 3];
             out[0] = colour.peRed;
             out[1] = colour.peGreen;
