@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/message_queue.h"
+#include "platform/sdl/sdl_gamepads.h"
 #include "platform/window_system.h"
 
 namespace platform {
@@ -65,6 +66,10 @@ public:
     bool DestroyWindow(HWND window) override;
     void BeginPaint(HWND window, PAINTSTRUCT* paint) override;
     void EndPaint(HWND window, const PAINTSTRUCT* paint) override;
+    // Waits (a tenth of a second at most) until SDL has an event.
+    bool WaitMessage() override;
+
+    const SdlGamepads& gamepads() const { return gamepads_; }
 
 private:
     struct WindowClass {
@@ -97,6 +102,7 @@ private:
     HWND focus_ = nullptr;
     int cursorCount_ = 0;
     Observer* observer_ = nullptr;
+    SdlGamepads gamepads_;
 };
 
 }  // namespace platform
