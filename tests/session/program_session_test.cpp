@@ -1,8 +1,9 @@
-// A run of the program's own WinMain and message loop on the headless window
+// Runs of the program's own WinMain and message loop on the headless window
 // system, played by a "player" who presses remapped keys, resets, pauses for
 // seconds of real time and quits, recorded with --record's recorder. The
 // recording, replayed by kelvoran-headless --input, must give the same memory,
-// the same sound and the same picture above the frame-rate line.
+// the same sound and the same picture above the frame-rate line. Pause and
+// the screenshot key in the same loop.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,6 +45,7 @@ struct Step {
     UINT message;  // WM_KEYDOWN, WM_KEYUP, or 0: let `seconds` pass on the counter
     WPARAM key;
     int64_t seconds = 0;
+    bool repeat = false;  // a held key's repeat
 };
 
 struct RunResult {
@@ -98,7 +100,12 @@ public:
                                                [](int16_t s) { return s == 0; });
                     pausedSound = std::any_of(paused.begin(), paused.end(), [](int16_t s) { return s != 0; });
                 }
-            } else platform_.window().postKey(step.message, step.key);
+            } else if (step.repeat) {
+                platform_.windowSystem().PostMessageA(platform_.window().newestWindow(), step.message, step.key,
+                                                      1 | (LPARAM{1} << 30));
+            } else {
+                platform_.window().postKey(step.message, step.key);
+            }
             return;
         }
         platform_.counter().advance(platform_.counter().frequency() / 240);
@@ -136,7 +143,7 @@ std::vector<int16_t> wavSamples(const fs::path& path) {
     return samples;
 }
 
-class RecordReplayTest : public testing::Test {
+class ProgramSessionTest : public testing::Test {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("kelvoran-record-" + std::to_string(getpid()));
@@ -206,7 +213,7 @@ const std::vector<Step> kSteps = {
 // must speak of the board, not of the keys.
 void rebind(ProgramSession& session) { session.inputMap().bindKeys(Control::Button1, {'Z'}); }
 
-TEST_F(RecordReplayTest, ReplayingARecordingRepeatsTheRun) {
+TEST_F(ProgramSessionTest, ReplayingARecordingRepeatsTheRun) {
     ProgramSession session;
     rebind(session);
     const RunResult recorded = recordRun(kSteps, session);
@@ -228,7 +235,7 @@ TEST_F(RecordReplayTest, ReplayingARecordingRepeatsTheRun) {
 
 // The sound card goes on asking for sound during the pause: it gets silence,
 // and no frame runs; after the pause the voices come back.
-TEST_F(RecordReplayTest, PauseRunsNoFramesAndIsSilent) {
+TEST_F(ProgramSessionTest, PauseRunsNoFramesAndIsSilent) {
     ProgramSession session;
     rebind(session);
     const RunResult recorded = recordRun(kSteps, session, true);
@@ -237,6 +244,39 @@ TEST_F(RecordReplayTest, PauseRunsNoFramesAndIsSilent) {
     EXPECT_TRUE(pausedSilent);
     const auto resumed = recorded.samples.begin() + 40 * kSamplesPerFrame;
     EXPECT_TRUE(std::any_of(resumed, resumed + 6 * kSamplesPerFrame, [](int16_t s) { return s != 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+// F12 after 30 frames writes the picture kelvoran-headless --frames 30
+// --screenshot writes, byte for byte, under the next free number; a held key's
+// repeats take no more pictures, and no file already there is replaced.
+TEST_F(ProgramSessionTest, ScreenshotKeySavesNumberedPicturesLikeTheRunner) {
+    const fs::path pictures = folder / "pictures";
+    fs::create_directories(pictures);
+    {
+        std::ofstream(pictures / "kelvoran-0007.png") << "mine";
+        std::ofstream(pictures / "kelvoran-12.png.txt") << "not a picture of ours";
+    }
+    ProgramSession session;
+    session.setScreenshotFolder(pictures.string());
+    constexpr WPARAM kF12 = 0x7B;
+    recordRun({{30, WM_KEYDOWN, kF12}, {30, WM_KEYUP, kF12}, {40, WM_KEYDOWN, kF12}, {40, WM_KEYDOWN, kF12, 0, true},
+               {41, WM_KEYDOWN, VK_ESCAPE}},
+              session);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(runHeadlessMain({"--rom-dir", KELVORAN_DEMO_ROM_DIR, "--frames", "30", "--screenshot",
+                               (folder / "runner.png").string()},
+                              out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(readFile(pictures / "kelvoran-0007.png"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(readFile(pictures / "kelvoran-0008.png"), readFile(folder / "runner.png"));
+    EXPECT_TRUE(fs::exists(pictures / "kelvoran-0009.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 4);
 }
 
 }  // namespace
