@@ -204,7 +204,7 @@ void ProgramSession::takeScreenshot() {
     std::string error;
     const std::optional<std::string> path = screenshot::createNextScreenshotFile(screenshotFolder_, &error);
     if (path && writeMachineScreenshot(*theMachine, *path, &error)) {
-        report("screenshot saved to " + *path);
+        report("screenshot saved to " + *path + " (after frame " + std::to_string(framesRun_) + ")");
         return;
     }
     if (path) std::remove(path->c_str());

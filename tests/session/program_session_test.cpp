@@ -53,6 +53,7 @@ struct RunResult {
     std::vector<uint8_t> picture;  // 224 x 288 pixels, RGB
     std::vector<int16_t> samples;
     int64_t frames = 0;
+    std::vector<int64_t> frameEnds;  // the counter after each frame
 };
 
 std::vector<uint8_t> playfield(const SoftScreen& screen) {
@@ -79,6 +80,7 @@ public:
     void onIdle() {
         const int64_t frames = session_.framesRun();
         if (frames > heard_) {
+            result.frameEnds.push_back(platform_.counter().value());
             const size_t at = result.samples.size();
             result.samples.resize(at + kSamplesPerFrame);
             platform_.sound().render(result.samples.data() + at, kSamplesPerFrame);
@@ -242,6 +244,16 @@ TEST_F(ProgramSessionTest, PauseRunsNoFramesAndIsSilent) {
     EXPECT_EQ(recorded.frames, 96);
     EXPECT_TRUE(pausedSound) << "the demo plays before the pause";
     EXPECT_TRUE(pausedSilent);
+    // On the headless counter (1 MHz): the frame after the pause lasts one
+    // period from the resume, and so do those after it; the pause is neither
+    // caught up nor paid for.
+    const int64_t period = 1000000 / 60;
+    ASSERT_GE(recorded.frameEnds.size(), 60u);
+    EXPECT_GE(recorded.frameEnds[40] - recorded.frameEnds[39], 5 * 1000000 + period);
+    for (int f = 41; f < 60; ++f) {
+        EXPECT_GE(recorded.frameEnds[f] - recorded.frameEnds[f - 1], period) << f;
+        EXPECT_LE(recorded.frameEnds[f] - recorded.frameEnds[f - 1], period + 10) << f;
+    }
     const auto resumed = recorded.samples.begin() + 40 * kSamplesPerFrame;
     EXPECT_TRUE(std::any_of(resumed, resumed + 6 * kSamplesPerFrame, [](int16_t s) { return s != 0; }));
 }
