@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds the emulator and runs it on the demo ROM set.
 # With a display: the SDL program in a window (arrows, 1, 2, 3, R, U, Escape).
-# Without one: the headless runner for 600 frames, writing a screenshot and a WAV file.
+# Without one, or when the one named cannot be reached: the headless runner for
+# 600 frames, writing a screenshot and a WAV file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -11,15 +12,24 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORAN_SDL=ON
 cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-demo-rom-set
 
 roms="$root/build/demo/roms"
+reason="neither DISPLAY nor WAYLAND_DISPLAY is set"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  # The program reads its ROM set from the current directory.
-  cd "$roms"
-  exec "$root/build/src/app/kelvoran"
+  # The program's messages reach the terminal as they come, and are kept to
+  # tell a display that does not answer from any other failure.
+  errors="$(mktemp)"
+  trap 'rm -f "$errors"' EXIT
+  status=0
+  "$root/build/src/app/kelvoran" "$roms" "$@" 2> >(tee "$errors" >&2) || status=$?
+  wait  # for tee
+  if [ "$status" -eq 0 ] || ! grep -q "^kelvoran: cannot start the video" "$errors"; then
+    exit "$status"
+  fi
+  reason="the display cannot be reached"
 fi
 
 out="$root/build/demo-run"
 mkdir -p "$out"
-echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): running the demo headless for 600 frames instead."
+echo "No display ($reason): running the demo headless for 600 frames instead."
 "$root/build/tools/headless/kelvoran-headless" --rom-dir "$roms" --frames 600 \
   --screenshot "$out/demo.png" --wav "$out/demo.wav"
 echo "Screenshot: $out/demo.png"

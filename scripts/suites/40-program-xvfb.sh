@@ -33,7 +33,7 @@ export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work
 mkdir -p "$XDG_CONFIG_HOME/kelvoran"
 printf '[keys]\n1 = z\n' >"$XDG_CONFIG_HOME/kelvoran/kelvoran.ini"
 
-(cd build/demo/roms && exec "$root/build/src/app/kelvoran" --record "$work/run.keys") 2>"$work/stderr" &
+"$root/build/src/app/kelvoran" build/demo/roms --record "$work/run.keys" 2>"$work/stderr" &
 program=$!
 timeout 20 xdotool search --sync --name '^Kelvoran$' >/dev/null
 

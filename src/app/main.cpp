@@ -1,55 +1,59 @@
-// The real program: the emulator on SDL, in a full-screen window with the
-// keyboard, gamepads and the sound of this machine. The ROM set is read from
-// the current directory.
-//
-//   kelvoran [--record FILE | --playback FILE]
+// The real program: the emulator on SDL, full screen or in a window, with the
+// keyboard, gamepads and the sound of this machine, on the ROM set named on the
+// command line (or in the current directory).
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/session_setup.h"
 #include "app/win_main.h"
 #include "platform/sdl/sdl_platform.h"
 
-namespace {
-
-// The recording options; false, with the reason on stderr, for anything else.
-bool parseArguments(int argc, char** argv, SessionOptions& options) {
-    for (int i = 1; i < argc; ++i) {
-        const bool record = std::strcmp(argv[i], "--record") == 0;
-        const bool playback = std::strcmp(argv[i], "--playback") == 0;
-        if (!record && !playback) {
-            std::fprintf(stderr, "kelvoran: unknown argument '%s'\nusage: kelvoran [--record FILE | --playback FILE]\n",
-                         argv[i]);
-            return false;
-        }
-        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-            std::fprintf(stderr, "kelvoran: %s needs a file\n", argv[i]);
-            return false;
-        }
-        (record ? options.recordFile : options.playbackFile) = argv[++i];
-    }
-    return true;
-}
-
-}  // namespace
+#ifndef KELVORAN_VERSION
+#define KELVORAN_VERSION "unknown"
+#endif
 
 int main(int argc, char** argv) {
-    SessionOptions options;
-    if (!parseArguments(argc, argv, options)) return 2;
-    ProgramSession session;
-    if (!setUpSession(session, options, std::cerr)) return 1;
-    appSession = &session;
+    std::string error;
+    const std::optional<PlayerOptions> options =
+        parsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::fprintf(stderr, "kelvoran: %s (--help for usage)\n", error.c_str());
+        return kUsageExitCode;
+    }
+    if (options->help) {
+        std::fputs(kPlayerUsage, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("kelvoran %s\n", KELVORAN_VERSION);
+        return 0;
+    }
 
+    // The key bindings, the screenshot folder, the recording or playback.
+    SessionOptions sessionOptions;
+    if (!options->recordFile.empty()) sessionOptions.recordFile = options->recordFile;
+    if (!options->playbackFile.empty()) sessionOptions.playbackFile = options->playbackFile;
+    ProgramSession session;
+    if (!setUpSession(session, sessionOptions, std::cerr)) return kStartupExitCode;
+
+    platform::SdlSettings settings;
+    settings.window = options->window;
+    settings.scale = options->scale;
+    settings.mute = options->mute;
     std::unique_ptr<platform::SdlPlatform> host;
     try {
-        host = std::make_unique<platform::SdlPlatform>();
-    } catch (const platform::SdlStartError& error) {
-        std::fprintf(stderr, "kelvoran: %s\n", error.what());
-        return 1;
+        host = std::make_unique<platform::SdlPlatform>(settings);
+    } catch (const platform::SdlStartError& failure) {
+        std::fprintf(stderr, "kelvoran: %s\n", failure.what());
+        return kStartupExitCode;
     }
-    const int exitCode = WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL);
+    appSession = &session;
+    const int exitCode = WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL,
+                                 options->romSet.empty() ? nullptr : options->romSet.c_str());
     appSession = nullptr;
     return exitCode;
 }

@@ -1,8 +1,10 @@
 #include "app/win_main.h"
 
 #include <new>
+#include <string>
 
 #include "app/app_platform.h"
+#include "app/command_line.h"
 #include "app/program_session.h"
 #include "machine/machine.h"
 
@@ -38,6 +40,15 @@ void reportStartupFailure(WindowSystem& windows, HWND window, const char* messag
     windows.ShowCursor(true);
     windows.MessageBoxA(window, message, "Error", MB_OK);
     windows.DestroyWindow(window);
+}
+
+// No window to own the box: the message and the window system's reason, on their own.
+int reportWindowFailure(WindowSystem& windows, const char* message) {
+    std::string reason = windows.lastFailureReason();
+    if (reason.empty()) reason = "the window system gave no reason";
+    const std::string text = std::string(message) + "\n" + reason;
+    windows.MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
+    return kStartupExitCode;
 }
 
 // Keeps appPlatform pointing at the running platform for the length of one WinMain.
@@ -77,13 +88,14 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
     ProgramSession& session = *appSession;
     WindowSystem& windows = platform.windowSystem();
 
-    if (previousInstance == nullptr && !registerWindowClass(windows, instance)) return 0;
+    if (previousInstance == nullptr && !registerWindowClass(windows, instance))
+        return reportWindowFailure(windows, "Unable to register the window class");
 
     HWND window = windows.CreateWindowExA(WS_EX_TOPMOST, kWindowClassName, kWindowTitle, WS_POPUP | WS_VISIBLE, 0,
                                           0, windows.GetSystemMetrics(SM_CXSCREEN),
                                           windows.GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
                                           nullptr);
-    if (window == nullptr) return 0;
+    if (window == nullptr) return reportWindowFailure(windows, "Unable to create the window");
 
     windows.ShowWindow(window, showCommand);
     windows.UpdateWindow(window);
@@ -95,10 +107,10 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
         machine = new Machine(platform, window, romDirectory);
     } catch (const char* message) {
         reportStartupFailure(windows, window, message);
-        return 0;
+        return kStartupExitCode;
     } catch (const std::bad_alloc&) {
         reportStartupFailure(windows, window, kOutOfMemoryMessage);
-        return 0;
+        return kStartupExitCode;
     }
     theMachine = machine;
 

@@ -4,8 +4,10 @@
 
 #include "platform/platform.h"
 
-// Runs the emulator on `platform` until it quits; returns the exit code.
-// romDirectory null: the ROM set is read from the current directory.
+// Runs the emulator on `platform` until it quits; returns the exit code: the
+// quit message's code after a normal quit, kStartupExitCode when the emulator
+// could not start (after showing why). romDirectory: a folder or a .zip
+// archive; null: the ROM set is read from the current directory.
 int WinMain(platform::Platform& platform, platform::HINSTANCE instance, platform::HINSTANCE previousInstance,
             const char* commandLine, int showCommand, const char* romDirectory = nullptr);
 

@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include "romset/failure_message.h"
+#include "romset/rom_source.h"
 
 const RomFileEntry programRomTable[] = {
     {"zentomax.6e", 0x0000, 4096},
@@ -27,26 +31,21 @@ constexpr uint32_t kPaletteRomSize = 32;
 constexpr uint32_t kColorLookupRomSize = 256;
 constexpr uint32_t kSoundRomSize = 256;
 
-enum class ReadResult { ok, cannotOpen, tooShort };
-
-std::string romPath(const char* directory, const char* name) {
-    if (directory == nullptr || directory[0] == '\0') return name;
-    return std::string(directory) + "/" + name;
-}
-
-// Opens the file for binary reading and reads exactly `size` bytes in one
-// block; extra bytes in a longer file are left unread.
-ReadResult readRomFile(const char* directory, const char* name, void* destination, size_t size) {
-    std::FILE* file = std::fopen(romPath(directory, name).c_str(), "rb");
-    if (file == nullptr) return ReadResult::cannotOpen;
-    const size_t blocks = std::fread(destination, size, 1, file);
-    std::fclose(file);
-    return blocks == 1 ? ReadResult::ok : ReadResult::tooShort;
-}
-
 }  // namespace
 
-Board::Board(const char* romDirectory) : romDirectory_(romDirectory) {
+Board::Board(const char* romSet) {
+    const std::unique_ptr<romset::RomSource> source = romset::openRomSet(romSet);
+    source_ = source.get();
+    load();
+    source_ = nullptr;
+}
+
+Board::Board(romset::RomSource& source) : source_(&source) {
+    load();
+    source_ = nullptr;
+}
+
+void Board::load() {
     loadProgramRoms();
     loadSoundRom();
     loadGraphicsRoms();
@@ -78,11 +77,10 @@ void Board::fail(const char* message) {
 
 void Board::loadRom(const char* name, void* destination, size_t size, const char* openMessage,
                     const char* readMessage) {
-    switch (readRomFile(romDirectory_, name, destination, size)) {
-        case ReadResult::ok: return;
-        case ReadResult::cannotOpen: fail(openMessage);
-        case ReadResult::tooShort: fail(readMessage);
-    }
+    const romset::RomRead read = source_->read(name, destination, size);
+    if (read.ok()) return;
+    const char* message = read.status == romset::RomRead::Status::cannotOpen ? openMessage : readMessage;
+    fail(romset::twoLineMessage(message, read.where + ": " + read.reason));
 }
 
 void Board::loadProgramRoms() {

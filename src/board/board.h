@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace romset {
+class RomSource;
+}
+
 // One sprite as the sprite layer draws it, taken from the registers each frame.
 struct SpriteEntry {
     int32_t x;                 // 255 - first coordinate byte
@@ -32,10 +36,13 @@ extern const RomFileEntry programRomTable[];
 
 class Board {
 public:
-    // Reads the whole ROM set, by bare file names, from romDirectory (null or
-    // empty: the current directory). Throws a pointer to a constant message
-    // string at the first file that is missing or short.
-    explicit Board(const char* romDirectory = nullptr);
+    // Reads the whole ROM set, by bare file names, from romSet: a folder or a
+    // .zip archive (null or empty: the current directory). Throws a pointer to
+    // a constant message string at the first file that is missing or short:
+    // the file's message, then on a second line the file as the user named it
+    // and the reason.
+    explicit Board(const char* romSet = nullptr);
+    explicit Board(romset::RomSource& source);
     ~Board();
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
@@ -68,6 +75,7 @@ public:
     uint8_t* spriteGraphicsFlipXY = nullptr;
 
 private:
+    void load();
     void loadProgramRoms();
     void loadSoundRom();
     void loadGraphicsRoms();
@@ -80,5 +88,5 @@ private:
     [[noreturn]] void fail(const char* message);  // frees what exists, then throws the message
     void releaseBuffers();
 
-    const char* romDirectory_;
+    romset::RomSource* source_ = nullptr;  // during construction only
 };

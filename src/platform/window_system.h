@@ -3,6 +3,8 @@
 // and the screen size.
 #pragma once
 
+#include <string>
+
 #include "platform/win32_types.h"
 
 namespace platform {
@@ -110,6 +112,10 @@ public:
     // Blocks until a message may be waiting, so a paused program does not spin.
     // A backend that cannot block may return at once.
     virtual bool WaitMessage() { return true; }
+
+    // Why the last RegisterClassExA or CreateWindowExA failed, in words; empty
+    // when the window system cannot say.
+    virtual std::string lastFailureReason() const { return {}; }
 };
 
 }  // namespace platform

@@ -126,7 +126,7 @@ TEST_F(WinMainTest, StartUpFailureShowsTheMessageAndEndsWithoutAFrame) {
             fresh.windows.postKey(WM_KEYDOWN, 'U');
         };
         int code = WinMain(fresh, nullptr, nullptr, "", SW_SHOWNORMAL);
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, 1) << "a start-up failure is not a success";
         ASSERT_EQ(fresh.windows.messageBoxes().size(), 1u);
         const auto& box = fresh.windows.messageBoxes()[0];
         EXPECT_EQ(box.text, c.text);
@@ -143,14 +143,24 @@ TEST_F(WinMainTest, StartUpFailureShowsTheMessageAndEndsWithoutAFrame) {
     }
 }
 
-TEST_F(WinMainTest, RegistrationOrWindowFailureEndsSilently) {
-    for (const char* operation : {"RegisterClassExA", "CreateWindowExA"}) {
-        SCOPED_TRACE(operation);
+// Without a window the box has no owner; it says what failed and the window
+// system's reason, and the exit code tells the failure.
+TEST_F(WinMainTest, RegistrationOrWindowFailureSaysWhyAndEndsWithAFailure) {
+    struct Case {
+        const char* operation;
+        const char* text;
+    };
+    for (const Case& c : {Case{"RegisterClassExA", "Unable to register the window class\nfailure injected by the test"},
+                          Case{"CreateWindowExA", "Unable to create the window\nfailure injected by the test"}}) {
+        SCOPED_TRACE(c.operation);
         fake::reset();
         fake::TestPlatform fresh;
-        fresh.faults.inject(operation, E_FAIL);
-        EXPECT_EQ(WinMain(fresh, nullptr, nullptr, "", SW_SHOWNORMAL), 0);
-        EXPECT_TRUE(fresh.windows.messageBoxes().empty());
+        fresh.faults.inject(c.operation, E_FAIL);
+        EXPECT_EQ(WinMain(fresh, nullptr, nullptr, "", SW_SHOWNORMAL), 1);
+        ASSERT_EQ(fresh.windows.messageBoxes().size(), 1u);
+        EXPECT_EQ(fresh.windows.messageBoxes()[0].owner, nullptr);
+        EXPECT_EQ(fresh.windows.messageBoxes()[0].caption, "Error");
+        EXPECT_EQ(fresh.windows.messageBoxes()[0].text, c.text);
         EXPECT_TRUE(fake::script.events.empty()) << "no Machine is built";
         EXPECT_EQ(fresh.windows.cursorShowCount(), 0);
     }

@@ -82,7 +82,8 @@ TEST(BoardAllocation, FileFailuresComeBeforeLaterAllocations) {
     RomSetFixture roms;
     roms.remove("zentomax.5e");
     int calls = 0;
-    EXPECT_EQ(constructFailingAt(roms.path(), 3, &calls), "Error opening tile graphics ROM");
+    EXPECT_EQ(constructFailingAt(roms.path(), 3, &calls),
+              "Error opening tile graphics ROM\n" + roms.filePath("zentomax.5e") + ": No such file or directory");
     EXPECT_EQ(calls, 2);
 }
 

@@ -44,14 +44,20 @@ void breakFile(RomSetFixture& roms, int file, Fault fault) {
         roms.shorten(kMessages[file].name, 1);
 }
 
-// The message the constructor throws, or "" when it succeeds.
-std::string loadMessage(const char* directory) {
+// The whole text the constructor throws, or "" when it succeeds.
+std::string loadFailure(const char* directory) {
     try {
         Board board(directory);
     } catch (const char* message) {
         return message;
     }
     return "";
+}
+
+// Its first line: the file's own message.
+std::string loadMessage(const char* directory) {
+    const std::string text = loadFailure(directory);
+    return text.substr(0, text.find('\n'));
 }
 
 TEST(BoardLoading, FixtureListsTheFilesInReadingOrder) {

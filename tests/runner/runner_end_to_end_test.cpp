@@ -13,6 +13,7 @@
 
 #include "board/rom_set_fixture.h"
 #include "headless_runner.h"
+#include "romset/zip_maker.h"
 
 namespace {
 
@@ -127,11 +128,11 @@ TEST_F(RunnerEndToEndTest, SoundAndPictureFilesHoldTheRun) {
     EXPECT_EQ(std::vector<uint8_t>(png.begin() + 1, png.begin() + 4), (std::vector<uint8_t>{'P', 'N', 'G'}));
 }
 
-TEST_F(RunnerEndToEndTest, FailuresGiveOneLineAndANonZeroExit) {
+TEST_F(RunnerEndToEndTest, FailuresSayWhatAndWhereAndGiveANonZeroExit) {
     roms.remove("82s126.1m");
     EXPECT_EQ(run({"--rom-dir", roms.path(), "--frames", "3", "--dump-memory", output("m.bin")}), 1);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_EQ(errors.rfind("kelvoran-headless: ", 0), 0u) << errors;
+    EXPECT_EQ(errors, "kelvoran-headless: Error opening sound ROM\n" + roms.filePath("82s126.1m") +
+                          ": No such file or directory\n");
     EXPECT_FALSE(fs::exists(output("m.bin"))) << "nothing is written after a failed start-up";
 
     writeScript("1 down 3\n2 hold 3\n");
@@ -145,6 +146,36 @@ TEST_F(RunnerEndToEndTest, FailuresGiveOneLineAndANonZeroExit) {
     roms.write("82s126.1m", RomSetFixture::defaultContents("82s126.1m"));
     EXPECT_EQ(run({"--rom-dir", roms.path(), "--dump-memory", (outputs / "no-such-dir" / "m.bin").string()}), 1);
     EXPECT_NE(errors.find("cannot write memory dump"), std::string::npos) << errors;
+}
+
+// The same set zipped (in a top folder, names in upper case) runs the same
+// frames to the same bytes; a broken archive fails like a broken folder.
+TEST_F(RunnerEndToEndTest, AZippedRomSetRunsLikeTheFolder) {
+    writeScript("3 down 3\n9 up 3\n");
+    std::vector<ZipMember> members;
+    for (const auto& file : RomSetFixture::kFiles) {
+        std::string name = file.name;
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        members.push_back({"Runner Set/" + name, roms.contents(file.name)});
+    }
+    const std::string zipPath = output("set.zip");
+    writeZip(zipPath, members);
+
+    auto arguments = [&](const std::string& romSet, const std::string& suffix) {
+        return std::vector<std::string>{"--rom-dir", romSet, "--frames", "20", "--input", output("keys.txt"),
+                                        "--dump-memory", output("m" + suffix + ".bin"), "--screenshot",
+                                        output("p" + suffix + ".png")};
+    };
+    ASSERT_EQ(run(arguments(roms.path(), "folder")), 0) << errors;
+    ASSERT_EQ(run(arguments(zipPath, "zip")), 0) << errors;
+    EXPECT_EQ(readFile(output("mzip.bin")), readFile(output("mfolder.bin")));
+    EXPECT_EQ(readFile(output("pzip.png")), readFile(output("pfolder.png")));
+
+    members.pop_back();  // the colour lookup PROM
+    writeZip(zipPath, members);
+    EXPECT_EQ(run(arguments(zipPath, "broken")), 1);
+    EXPECT_EQ(errors, "kelvoran-headless: error opening color lookup ROM\n" + zipPath +
+                          ": 82s126.4a: not in the archive\n");
 }
 
 }  // namespace

@@ -31,6 +31,16 @@ TEST_F(SdlPlatformTest, SoundOnTheAudioDeviceAndSilenceWithoutOne) {
     directSound = reinterpret_cast<IDirectSound*>(1);
     EXPECT_EQ(host->DirectSoundCreate(nullptr, &directSound, nullptr), DSERR_NODRIVER);
     EXPECT_EQ(directSound, nullptr);
+
+    // Muted, with speakers there: none are asked for, the run is silent.
+    host.reset();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlSettings muted;
+    muted.mute = true;
+    host = std::make_unique<SdlPlatform>(muted);
+    directSound = reinterpret_cast<IDirectSound*>(1);
+    EXPECT_EQ(host->DirectSoundCreate(nullptr, &directSound, nullptr), DSERR_NODRIVER);
+    EXPECT_EQ(directSound, nullptr);
 }
 
 TEST_F(SdlPlatformTest, CounterRunsForwardAtItsFrequency) {

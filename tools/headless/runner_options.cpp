@@ -3,13 +3,14 @@
 #include <charconv>
 
 const char* const kRunnerUsage =
-    "usage: kelvoran-headless [--rom-dir DIR] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
+    "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
     "                         [--dump-memory OUT.bin] [--wav OUT.wav]\n"
     "\n"
     "Runs the emulator without a window, display or sound card, frame by frame on a\n"
     "simulated clock, and writes what it was asked for after the last frame.\n"
     "\n"
-    "  --rom-dir DIR          folder holding the nine ROM files (default: the current folder)\n"
+    "  --rom-dir DIR|ZIP      folder or .zip archive holding the nine ROM files (default:\n"
+    "                         the current folder)\n"
     "  --frames N             number of frames to run (default: 60)\n"
     "  --input FILE           key script, one 'FRAME down|up KEY' per line; the key reaches\n"
     "                         the program before frame FRAME (counted from 0). KEY is one of\n"

@@ -24,8 +24,14 @@ HeadlessWindowSystem::HeadlessWindowSystem(FaultInjector& faults, CallLog& calls
 bool HeadlessWindowSystem::RegisterClassExA(const WNDCLASSEXA& windowClass) {
     std::string name = windowClass.lpszClassName ? windowClass.lpszClassName : "";
     calls_.record("RegisterClassExA " + name);
-    if (faults_.take("RegisterClassExA")) return false;
-    if (name.empty() || windowClass.lpfnWndProc == nullptr || classes_.count(name) != 0) return false;
+    if (faults_.take("RegisterClassExA")) {
+        lastFailureReason_ = "failure injected by the test";
+        return false;
+    }
+    if (name.empty() || windowClass.lpfnWndProc == nullptr || classes_.count(name) != 0) {
+        lastFailureReason_ = "the class is already registered or incomplete";
+        return false;
+    }
     RegisteredClass& entry = classes_[name];
     entry.description = windowClass;
     entry.name = name;
@@ -40,9 +46,15 @@ HWND HeadlessWindowSystem::CreateWindowExA(DWORD exStyle, const char* className,
                                            void* menu, HINSTANCE instance, void* param) {
     std::string title = windowName ? windowName : "";
     calls_.record("CreateWindowExA " + title);
-    if (faults_.take("CreateWindowExA")) return nullptr;
+    if (faults_.take("CreateWindowExA")) {
+        lastFailureReason_ = "failure injected by the test";
+        return nullptr;
+    }
     auto found = classes_.find(className ? className : "");
-    if (found == classes_.end()) return nullptr;
+    if (found == classes_.end()) {
+        lastFailureReason_ = "no such window class";
+        return nullptr;
+    }
 
     HWND handle = handleFor(windows_.size());
     windows_.push_back(WindowRecord{handle, exStyle, found->first, title, style, x, y, width, height, parent, menu,

@@ -56,6 +56,7 @@ public:
     };
 
     HeadlessWindowSystem(FaultInjector& faults, CallLog& calls);
+    std::string lastFailureReason() const override { return lastFailureReason_; }
 
     bool RegisterClassExA(const WNDCLASSEXA& windowClass) override;
     HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
@@ -113,6 +114,7 @@ private:
     bool take(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove, bool withQuit);
 
     FaultInjector& faults_;
+    std::string lastFailureReason_;
     CallLog& calls_;
     std::map<std::string, RegisteredClass> classes_;
     std::deque<WindowRecord> windows_;  // a deque: records stay put while procedures create windows

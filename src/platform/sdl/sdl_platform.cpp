@@ -16,26 +16,37 @@ namespace platform {
 
 namespace {
 
+// Which display variables were tried, for the reason of a failed start.
+std::string noDisplayReason() {
+    std::string tried;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(variable);
+        if (value == nullptr || value[0] == '\0') continue;
+        tried += (tried.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+    }
+    if (tried.empty()) return "no display to show the picture on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return "no display to show the picture on answers at " + tried;
+}
+
 // Starts SDL's video before anything else is built, and stops it last. SDL
 // falls back to drivers that show nothing when there is no display; those are
 // taken only when asked for by name (SDL_VIDEODRIVER), as the tests do.
 void startVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        throw SdlStartError(std::string("cannot start the video: ") + SDL_GetError());
+        throw SdlStartError(std::string("cannot start the video\n") + SDL_GetError());
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver != nullptr ? driver : "";
     const bool invisible = name == "offscreen" || name == "dummy";
     if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw SdlStartError("cannot start the video: no display to show the picture on (DISPLAY and "
-                            "WAYLAND_DISPLAY reach none)");
+        throw SdlStartError("cannot start the video\n" + noDisplayReason());
     }
 }
 
 }  // namespace
 
-SdlPlatform::SdlPlatform() {
+SdlPlatform::SdlPlatform(const SdlSettings& settings) : settings_(settings) {
     startVideo();
     try {
         windows_ = std::make_unique<SdlWindowSystem>();
@@ -78,6 +89,7 @@ HRESULT SdlPlatform::DirectSoundCreate(const void* device, IDirectSound** direct
     if (directSound != nullptr) *directSound = nullptr;
     if (device != nullptr || outer != nullptr) return DSERR_INVALIDPARAM;
     // The speakers are opened when sound is first asked for; without them the run is silent.
+    if (settings_.mute) return DSERR_NODRIVER;
     if (!audio_) audio_ = SdlAudioOutput::open();
     if (!audio_) return DSERR_NODRIVER;
     return createSoftDirectSound(audio_->system(), nullptr, nullptr, directSound);

@@ -16,7 +16,15 @@ class SdlScreenPresenter;
 class SdlAudioOutput;
 class SoftScreen;
 
-// SDL's video could not be started (no display, no driver).
+// How the player asked to be shown and heard.
+struct SdlSettings {
+    bool window = false;  // false: full screen
+    int scale = 0;        // whole-number picture scale in a window; 0: the largest that fits
+    bool mute = false;    // no sound device is opened
+};
+
+// SDL's video could not be started (no display, no driver). what() is two
+// lines: what failed, then why.
 class SdlStartError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -25,7 +33,7 @@ public:
 class SdlPlatform : public Platform {
 public:
     // Starts SDL's video; throws SdlStartError when it cannot.
-    SdlPlatform();
+    explicit SdlPlatform(const SdlSettings& settings = {});
     ~SdlPlatform() override;
 
     SdlPlatform(const SdlPlatform&) = delete;
@@ -39,10 +47,12 @@ public:
     // The handle that stands for this process's instance.
     HINSTANCE instance() const;
 
+    const SdlSettings& settings() const { return settings_; }
     SdlWindowSystem& windows() { return *windows_; }
     SoftScreen& screen() { return *screen_; }
 
 private:
+    SdlSettings settings_;
     std::unique_ptr<SdlWindowSystem> windows_;
     std::unique_ptr<SdlPerformanceCounter> counter_;
     std::unique_ptr<SoftScreen> screen_;

@@ -99,9 +99,15 @@ HWND SdlWindowSystem::windowForSdlId(Uint32 sdlId) const {
 }
 
 bool SdlWindowSystem::RegisterClassExA(const WNDCLASSEXA& windowClass) {
-    if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr) return false;
+    if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr) {
+        lastFailureReason_ = "the class has no name or no procedure";
+        return false;
+    }
     for (const WindowClass& known : classes_) {
-        if (strcasecmp(known.name.c_str(), windowClass.lpszClassName) == 0) return false;  // already registered
+        if (strcasecmp(known.name.c_str(), windowClass.lpszClassName) == 0) {
+            lastFailureReason_ = "the class is already registered";
+            return false;
+        }
     }
     classes_.push_back({windowClass.lpszClassName, windowClass.lpfnWndProc});
     return true;
@@ -109,12 +115,14 @@ bool SdlWindowSystem::RegisterClassExA(const WNDCLASSEXA& windowClass) {
 
 HWND SdlWindowSystem::CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                                       int x, int y, int width, int height, HWND, void*, HINSTANCE, void*) {
-    if (className == nullptr) return nullptr;
     const WindowClass* windowClass = nullptr;
     for (const WindowClass& known : classes_) {
-        if (strcasecmp(known.name.c_str(), className) == 0) windowClass = &known;
+        if (className != nullptr && strcasecmp(known.name.c_str(), className) == 0) windowClass = &known;
     }
-    if (windowClass == nullptr) return nullptr;
+    if (windowClass == nullptr) {
+        lastFailureReason_ = "no such window class";
+        return nullptr;
+    }
 
     Uint32 flags = (style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
@@ -128,7 +136,10 @@ HWND SdlWindowSystem::CreateWindowExA(DWORD exStyle, const char* className, cons
     }
     SDL_Window* sdl = SDL_CreateWindow(windowName != nullptr ? windowName : "", x, y, width > 0 ? width : 1,
                                        height > 0 ? height : 1, flags);
-    if (sdl == nullptr) return nullptr;
+    if (sdl == nullptr) {
+        lastFailureReason_ = SDL_GetError();
+        return nullptr;
+    }
 
     auto window = std::make_unique<Window>();
     window->sdl = sdl;
@@ -219,10 +230,10 @@ int SdlWindowSystem::MessageBoxA(HWND owner, const char* text, const char* capti
     // The box must not open behind a topmost full-screen owner.
     SDL_Window* sdl = sdlWindow(owner);
     if (sdl != nullptr) SDL_SetWindowAlwaysOnTop(sdl, SDL_FALSE);
-    if (SDL_ShowSimpleMessageBox(flags, shownCaption, shownText, sdl) == 0) return win32::IDOK;
-    // No way to show a box (no display): the message still reaches the user.
+    // The text goes to stderr as well, where it stays after the box is gone
+    // (and where it is the only trace when no box can be shown).
     std::fprintf(stderr, "%s: %s\n", shownCaption, shownText);
-    return 0;
+    return SDL_ShowSimpleMessageBox(flags, shownCaption, shownText, sdl) == 0 ? win32::IDOK : 0;
 }
 
 bool SdlWindowSystem::PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {

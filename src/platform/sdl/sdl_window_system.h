@@ -48,6 +48,7 @@ public:
     HWND inputWindow() const;
 
     bool RegisterClassExA(const WNDCLASSEXA& windowClass) override;
+    std::string lastFailureReason() const override { return lastFailureReason_; }
     HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                          int width, int height, HWND parent, void* menu, HINSTANCE instance, void* param) override;
     int GetSystemMetrics(int index) override;
@@ -94,6 +95,7 @@ private:
     void translateEvent(const SDL_Event& event);
 
     std::vector<WindowClass> classes_;
+    std::string lastFailureReason_;
     std::vector<std::unique_ptr<Window>> windows_;  // destroyed ones stay so stale handles are recognised
     MessageQueue posted_;
     MessageQueue input_;

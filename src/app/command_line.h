@@ -1,0 +1,29 @@
+// The command line of the player's program, independent of any window system:
+//   kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]
+//            [--record FILE | --playback FILE] [--help] [--version]
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct PlayerOptions {
+    std::string romSet;       // a folder or a .zip archive; empty: the current directory
+    bool window = false;      // false: full screen
+    int scale = 0;            // whole-number picture scale in a window; 0: the largest that fits
+    bool mute = false;
+    std::string recordFile;    // key script to write; empty: none
+    std::string playbackFile;  // key script to play back; empty: none
+    bool help = false;
+    bool version = false;
+};
+
+constexpr int kMaxScale = 16;
+constexpr int kUsageExitCode = 2;     // a bad command line
+constexpr int kStartupExitCode = 1;   // the emulator could not start
+
+extern const char* const kPlayerUsage;
+
+// Parses the arguments after the program name. On a bad command line gives
+// nothing and a one-line reason in *error.
+std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& arguments, std::string* error);

@@ -1,0 +1,120 @@
+// The player's command line as a table: what each line gives, and the one-line
+// reason for each line that is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+struct Accepted {
+    std::vector<std::string> line;
+    std::string romSet;
+    bool window;
+    int scale;
+    bool mute;
+    bool help;
+    bool version;
+};
+
+TEST(PlayerCommandLine, AcceptedLines) {
+    const Accepted cases[] = {
+        {{}, "", false, 0, false, false, false},
+        {{"roms"}, "roms", false, 0, false, false, false},
+        {{"sets/game.zip", "--window"}, "sets/game.zip", true, 0, false, false, false},
+        {{"--window", "sets/game.zip"}, "sets/game.zip", true, 0, false, false, false},
+        {{"--fullscreen", "roms"}, "roms", false, 0, false, false, false},
+        {{"--scale", "3", "--window"}, "", true, 3, false, false, false},
+        {{"--scale=16"}, "", true, 16, false, false, false},  // a scale means a window
+        {{"--scale", "1"}, "", true, 1, false, false, false},
+        {{"--mute", "roms"}, "roms", false, 0, true, false, false},
+        {{"--help"}, "", false, 0, false, true, false},
+        {{"--version"}, "", false, 0, false, false, true},
+        {{"--", "--odd-folder-name"}, "--odd-folder-name", false, 0, false, false, false},
+        {{"-"}, "-", false, 0, false, false, false},
+        {{"--window", "--window"}, "", true, 0, false, false, false},
+    };
+    for (const Accepted& c : cases) {
+        std::string line;
+        for (const std::string& word : c.line) line += word + " ";
+        SCOPED_TRACE(line);
+        std::string error;
+        const auto options = parsePlayerOptions(c.line, &error);
+        ASSERT_TRUE(options.has_value()) << error;
+        EXPECT_EQ(options->romSet, c.romSet);
+        EXPECT_EQ(options->window, c.window);
+        EXPECT_EQ(options->scale, c.scale);
+        EXPECT_EQ(options->mute, c.mute);
+        EXPECT_EQ(options->help, c.help);
+        EXPECT_EQ(options->version, c.version);
+    }
+}
+
+TEST(PlayerCommandLine, RefusedLinesGiveOneLineSayingWhy) {
+    struct Refused {
+        std::vector<std::string> line;
+        std::string reason;
+    };
+    const Refused cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-w"}, "unknown option '-w'"},
+        {{"-h", "--bogus"}, "unknown option '--bogus'"},
+        {{"roms", "other"}, "more than one ROM set given ('roms' and 'other')"},
+        {{""}, "the ROM set's name is empty"},
+        {{"--window", "--fullscreen"}, "--window and --fullscreen cannot be used together"},
+        {{"--scale", "2", "--fullscreen"}, "--scale is for a window and cannot be used with --fullscreen"},
+        {{"--scale"}, "--scale needs a number"},
+        {{"--scale", "0"}, "--scale needs a whole number from 1 to 16, not '0'"},
+        {{"--scale", "17"}, "--scale needs a whole number from 1 to 16, not '17'"},
+        {{"--scale", "-2"}, "--scale needs a whole number from 1 to 16, not '-2'"},
+        {{"--scale", "2x"}, "--scale needs a whole number from 1 to 16, not '2x'"},
+        {{"--scale="}, "--scale needs a whole number from 1 to 16, not ''"},
+        {{"--scale", "99999999999999999999"}, "--scale needs a whole number from 1 to 16, not '99999999999999999999'"},
+        {{"--mute=yes"}, "option --mute takes no value"},
+    };
+    for (const Refused& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parsePlayerOptions(c.line, &error).has_value()) << c.reason;
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(PlayerCommandLine, UsageShowsTheLineAndTheExitCodes) {
+    const std::string usage = kPlayerUsage;
+    EXPECT_EQ(usage.rfind("usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
+                          "                [--record FILE | --playback FILE] [--help] [--version]\n",
+                          0),
+              0u);
+    for (const char* option :
+         {"--window", "--fullscreen", "--scale N", "--mute", "--record FILE", "--playback FILE", "--help", "--version", ".zip"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(PlayerCommandLine, RecordingAndPlayback) {
+    std::string error;
+    auto options = parsePlayerOptions({"roms", "--record", "run.keys"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->romSet, "roms");
+    EXPECT_EQ(options->recordFile, "run.keys");
+    EXPECT_EQ(options->playbackFile, "");
+    options = parsePlayerOptions({"--playback=--odd.keys", "--mute"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->playbackFile, "--odd.keys");
+    EXPECT_TRUE(options->mute);
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--record"}, "--record needs a file"},
+        {{"--playback="}, "--playback needs a file"},
+        {{"--record", "a", "--record", "b"}, "--record given twice"},
+        {{"--record", "a", "--playback", "b"}, "--record and --playback cannot be used together"},
+    };
+    for (const auto& [line, reason] : refused) {
+        EXPECT_FALSE(parsePlayerOptions(line, &error)) << reason;
+        EXPECT_EQ(error, reason);
+    }
+}
+
+}  // namespace
