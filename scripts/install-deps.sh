@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the program need; with --test, also
+# Installs the Debian packages the build and the program need (the libretro
+# core takes its API header from retroarch-dev); with --test, also
 # those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
 # Wine and the MinGW cross-compiler, RetroArch, ffmpeg).
 # Idempotent and quick when everything is already there. When another apt or
@@ -10,7 +11,7 @@ packages=(
   g++ cmake make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsdl2-dev libzip-dev zlib1g-dev libinih-dev
-  z80asm
+  z80asm retroarch-dev
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(

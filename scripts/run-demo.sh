@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds the emulator and runs it on the demo ROM set.
+# Sets up a fresh Debian machine, builds the emulator and runs it on our game's ROM set
+# (the test card's set is build/demo/roms).
 # With a display: the SDL program in a window (arrows, 1, 2, 3, R, U, Escape).
 # Without one, or when the one named cannot be reached: the headless runner for
 # 600 frames, writing a screenshot and a WAV file.
@@ -9,9 +10,9 @@ root="$(pwd)"
 
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORAN_SDL=ON
-cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-demo-rom-set
+cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-game-rom-set
 
-roms="$root/build/demo/roms"
+roms="$root/build/game/roms"
 reason="neither DISPLAY nor WAYLAND_DISPLAY is set"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   # The program's messages reach the terminal as they come, and are kept to
@@ -29,8 +30,8 @@ fi
 
 out="$root/build/demo-run"
 mkdir -p "$out"
-echo "No display ($reason): running the demo headless for 600 frames instead."
+echo "No display ($reason): running the game headless for 600 frames instead."
 "$root/build/tools/headless/kelvoran-headless" --rom-dir "$roms" --frames 600 \
-  --screenshot "$out/demo.png" --wav "$out/demo.wav"
+  --input "$root/demo/game/screenshot-keys.txt" --screenshot "$out/demo.png" --wav "$out/demo.wav"
 echo "Screenshot: $out/demo.png"
 echo "Sound:      $out/demo.wav"

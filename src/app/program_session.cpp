@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app_platform.h"
+#include "app/state_keys.h"
 #include "board/board.h"
 #include "machine/machine.h"
 #include "platform/gamepad_messages.h"
@@ -166,9 +167,10 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
             if (down && !repeat) takeScreenshot();
             return;
         case Control::Save:
+            if (down && !repeat) saveQuickSlot(machine, window);
+            return;
         case Control::Load:
-            if (down && !repeat) report(std::string("the quick ") + (control == Control::Save ? "save" : "load") +
-                                        " key has no state store in this build");
+            if (down && !repeat) quickLoad(window);
             return;
         case Control::Quit:
             if (down) appPlatformPostClose(window);
@@ -178,14 +180,28 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     }
 }
 
+void ProgramSession::quickLoad(HWND window) {
+    // The run is being written down or played back frame by frame; a load
+    // would put the machine where the script cannot follow.
+    if (recorder_ || scriptDrivesBoard()) {
+        showStateMessage(window, std::string("state not loaded: not while ") +
+                                     (recorder_ ? "recording (--record)" : "playing back (--playback)"),
+                         "state not loaded");
+        return;
+    }
+    if (!loadQuickSlot(*theMachine, window)) return;
+    // The input bytes came back as they were at the save; what is held now counts.
+    for (int c = 0; c < input::kControlCount; ++c) {
+        const auto control = static_cast<Control>(c);
+        if (input::isBoardInput(control)) syncBoardInput(control, state_.held(control));
+    }
+}
+
 void ProgramSession::syncBoardInput(Control control, bool wasHeld) {
     const bool held = state_.held(control);
-    const input::BoardInputBit bit = input::boardInputBit(control);
-    uint8_t* memory = theMachine->board->memory;
-    // Active low; written every time, so a key let go that was never seen
-    // going down still leaves its bit set.
-    if (held) memory[bit.address] &= static_cast<uint8_t>(~bit.mask);
-    else memory[bit.address] |= bit.mask;
+    // Written every time, so a key let go that was never seen going down
+    // still leaves its bit set.
+    input::applyBoardInput(theMachine->board->memory, control, held);
     if (held != wasHeld && recorder_) recorder_->record(framesRun_, control, held);
 }
 

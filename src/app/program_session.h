@@ -59,6 +59,9 @@ private:
              Origin origin);
     // Writes a board input's bit from what holds it, and records a change.
     void syncBoardInput(input::Control control, bool wasHeld);
+    // Refused while recording or playing back; after a load the board's
+    // inputs are those held now, not those held at the save.
+    void quickLoad(platform::HWND window);
     void togglePause();
     void takeScreenshot();
     bool scriptDrivesBoard() const { return player_ && !player_->finished(); }

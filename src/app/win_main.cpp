@@ -6,6 +6,7 @@
 #include "app/app_platform.h"
 #include "app/command_line.h"
 #include "app/program_session.h"
+#include "app/state_keys.h"
 #include "machine/machine.h"
 
 using namespace platform;
@@ -15,7 +16,6 @@ Platform* appPlatform = nullptr;
 namespace {
 
 constexpr const char* kWindowClassName = "WINDOW_CLASS";
-constexpr const char* kWindowTitle = "Kelvoran";
 constexpr const char* kOutOfMemoryMessage = "Not enough memory to start the emulator.";
 
 bool registerWindowClass(WindowSystem& windows, HINSTANCE instance) {
@@ -86,6 +86,7 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
     AppPlatformScope scope(platform);
     SessionScope sessionScope;
     ProgramSession& session = *appSession;
+    quickSlotSettings().romSet = romDirectory != nullptr ? romDirectory : "";
     WindowSystem& windows = platform.windowSystem();
 
     if (previousInstance == nullptr && !registerWindowClass(windows, instance))
@@ -124,9 +125,11 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
             windows.DispatchMessageA(&message);
         } else if (session.paused()) {
             windows.WaitMessage();
+            expireStateMessage();  // the title clears while paused too
         } else if (session.beforeFrame(window)) {
             theMachine->runFrame();
             session.afterFrame();
+            expireStateMessage();
         }
     }
     session.finish();

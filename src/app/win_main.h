@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+inline constexpr const char* kWindowTitle = "Kelvoran";
+
 // Runs the emulator on `platform` until it quits; returns the exit code: the
 // quit message's code after a normal quit, kStartupExitCode when the emulator
 // could not start (after showing why). romDirectory: a folder or a .zip

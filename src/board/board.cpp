@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <zlib.h>
+
 #include "romset/failure_message.h"
 #include "romset/rom_source.h"
 
@@ -78,7 +80,12 @@ void Board::fail(const char* message) {
 void Board::loadRom(const char* name, void* destination, size_t size, const char* openMessage,
                     const char* readMessage) {
     const romset::RomRead read = source_->read(name, destination, size);
-    if (read.ok()) return;
+    if (read.ok()) {
+        if (romFilesRead_ < kRomFileCount)
+            romFiles[romFilesRead_++] = {name, static_cast<uint32_t>(crc32(0, static_cast<const Bytef*>(destination),
+                                                                           static_cast<uInt>(size)))};
+        return;
+    }
     const char* message = read.status == romset::RomRead::Status::cannotOpen ? openMessage : readMessage;
     fail(romset::twoLineMessage(message, read.where + ": " + read.reason));
 }

@@ -34,6 +34,17 @@ struct RomFileEntry {
 // The four program ROM files, ended by a record whose fileName is null.
 extern const RomFileEntry programRomTable[];
 
+// The ROM set's files, in the order they are read.
+constexpr int kRomFileCount = 9;
+
+// One file of the ROM set as it was read: its name and the CRC-32 of its
+// bytes. The nine together identify the ROM set (a saved state names the set
+// it belongs to by them).
+struct RomFileIdentity {
+    const char* fileName;
+    uint32_t crc32;
+};
+
 class Board {
 public:
     // Reads the whole ROM set, by bare file names, from romSet: a folder or a
@@ -73,6 +84,7 @@ public:
     uint8_t* spriteGraphicsFlipX = nullptr;
     uint8_t* spriteGraphicsFlipY = nullptr;
     uint8_t* spriteGraphicsFlipXY = nullptr;
+    RomFileIdentity romFiles[kRomFileCount] = {};
 
 private:
     void load();
@@ -89,4 +101,5 @@ private:
     void releaseBuffers();
 
     romset::RomSource* source_ = nullptr;  // during construction only
+    int romFilesRead_ = 0;
 };

@@ -47,4 +47,10 @@ std::optional<Control> controlByName(std::string_view name) {
     return std::nullopt;
 }
 
+void applyBoardInput(uint8_t* memory, Control control, bool held) {
+    const BoardInputBit bit = boardInputBit(control);
+    if (held) memory[bit.address] &= static_cast<uint8_t>(~bit.mask);
+    else memory[bit.address] |= bit.mask;
+}
+
 }  // namespace input

@@ -41,6 +41,10 @@ struct BoardInputBit {
 // Only for board inputs.
 BoardInputBit boardInputBit(Control control);
 
+// Writes a board input's bit into the board's memory: cleared while held
+// (active low), set otherwise; the other bits stay as they are.
+void applyBoardInput(uint8_t* memory, Control control, bool held);
+
 std::string_view controlName(Control control);
 // Case-insensitive; nothing for an unknown name.
 std::optional<Control> controlByName(std::string_view name);

@@ -5,6 +5,7 @@
 #include "platform/direct_draw.h"
 #include "platform/direct_sound.h"
 #include "platform/performance_counter.h"
+#include "platform/sound_buffer_playback.h"
 #include "platform/window_system.h"
 
 namespace platform {
@@ -19,6 +20,12 @@ public:
     // driver/device null = the default device; outer must be null.
     virtual HRESULT DirectDrawCreate(const void* driver, IDirectDraw** directDraw, void* outer) = 0;
     virtual HRESULT DirectSoundCreate(const void* device, IDirectSound** directSound, void* outer) = 0;
+
+    // The playback of a buffer made by this platform's DirectSound, read and
+    // replaced between frames (saved states). False where the backend cannot:
+    // the buffer is then left as it is.
+    virtual bool getSoundBufferPlayback(IDirectSoundBuffer*, SoundBufferPlayback*) { return false; }
+    virtual bool setSoundBufferPlayback(IDirectSoundBuffer*, const SoundBufferPlayback&) { return false; }
 };
 
 }  // namespace platform

@@ -112,6 +112,8 @@ public:
     // Blocks until a message may be waiting, so a paused program does not spin.
     // A backend that cannot block may return at once.
     virtual bool WaitMessage() { return true; }
+    // The window's title; false where the window is gone or has none to show.
+    virtual bool SetWindowTextA(HWND, const char*) { return false; }
 
     // Why the last RegisterClassExA or CreateWindowExA failed, in words; empty
     // when the window system cannot say.

@@ -30,7 +30,7 @@ void copyIntoRegions(const uint8_t* image, DWORD bytes, void* region1, DWORD len
 
 }  // namespace
 
-SoundDevice::SoundDevice(Board* board, HWND window, Platform& platform) : board(board) {
+SoundDevice::SoundDevice(Board* board, HWND window, Platform& platform) : board(board), host(&platform) {
     if (FAILED(platform.DirectSoundCreate(nullptr, &directSound, nullptr)) || directSound == nullptr) {
         directSound = nullptr;  // no device: silent for the whole run
         return;

@@ -24,6 +24,7 @@ public:
     void loadWaveform(int voice, int waveform);
 
     Board* board;
+    platform::Platform* host = nullptr;  // the voice buffers' playback is read and replaced through it (saved states)
     platform::IDirectSound* directSound = nullptr;
     platform::IDirectSoundBuffer* voiceBuffers[3] = {};
     int32_t lastVolume[3] = {};

@@ -76,7 +76,11 @@ TEST_F(WindowProcTest, EachKeyDrivesExactlyItsOwnActiveLowBit) {
                 key(message, code);
                 for (int address : {0x5000, 0x5040, 0x5080, 0x50C0}) {
                     uint8_t expected = start;
+                    // A quick load writes every board input from what is held:
+                    // here nothing, as each key before went up again.
+                    const bool quickLoad = code == 0x77 && message == WM_KEYDOWN;
                     for (const Control& control : kControls) {
+                        if (quickLoad && control.address == address) expected |= static_cast<uint8_t>(1 << control.bit);
                         if (control.key != code || control.address != address) continue;
                         if (message == WM_KEYDOWN) expected &= static_cast<uint8_t>(~(1 << control.bit));
                         else expected |= static_cast<uint8_t>(1 << control.bit);

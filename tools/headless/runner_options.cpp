@@ -5,6 +5,7 @@
 const char* const kRunnerUsage =
     "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
     "                         [--dump-memory OUT.bin] [--wav OUT.wav]\n"
+    "                         [--load-state FILE] [--save-state FILE]\n"
     "\n"
     "Runs the emulator without a window, display or sound card, frame by frame on a\n"
     "simulated clock, and writes what it was asked for after the last frame.\n"
@@ -19,6 +20,8 @@ const char* const kRunnerUsage =
     "  --screenshot OUT.png   the 224 x 296 picture as a PNG\n"
     "  --dump-memory OUT.bin  the 65536 bytes of the Z80 address space\n"
     "  --wav OUT.wav          the sound, 800 mono samples per frame at 48000 Hz\n"
+    "  --load-state FILE      starts from a saved state, loaded before the first frame\n"
+    "  --save-state FILE      saves the state after the last frame\n"
     "  --help                 this text\n";
 
 namespace {
@@ -58,6 +61,10 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
             target = &options.memoryDump;
         } else if (name == "--wav") {
             target = &options.wav;
+        } else if (name == "--load-state") {
+            target = &options.loadState;
+        } else if (name == "--save-state") {
+            target = &options.saveState;
         } else {
             *error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
             return std::nullopt;

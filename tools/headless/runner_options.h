@@ -13,6 +13,8 @@ struct RunnerOptions {
     std::optional<std::string> screenshot;
     std::optional<std::string> memoryDump;
     std::optional<std::string> wav;
+    std::optional<std::string> loadState;
+    std::optional<std::string> saveState;
     bool help = false;
 };
 

@@ -27,4 +27,20 @@ HRESULT HeadlessPlatform::DirectSoundCreate(const void*, IDirectSound** directSo
     return createSoftDirectSound(*sound_, &faults_, &calls_, directSound);
 }
 
+// Rendering happens on this thread, between frames, so the mixer is never
+// running while these look at it.
+bool HeadlessPlatform::getSoundBufferPlayback(IDirectSoundBuffer* buffer, SoundBufferPlayback* playback) {
+    SoftSoundChannel* channel = softSoundChannel(buffer);
+    if (!channel || !playback) return false;
+    *playback = channel->savePlayback();
+    return true;
+}
+
+bool HeadlessPlatform::setSoundBufferPlayback(IDirectSoundBuffer* buffer, const SoundBufferPlayback& playback) {
+    SoftSoundChannel* channel = softSoundChannel(buffer);
+    if (!channel) return false;
+    channel->restorePlayback(playback);
+    return true;
+}
+
 }  // namespace platform

@@ -28,6 +28,8 @@ public:
     PerformanceCounter& performanceCounter() override;
     HRESULT DirectDrawCreate(const void* driver, IDirectDraw** directDraw, void* outer) override;
     HRESULT DirectSoundCreate(const void* device, IDirectSound** directSound, void* outer) override;
+    bool getSoundBufferPlayback(IDirectSoundBuffer* buffer, SoundBufferPlayback* playback) override;
+    bool setSoundBufferPlayback(IDirectSoundBuffer* buffer, const SoundBufferPlayback& playback) override;
 
     FaultInjector& faults() { return faults_; }
     CallLog& calls() { return calls_; }

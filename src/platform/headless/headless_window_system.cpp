@@ -85,6 +85,14 @@ bool HeadlessWindowSystem::ShowWindow(HWND window, int showCommand) {
     return wasVisible;
 }
 
+bool HeadlessWindowSystem::SetWindowTextA(HWND window, const char* text) {
+    calls_.record(std::string("SetWindowTextA ") + (text ? text : ""));
+    WindowRecord* record = lookUp(window);
+    if (record == nullptr || !record->alive) return false;
+    record->title = text ? text : "";
+    return true;
+}
+
 bool HeadlessWindowSystem::UpdateWindow(HWND window) {
     calls_.record("UpdateWindow");
     WindowRecord* record = lookUp(window);

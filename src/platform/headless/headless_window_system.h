@@ -78,6 +78,7 @@ public:
     bool DestroyWindow(HWND window) override;
     void BeginPaint(HWND window, PAINTSTRUCT* paint) override;
     void EndPaint(HWND window, const PAINTSTRUCT* paint) override;
+    bool SetWindowTextA(HWND window, const char* text) override;
 
     // --- Driving and inspecting -------------------------------------------
 

@@ -48,4 +48,8 @@ void SdlAudioOutput::callback(void* self, uint8_t* stream, int bytes) {
     output->system_->render(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
 }
 
+void SdlAudioOutput::lock() { SDL_LockAudioDevice(device_); }
+
+void SdlAudioOutput::unlock() { SDL_UnlockAudioDevice(device_); }
+
 }  // namespace platform

@@ -31,6 +31,11 @@ public:
     SoftSoundSystem& system() { return *system_; }
     uint32_t rate() const { return system_->outputRate(); }
 
+    // Holds the audio callback off between the two, so the mixer's side of a
+    // buffer can be read or replaced.
+    void lock();
+    void unlock();
+
 private:
     SdlAudioOutput() = default;
     static void callback(void* self, uint8_t* stream, int bytes);

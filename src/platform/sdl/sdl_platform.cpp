@@ -95,4 +95,24 @@ HRESULT SdlPlatform::DirectSoundCreate(const void* device, IDirectSound** direct
     return createSoftDirectSound(audio_->system(), nullptr, nullptr, directSound);
 }
 
+// The mixer runs on SDL's audio thread: it is held off while its side of the
+// buffer is read or replaced.
+bool SdlPlatform::getSoundBufferPlayback(IDirectSoundBuffer* buffer, SoundBufferPlayback* playback) {
+    SoftSoundChannel* channel = softSoundChannel(buffer);
+    if (!audio_ || !channel || !playback) return false;
+    audio_->lock();
+    *playback = channel->savePlayback();
+    audio_->unlock();
+    return true;
+}
+
+bool SdlPlatform::setSoundBufferPlayback(IDirectSoundBuffer* buffer, const SoundBufferPlayback& playback) {
+    SoftSoundChannel* channel = softSoundChannel(buffer);
+    if (!audio_ || !channel) return false;
+    audio_->lock();
+    channel->restorePlayback(playback);
+    audio_->unlock();
+    return true;
+}
+
 }  // namespace platform

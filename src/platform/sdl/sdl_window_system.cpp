@@ -166,6 +166,13 @@ int SdlWindowSystem::GetSystemMetrics(int index) {
     }
 }
 
+bool SdlWindowSystem::SetWindowTextA(HWND handle, const char* text) {
+    SDL_Window* sdl = sdlWindow(handle);
+    if (sdl == nullptr) return false;
+    SDL_SetWindowTitle(sdl, text != nullptr ? text : "");
+    return true;
+}
+
 bool SdlWindowSystem::ShowWindow(HWND handle, int showCommand) {
     SDL_Window* sdl = sdlWindow(handle);
     if (sdl == nullptr) return false;

@@ -71,6 +71,7 @@ public:
     bool WaitMessage() override;
 
     const SdlGamepads& gamepads() const { return gamepads_; }
+    bool SetWindowTextA(HWND window, const char* text) override;
 
 private:
     struct WindowClass {

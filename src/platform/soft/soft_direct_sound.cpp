@@ -110,6 +110,8 @@ public:
 
     DWORD Release() override;
 
+    SoftSoundChannel& channel() { return channel_; }
+
 private:
     template <typename... Args>
     std::optional<HRESULT> enter(const char* operation, Args... arguments) {
@@ -189,6 +191,11 @@ DWORD SoftSoundBuffer::Release() {
 }
 
 }  // namespace
+
+SoftSoundChannel* softSoundChannel(IDirectSoundBuffer* buffer) {
+    auto* soft = dynamic_cast<SoftSoundBuffer*>(buffer);
+    return soft ? &soft->channel() : nullptr;
+}
 
 HRESULT createSoftDirectSound(SoftSoundSystem& system, FaultInjector* faults, CallLog* calls,
                               IDirectSound** directSound) {

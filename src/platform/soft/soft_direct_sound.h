@@ -45,4 +45,7 @@ constexpr DWORD DSBFREQUENCY_ORIGINAL = 0;
 HRESULT createSoftDirectSound(SoftSoundSystem& system, FaultInjector* faults, CallLog* calls,
                               IDirectSound** directSound);
 
+// The channel behind a buffer made by createSoftDirectSound; null for any other buffer.
+SoftSoundChannel* softSoundChannel(IDirectSoundBuffer* buffer);
+
 }  // namespace platform

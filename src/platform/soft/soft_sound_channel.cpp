@@ -76,6 +76,41 @@ double SoftSoundChannel::playPosition() const {
     return static_cast<double>(sharedPosition_.load(std::memory_order_acquire)) / 4294967296.0;
 }
 
+SoundBufferPlayback SoftSoundChannel::savePlayback() const {
+    SoundBufferPlayback playback;
+    playback.playing = playing_;
+    playback.looping = looping_;
+    playback.rate = rate_;
+    playback.volume = volume_;
+    playback.pan = pan_;
+    playback.position = position_;
+    playback.gain = gain_;
+    playback.ended = ended_;
+    playback.restartPending = (serial_ & (~0u >> kSerialShift)) != seenSerial_;
+    return playback;
+}
+
+void SoftSoundChannel::restorePlayback(const SoundBufferPlayback& playback) {
+    constexpr uint32_t kSerialMask = ~0u >> kSerialShift;
+    playing_ = playback.playing;
+    looping_ = playback.looping;
+    // A fresh serial: whatever the mixer remembers of earlier plays is void.
+    ++serial_;
+    seenSerial_ = (playback.restartPending ? serial_ - 1 : serial_) & kSerialMask;
+    ended_ = playback.ended;
+    endedSerial_.store(ended_ && !playback.restartPending ? serial_ & kSerialMask : ~0u, std::memory_order_release);
+    playState_.store(serial_ << kSerialShift | (looping_ ? kLooping : 0) | (playing_ ? kPlaying : 0),
+                     std::memory_order_release);
+    setRate(playback.rate);
+    volume_ = playback.volume;
+    pan_ = playback.pan;
+    publishGain();
+    const uint64_t end = static_cast<uint64_t>(length_) << 32;
+    position_ = playback.position < end ? playback.position : 0;
+    sharedPosition_.store(position_, std::memory_order_release);
+    gain_ = playback.gain;
+}
+
 float SoftSoundChannel::readPeriodic(const float* lower, const float* upper, float upperWeight) const {
     constexpr int kFractionBits = 32 - 6;  // 64 table points per sample
     const uint32_t sample = static_cast<uint32_t>(position_ >> 32) % BandLimitedWave::kPeriod;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/soft/band_limited_wave.h"
+#include "platform/sound_buffer_playback.h"
 
 namespace platform {
 
@@ -50,6 +51,12 @@ public:
     void publishContent();
     // Where the mixer is in the buffer, in samples (with fraction).
     double playPosition() const;
+
+    // The whole playback, the mixer's side included, and its replacement.
+    // Only while no render is running (the headless backend renders on this
+    // thread; the SDL backend locks its audio device around these).
+    SoundBufferPlayback savePlayback() const;
+    void restorePlayback(const SoundBufferPlayback& playback);
 
     // --- audio thread ---
     // Adds `count` samples of this channel to `mix`.

@@ -1,0 +1,95 @@
+#include "emulator/emulator.h"
+
+#include <new>
+#include <utility>
+
+#include "board/board.h"
+#include "input/controls.h"
+#include "machine/machine.h"
+#include "platform/libretro/libretro_platform.h"
+#include "platform/soft/soft_direct_draw.h"
+#include "platform/soft/soft_sound_system.h"
+
+namespace {
+
+bool anEmulatorIsOpen = false;
+
+}  // namespace
+
+Emulator::Emulator()
+    : platform_(std::make_unique<platform::LibretroPlatform>()),
+      picture_(static_cast<size_t>(kPictureWidth) * kPictureHeight, 0),
+      sound_(kSamplesPerFrame, 0) {}
+
+std::unique_ptr<Emulator> Emulator::open(const std::string& romSet, std::string* error) {
+    if (anEmulatorIsOpen) {
+        *error = "the emulator is already running";
+        return nullptr;
+    }
+    std::unique_ptr<Emulator> emulator(new Emulator());
+    platform::WindowSystem& windows = emulator->platform_->windowSystem();
+    platform::HWND window = windows.CreateWindowExA(0, "", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    try {
+        emulator->machine_ = std::make_unique<Machine>(*emulator->platform_, window, romSet.c_str());
+    } catch (const char* message) {
+        *error = message;
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        *error = "Error allocating memory block";
+        return nullptr;
+    }
+    anEmulatorIsOpen = true;
+    return emulator;
+}
+
+Emulator::~Emulator() {
+    if (machine_ == nullptr) return;
+    machine_.reset();
+    anEmulatorIsOpen = false;
+}
+
+void Emulator::setInputs(const FrameInputs& inputs) {
+    inputs_ = inputs;
+    // The board's input bits, through the same table as the keyboard's keys.
+    using input::Control;
+    const std::pair<Control, bool> controls[] = {
+        {Control::Up, inputs.up},           {Control::Down, inputs.down},       {Control::Left, inputs.left},
+        {Control::Right, inputs.right},     {Control::Button1, inputs.button1}, {Control::Button2, inputs.button2},
+        {Control::Button3, inputs.button3},
+    };
+    for (const auto& [control, held] : controls) input::applyBoardInput(machine_->board->memory, control, held);
+}
+
+void Emulator::runFrame() {
+    platform_->beginFrame();
+    machine_->runFrame();
+    platform_->sound().render(sound_.data(), sound_.size());
+    takePicture();
+    ++framesRun_;
+}
+
+void Emulator::reset() { machine_->resetCpu(); }
+
+const uint8_t* Emulator::memory() const { return machine_->board->memory; }
+
+void Emulator::takePicture() {
+    const platform::SoftScreen& screen = platform_->screen();
+    const platform::PALETTEENTRY* palette = screen.palette();
+    uint32_t* out = picture_.data();
+    for (int y = 0; y < kPictureHeight; ++y) {
+        for (int x = 0; x < kPictureWidth; ++x) {
+            const platform::PALETTEENTRY& colour = palette[screen.pixel(x, y)];
+            *out++ = static_cast<uint32_t>(colour.peRed) << 16 | static_cast<uint32_t>(colour.peGreen) << 8 |
+                     colour.peBlue;
+        }
+    }
+}
+
+size_t Emulator::stateSize() const { return 0; }
+
+std::vector<uint8_t> Emulator::saveState() const { return {}; }
+
+bool Emulator::loadState(const uint8_t*, size_t, std::string* reason) {
+    if (reason != nullptr) *reason = "save states are not available in this build";
+    return false;
+}

@@ -1,0 +1,33 @@
+#include "platform/libretro/libretro_platform.h"
+
+#include "platform/libretro/step_counter.h"
+#include "platform/libretro/windowless_system.h"
+#include "platform/soft/soft_direct_draw.h"
+#include "platform/soft/soft_direct_sound.h"
+#include "platform/soft/soft_sound_system.h"
+
+namespace platform {
+
+LibretroPlatform::LibretroPlatform()
+    : windows_(std::make_unique<WindowlessSystem>()),
+      counter_(std::make_unique<StepCounter>()),
+      screen_(std::make_unique<SoftScreen>()),
+      sound_(std::make_unique<SoftSoundSystem>(kSoundOutputRate)) {}
+
+LibretroPlatform::~LibretroPlatform() = default;
+
+WindowSystem& LibretroPlatform::windowSystem() { return *windows_; }
+
+PerformanceCounter& LibretroPlatform::performanceCounter() { return *counter_; }
+
+HRESULT LibretroPlatform::DirectDrawCreate(const void*, IDirectDraw** directDraw, void*) {
+    return createSoftDirectDraw(*screen_, nullptr, nullptr, directDraw);
+}
+
+HRESULT LibretroPlatform::DirectSoundCreate(const void*, IDirectSound** directSound, void*) {
+    return createSoftDirectSound(*sound_, nullptr, nullptr, directSound);
+}
+
+void LibretroPlatform::beginFrame() { counter_->advanceFrame(); }
+
+}  // namespace platform

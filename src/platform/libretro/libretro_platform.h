@@ -1,0 +1,47 @@
+// The backend for a frontend that paces the emulator itself, one call per
+// frame (a libretro core inside its frontend): no windows and no message loop,
+// a counter that moves only when the frontend asks for the next frame, and the
+// in-memory display and sound devices, whose picture and samples the frontend
+// takes after each frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class SoftScreen;
+class SoftSoundSystem;
+class StepCounter;
+class WindowlessSystem;
+
+class LibretroPlatform : public Platform {
+public:
+    static constexpr uint32_t kSoundOutputRate = 48000;
+
+    LibretroPlatform();
+    ~LibretroPlatform() override;
+
+    WindowSystem& windowSystem() override;
+    PerformanceCounter& performanceCounter() override;
+    HRESULT DirectDrawCreate(const void* driver, IDirectDraw** directDraw, void* outer) override;
+    HRESULT DirectSoundCreate(const void* device, IDirectSound** directSound, void* outer) override;
+
+    // Moves the counter on by one frame period, so that the frame about to run
+    // finds its time already up and never waits.
+    void beginFrame();
+
+    SoftScreen& screen() { return *screen_; }
+    const SoftScreen& screen() const { return *screen_; }
+    SoftSoundSystem& sound() { return *sound_; }
+
+private:
+    std::unique_ptr<WindowlessSystem> windows_;
+    std::unique_ptr<StepCounter> counter_;
+    std::unique_ptr<SoftScreen> screen_;
+    std::unique_ptr<SoftSoundSystem> sound_;
+};
+
+}  // namespace platform

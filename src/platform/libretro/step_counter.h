@@ -1,0 +1,34 @@
+// A performance counter that the frontend moves on, one frame period at a time.
+// Each sample also moves it by one tick, so that a wait on the counter always
+// comes to an end by itself, whatever its reference.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/performance_counter.h"
+
+namespace platform {
+
+class StepCounter : public PerformanceCounter {
+public:
+    // Divisible by 60: a frame period is a whole number of ticks.
+    static constexpr int64_t kFrequency = 6000000;
+    static constexpr int64_t kTicksPerFrame = kFrequency / 60;
+
+    bool QueryPerformanceFrequency(int64_t* frequency) override {
+        *frequency = kFrequency;
+        return true;
+    }
+    bool QueryPerformanceCounter(int64_t* count) override {
+        *count = value_++;
+        return true;
+    }
+
+    void advanceFrame() { value_ += kTicksPerFrame; }
+    int64_t value() const { return value_; }
+
+private:
+    int64_t value_ = 0;
+};
+
+}  // namespace platform

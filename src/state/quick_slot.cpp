@@ -1,0 +1,43 @@
+#include "state/quick_slot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace state {
+
+fs::path stateDirectory(const char* xdgDataHome, const char* home, const char* appData) {
+    // A relative XDG_DATA_HOME is invalid and is ignored.
+    if (xdgDataHome != nullptr && xdgDataHome[0] != '\0' && fs::path(xdgDataHome).is_absolute())
+        return fs::path(xdgDataHome) / "kelvoran";
+    if (home != nullptr && home[0] != '\0') return fs::path(home) / ".local" / "share" / "kelvoran";
+    if (appData != nullptr && appData[0] != '\0') return fs::path(appData) / "kelvoran";
+    return {};
+}
+
+fs::path stateDirectory() {
+    return stateDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("APPDATA"));
+}
+
+std::string romSetName(const fs::path& romSet) {
+    std::error_code error;
+    fs::path path = romSet.empty() ? fs::path(".") : romSet;
+    fs::path absolute = fs::weakly_canonical(fs::absolute(path, error), error);
+    if (error) absolute = fs::absolute(path, error).lexically_normal();
+    // "roms/" names the folder "roms", not an empty last part.
+    if (!absolute.has_filename() && absolute.has_parent_path()) absolute = absolute.parent_path();
+    std::string name = absolute.filename().string();
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.size() > 4 && lower.ends_with(".zip")) name.resize(name.size() - 4);
+    return name.empty() ? "rom-set" : name;  // the root folder has no name
+}
+
+fs::path quickSlotPath(const fs::path& directory, const fs::path& romSet) {
+    return directory / (romSetName(romSet) + ".state");
+}
+
+}  // namespace state
