@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "input_script.h"
+#include "recording/input_script.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <charconv>
 
 const char* const kPlayerUsage =
-    "usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute] [--help] [--version]\n"
+    "usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
+    "                [--record FILE | --playback FILE] [--help] [--version]\n"
     "\n"
     "Runs the emulator on a ROM set: a folder holding the nine ROM files, or a .zip\n"
     "archive holding them at its root or in its one top folder (names in any case).\n"
@@ -13,6 +14,9 @@ const char* const kPlayerUsage =
     "  --window       run in a window that can be moved and resized\n"
     "  --scale N      show the picture N times its size, 1 to 16 (in a window; implies --window)\n"
     "  --mute         run without sound\n"
+    "  --record FILE  write what reaches the board (joystick, buttons, resets, turbo),\n"
+    "                 frame by frame, as a key script for kelvoran-headless --input\n"
+    "  --playback FILE  play such a key script back\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
@@ -61,7 +65,17 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
             name = argument.substr(0, equals);
             attached = argument.substr(equals + 1);
         }
-        if (attached && name != "--scale") return fail("option " + name + " takes no value");
+        const bool takesValue = name == "--scale" || name == "--record" || name == "--playback";
+        if (attached && !takesValue) return fail("option " + name + " takes no value");
+        std::string value;
+        if (takesValue) {
+            if (attached) {
+                value = *attached;
+            } else {
+                if (i + 1 >= arguments.size()) return fail(name + (name == "--scale" ? " needs a number" : " needs a file"));
+                value = arguments[++i];
+            }
+        }
 
         if (name == "--help" || name == "-h") {
             options.help = true;
@@ -73,14 +87,12 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
             options.window = true;
         } else if (name == "--fullscreen") {
             fullscreenGiven = true;
+        } else if (name == "--record" || name == "--playback") {
+            std::string& file = name == "--record" ? options.recordFile : options.playbackFile;
+            if (value.empty()) return fail(name + " needs a file");
+            if (!file.empty()) return fail(name + " given twice");
+            file = value;
         } else if (name == "--scale") {
-            std::string value;
-            if (attached) {
-                value = *attached;
-            } else {
-                if (i + 1 >= arguments.size()) return fail("--scale needs a number");
-                value = arguments[++i];
-            }
             if (!parseScale(value, &options.scale))
                 return fail("--scale needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" + value +
                             "'");
@@ -90,6 +102,8 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
         }
     }
     if (options.window && fullscreenGiven) return fail("--window and --fullscreen cannot be used together");
+    if (!options.recordFile.empty() && !options.playbackFile.empty())
+        return fail("--record and --playback cannot be used together");
     if (scaleGiven && fullscreenGiven) return fail("--scale is for a window and cannot be used with --fullscreen");
     if (scaleGiven) options.window = true;
     return options;

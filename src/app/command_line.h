@@ -1,5 +1,6 @@
 // The command line of the player's program, independent of any window system:
-//   kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute] [--help] [--version]
+//   kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]
+//            [--record FILE | --playback FILE] [--help] [--version]
 #pragma once
 
 #include <optional>
@@ -11,6 +12,8 @@ struct PlayerOptions {
     bool window = false;      // false: full screen
     int scale = 0;            // whole-number picture scale in a window; 0: the largest that fits
     bool mute = false;
+    std::string recordFile;    // key script to write; empty: none
+    std::string playbackFile;  // key script to play back; empty: none
     bool help = false;
     bool version = false;
 };

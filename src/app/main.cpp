@@ -1,12 +1,14 @@
 // The real program: the emulator on SDL, full screen or in a window, with the
-// keyboard and the sound of this machine, on the ROM set named on the command
-// line (or in the current directory).
+// keyboard, gamepads and the sound of this machine, on the ROM set named on the
+// command line (or in the current directory).
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/session_setup.h"
 #include "app/win_main.h"
 #include "board/program_stop.h"
 #include "platform/sdl/sdl_platform.h"
@@ -32,6 +34,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The key bindings, the screenshot folder, the recording or playback.
+    SessionOptions sessionOptions;
+    if (!options->recordFile.empty()) sessionOptions.recordFile = options->recordFile;
+    if (!options->playbackFile.empty()) sessionOptions.playbackFile = options->playbackFile;
+    ProgramSession session;
+    if (!setUpSession(session, sessionOptions, std::cerr)) return kStartupExitCode;
+
     platform::SdlSettings settings;
     settings.window = options->window;
     settings.scale = options->scale;
@@ -46,6 +55,9 @@ int main(int argc, char** argv) {
     setProgramStopListener([](const ProgramStop& stop) {
         std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
     });
-    return WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL,
-                   options->romSet.empty() ? nullptr : options->romSet.c_str());
+    appSession = &session;
+    const int exitCode = WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL,
+                                 options->romSet.empty() ? nullptr : options->romSet.c_str());
+    appSession = nullptr;
+    return exitCode;
 }

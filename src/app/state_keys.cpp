@@ -16,7 +16,6 @@ namespace {
 
 constexpr size_t kLargestStateFile = 16 * 1024 * 1024;  // far above any state; keeps a wrong file from filling memory
 constexpr int64_t kMessageSeconds = 3;
-constexpr LPARAM kRepeatBit = LPARAM{1} << 30;  // key was already down: an auto-repeat
 
 struct TitleMessage {
     HWND window = nullptr;
@@ -35,7 +34,9 @@ int64_t counterNow(int64_t* frequency) {
     return now;
 }
 
-void say(HWND window, const std::string& line, const std::string& title) {
+}  // namespace
+
+void showStateMessage(HWND window, const std::string& line, const std::string& title) {
     QuickSlotSettings& settings = quickSlotSettings();
     (settings.messages ? *settings.messages : std::cerr) << "kelvoran: " << line << "\n";
     if (appPlatform == nullptr || window == nullptr) return;
@@ -44,6 +45,8 @@ void say(HWND window, const std::string& line, const std::string& title) {
     int64_t frequency = 0;
     titleMessage = {window, counterNow(&frequency), true};
 }
+
+namespace {
 
 std::filesystem::path slotPath(std::string* error) {
     const QuickSlotSettings& settings = quickSlotSettings();
@@ -56,46 +59,40 @@ std::filesystem::path slotPath(std::string* error) {
     return state::quickSlotPath(directory, settings.romSet);
 }
 
-void saveQuickSlot(Machine& machine, HWND window) {
+}  // namespace
+
+bool saveQuickSlot(Machine& machine, HWND window) {
     std::string error;
     const std::filesystem::path path = slotPath(&error);
     std::error_code made;
     if (!path.empty()) std::filesystem::create_directories(path.parent_path(), made);
     if (!path.empty() && made) error = "cannot create " + path.parent_path().string() + ": " + made.message();
     if (error.empty() && state::writeFileAtomically(path.string(), saveMachineState(machine), &error)) {
-        say(window, "state saved to " + path.string(), "state saved");
-        return;
+        showStateMessage(window, "state saved to " + path.string(), "state saved");
+        return true;
     }
-    say(window, "state not saved: " + error, "state not saved");
+    showStateMessage(window, "state not saved: " + error, "state not saved");
+    return false;
 }
 
-void loadQuickSlot(Machine& machine, HWND window) {
+bool loadQuickSlot(Machine& machine, HWND window) {
     std::string error;
     const std::filesystem::path path = slotPath(&error);
     if (!path.empty()) {
         auto bytes = state::readRegularFile(path.string(), kLargestStateFile, &error);
         if (bytes && loadMachineState(machine, bytes->data(), bytes->size(), &error)) {
-            say(window, "state loaded from " + path.string(), "state loaded");
-            return;
+            showStateMessage(window, "state loaded from " + path.string(), "state loaded");
+            return true;
         }
         if (bytes) error = path.string() + ": " + error;
     }
-    say(window, "state not loaded: " + error, "state not loaded");
+    showStateMessage(window, "state not loaded: " + error, "state not loaded");
+    return false;
 }
-
-}  // namespace
 
 QuickSlotSettings& quickSlotSettings() {
     static QuickSlotSettings settings;
     return settings;
-}
-
-bool handleStateKey(Machine& machine, HWND window, UINT message, WPARAM key, LPARAM lParam) {
-    if (key != kSaveStateKey && key != kLoadStateKey) return false;
-    if (message != WM_KEYDOWN || (lParam & kRepeatBit) != 0) return true;
-    if (key == kSaveStateKey) saveQuickSlot(machine, window);
-    else loadQuickSlot(machine, window);
-    return true;
 }
 
 void expireStateMessage() {

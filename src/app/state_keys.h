@@ -1,10 +1,11 @@
-// The state keys: F5 saves the machine to the ROM set's quick slot, F8 loads
-// it back. What happened is said on stderr and, for a few seconds, in the
+// The quick slot behind the state keys: F5 (by default) saves the machine to the ROM set's quick slot, F8 loads
+// it back; the input module decides which keys those are. What happened is said on stderr and, for a few seconds, in the
 // window title.
 #pragma once
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 #include "platform/window_system.h"
 
@@ -22,9 +23,14 @@ struct QuickSlotSettings {
 // The process's settings, filled in by WinMain (and by tests).
 QuickSlotSettings& quickSlotSettings();
 
-// Handles a key press of F5 or F8 (not its auto-repeat); true when the key was one of them.
-bool handleStateKey(Machine& machine, platform::HWND window, platform::UINT message, platform::WPARAM key,
-                    platform::LPARAM lParam);
+// Saves the machine to the quick slot, or loads the slot back into it; each
+// says what happened. True when it was done. Between frames only.
+bool saveQuickSlot(Machine& machine, platform::HWND window);
+bool loadQuickSlot(Machine& machine, platform::HWND window);
+
+// Says `line` on stderr (or the settings' stream) and `title` in the window
+// title until expireStateMessage takes it down.
+void showStateMessage(platform::HWND window, const std::string& line, const std::string& title);
 
 // Once per frame: puts the window title back when the message has been up long enough.
 void expireStateMessage();

@@ -5,6 +5,7 @@
 
 #include "app/app_platform.h"
 #include "app/command_line.h"
+#include "app/program_session.h"
 #include "app/state_keys.h"
 #include "machine/machine.h"
 
@@ -62,11 +63,29 @@ private:
     Platform* previous_;
 };
 
+// The program's session for the length of one WinMain: the one its main set
+// up, or one with the default bindings.
+class SessionScope {
+public:
+    SessionScope() : previous_(appSession) {
+        if (appSession == nullptr) appSession = &fallback_;
+    }
+    ~SessionScope() { appSession = previous_; }
+    SessionScope(const SessionScope&) = delete;
+    SessionScope& operator=(const SessionScope&) = delete;
+
+private:
+    ProgramSession* previous_;
+    ProgramSession fallback_;
+};
+
 }  // namespace
 
 int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, const char*, int showCommand,
             const char* romDirectory) {
     AppPlatformScope scope(platform);
+    SessionScope sessionScope;
+    ProgramSession& session = *appSession;
     quickSlotSettings().romSet = romDirectory != nullptr ? romDirectory : "";
     WindowSystem& windows = platform.windowSystem();
 
@@ -96,18 +115,24 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
     }
     theMachine = machine;
 
-    // Every waiting message first; a frame only when the queue is empty.
+    // Every waiting message first; a frame only when the queue is empty and
+    // the program is not paused.
     MSG message{};
     for (;;) {
         if (windows.PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) break;
             windows.TranslateMessage(&message);
             windows.DispatchMessageA(&message);
-        } else {
+        } else if (session.paused()) {
+            windows.WaitMessage();
+            expireStateMessage();  // the title clears while paused too
+        } else if (session.beforeFrame(window)) {
             theMachine->runFrame();
+            session.afterFrame();
             expireStateMessage();
         }
     }
+    session.finish();
 
     if (theMachine != nullptr) {
         Machine* finished = theMachine;

@@ -1,26 +1,10 @@
 #include "app/app_platform.h"
-#include "app/key_table.h"
-#include "app/state_keys.h"
+#include "app/program_session.h"
 #include "app/win_main.h"
-#include "board/bus_handlers.h"
 #include "machine/machine.h"
+#include "platform/gamepad_messages.h"
 
 using namespace platform;
-
-namespace {
-
-// The emulator's own keys. Only while a Machine exists: before that (the
-// start-up failure box may still dispatch queued keys) they change nothing.
-void handleMachineKey(Machine& machine, UINT message, WPARAM key) {
-    if (boardMemory != nullptr && applyInputKey(boardMemory, message, key)) return;
-    if (key == kResetKey && message == WM_KEYDOWN) machine.resetCpu();  // every repeat resets again
-    if (key == kTurboKey) {
-        if (message == WM_KEYDOWN) machine.turboOn();
-        else machine.turboOff();
-    }
-}
-
-}  // namespace
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (appPlatform == nullptr) return 0;
@@ -40,13 +24,16 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
-        if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-            windows.PostMessageA(window, WM_CLOSE, 0, 0);
-            return 0;
-        }
-        if (theMachine != nullptr && !handleStateKey(*theMachine, window, message, wParam, lParam))
-            handleMachineKey(*theMachine, message, wParam);
+        // The keys are the session's; before there is a Machine (the start-up
+        // failure box may still dispatch queued keys) only the quit key acts.
+        if (appSession != nullptr && appSession->handleKey(window, message, wParam, lParam)) return 0;
         return windows.DefWindowProcA(window, message, wParam, lParam);
+    case WM_GAMEPAD_BUTTONDOWN:
+    case WM_GAMEPAD_BUTTONUP:
+    case WM_GAMEPAD_AXIS:
+    case WM_GAMEPAD_REMOVED:
+        if (appSession != nullptr) appSession->handleGamepad(window, message, wParam, lParam);
+        return 0;
     default:
         return windows.DefWindowProcA(window, message, wParam, lParam);
     }

@@ -1,9 +1,10 @@
 #include "emulator/emulator.h"
 
 #include <new>
+#include <utility>
 
-#include "app/key_table.h"
 #include "board/board.h"
+#include "input/controls.h"
 #include "machine/machine.h"
 #include "platform/libretro/libretro_platform.h"
 #include "platform/soft/soft_direct_draw.h"
@@ -50,18 +51,13 @@ Emulator::~Emulator() {
 void Emulator::setInputs(const FrameInputs& inputs) {
     inputs_ = inputs;
     // The board's input bits, through the same table as the keyboard's keys.
-    struct Control {
-        bool held;
-        platform::WPARAM key;
+    using input::Control;
+    const std::pair<Control, bool> controls[] = {
+        {Control::Up, inputs.up},           {Control::Down, inputs.down},       {Control::Left, inputs.left},
+        {Control::Right, inputs.right},     {Control::Button1, inputs.button1}, {Control::Button2, inputs.button2},
+        {Control::Button3, inputs.button3},
     };
-    const Control controls[] = {
-        {inputs.up, platform::VK_UP},       {inputs.down, platform::VK_DOWN}, {inputs.left, platform::VK_LEFT},
-        {inputs.right, platform::VK_RIGHT}, {inputs.button1, '1'},            {inputs.button2, '2'},
-        {inputs.button3, '3'},
-    };
-    for (const Control& control : controls)
-        applyInputKey(machine_->board->memory, control.held ? platform::WM_KEYDOWN : platform::WM_KEYUP,
-                      control.key);
+    for (const auto& [control, held] : controls) input::applyBoardInput(machine_->board->memory, control, held);
 }
 
 void Emulator::runFrame() {

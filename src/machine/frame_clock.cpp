@@ -52,3 +52,9 @@ void FrameClock::count(int32_t& displayedFrameRate) {
 void FrameClock::turboOn() { framePeriod = 0; }
 
 void FrameClock::turboOff() { framePeriod = normalFramePeriod; }
+
+void FrameClock::restart() {
+    counter_.QueryPerformanceCounter(&paceReference);
+    paceRemaining = framePeriod;
+    counter_.QueryPerformanceCounter(&rateReference);
+}

@@ -25,6 +25,9 @@ public:
     void count(int32_t& displayedFrameRate);  // publishes the rate once per second
     void turboOn();
     void turboOff();
+    // After a pause: the next frame gets a full period from now, and the time
+    // paused is left out of the frame-rate count.
+    void restart();
 
     int64_t counterFrequency = 0;
     int64_t rateNow = 0;

@@ -62,3 +62,9 @@ void Machine::turboOn() { clock.turboOn(); }
 void Machine::turboOff() { clock.turboOff(); }
 
 void Machine::resetCpu() { cpuDriver->reset(); }
+
+void Machine::pause() {
+    if (soundDevice != nullptr) soundDevice->stopVoices();
+}
+
+void Machine::resume() { clock.restart(); }

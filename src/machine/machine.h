@@ -28,6 +28,11 @@ public:
     void turboOn();
     void turboOff();
     void resetCpu();
+    // Pausing silences the voices (the next frame starts them again);
+    // resuming restarts the frame clock, so no frame is hurried or held back
+    // for the time spent paused.
+    void pause();
+    void resume();
 
     Board* board = nullptr;
     Renderer* renderer = nullptr;

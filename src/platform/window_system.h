@@ -109,6 +109,9 @@ public:
     virtual bool DestroyWindow(HWND window) = 0;
     virtual void BeginPaint(HWND window, PAINTSTRUCT* paint) = 0;
     virtual void EndPaint(HWND window, const PAINTSTRUCT* paint) = 0;
+    // Blocks until a message may be waiting, so a paused program does not spin.
+    // A backend that cannot block may return at once.
+    virtual bool WaitMessage() { return true; }
     // The window's title; false where the window is gone or has none to show.
     virtual bool SetWindowTextA(HWND, const char*) { return false; }
 

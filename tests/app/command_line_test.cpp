@@ -84,10 +84,37 @@ TEST(PlayerCommandLine, RefusedLinesGiveOneLineSayingWhy) {
 
 TEST(PlayerCommandLine, UsageShowsTheLineAndTheExitCodes) {
     const std::string usage = kPlayerUsage;
-    EXPECT_EQ(usage.rfind("usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute] [--help] [--version]\n", 0),
+    EXPECT_EQ(usage.rfind("usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
+                          "                [--record FILE | --playback FILE] [--help] [--version]\n",
+                          0),
               0u);
-    for (const char* option : {"--window", "--fullscreen", "--scale N", "--mute", "--help", "--version", ".zip"})
+    for (const char* option :
+         {"--window", "--fullscreen", "--scale N", "--mute", "--record FILE", "--playback FILE", "--help", "--version", ".zip"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(PlayerCommandLine, RecordingAndPlayback) {
+    std::string error;
+    auto options = parsePlayerOptions({"roms", "--record", "run.keys"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->romSet, "roms");
+    EXPECT_EQ(options->recordFile, "run.keys");
+    EXPECT_EQ(options->playbackFile, "");
+    options = parsePlayerOptions({"--playback=--odd.keys", "--mute"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->playbackFile, "--odd.keys");
+    EXPECT_TRUE(options->mute);
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--record"}, "--record needs a file"},
+        {{"--playback="}, "--playback needs a file"},
+        {{"--record", "a", "--record", "b"}, "--record given twice"},
+        {{"--record", "a", "--playback", "b"}, "--record and --playback cannot be used together"},
+    };
+    for (const auto& [line, reason] : refused) {
+        EXPECT_FALSE(parsePlayerOptions(line, &error)) << reason;
+        EXPECT_EQ(error, reason);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Stands in for the state keys in the tests of WinMain and WindowProc over
-// the stand-in Machine: F5 and F8 are taken and do nothing (saving and
-// loading are tested on the real machine in tests/state).
+// Stands in for the quick slot in the tests of WinMain and WindowProc over
+// the stand-in Machine: saving and loading do nothing (they are tested on the
+// real machine in tests/state).
 #include "app/state_keys.h"
 
 QuickSlotSettings& quickSlotSettings() {
@@ -8,8 +8,7 @@ QuickSlotSettings& quickSlotSettings() {
     return settings;
 }
 
-bool handleStateKey(Machine&, platform::HWND, platform::UINT, platform::WPARAM key, platform::LPARAM) {
-    return key == kSaveStateKey || key == kLoadStateKey;
-}
-
+bool saveQuickSlot(Machine&, platform::HWND) { return true; }
+bool loadQuickSlot(Machine&, platform::HWND) { return true; }
+void showStateMessage(platform::HWND, const std::string&, const std::string&) {}
 void expireStateMessage() {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_platform.h"
+#include "app/program_session.h"
 #include "app/win_main.h"
 #include "board/board.h"
 #include "board/bus_handlers.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         fake::reset();
         appPlatform = &platform;
+        appSession = &session;
         WNDCLASSEXA windowClass{};
         windowClass.lpfnWndProc = WindowProc;
         windowClass.lpszClassName = "WINDOW_CLASS";
@@ -39,12 +41,14 @@ protected:
         theMachine = nullptr;
         machine.reset();
         appPlatform = nullptr;
+        appSession = nullptr;
         fake::reset();
     }
     LRESULT key(UINT message, WPARAM virtualKey) { return WindowProc(window, message, virtualKey, 1); }
     std::vector<std::string> defaultCalls() const { return platform.calls.matching("DefWindowProcA"); }
 
     fake::TestPlatform platform;
+    ProgramSession session;
     HWND window = nullptr;
     std::unique_ptr<Machine> machine;
     uint8_t* memory = nullptr;
@@ -72,7 +76,11 @@ TEST_F(WindowProcTest, EachKeyDrivesExactlyItsOwnActiveLowBit) {
                 key(message, code);
                 for (int address : {0x5000, 0x5040, 0x5080, 0x50C0}) {
                     uint8_t expected = start;
+                    // A quick load writes every board input from what is held:
+                    // here nothing, as each key before went up again.
+                    const bool quickLoad = code == 0x77 && message == WM_KEYDOWN;
                     for (const Control& control : kControls) {
+                        if (quickLoad && control.address == address) expected |= static_cast<uint8_t>(1 << control.bit);
                         if (control.key != code || control.address != address) continue;
                         if (message == WM_KEYDOWN) expected &= static_cast<uint8_t>(~(1 << control.bit));
                         else expected |= static_cast<uint8_t>(1 << control.bit);

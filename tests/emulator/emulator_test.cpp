@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/key_table.h"
+#include "input/input_map.h"
 #include "board/board.h"
 #include "board/rom_set_fixture.h"
 #include "machine/machine.h"
@@ -78,8 +78,10 @@ public:
         machine_ = std::make_unique<Machine>(platform_, reinterpret_cast<HWND>(0x10), romDirectory);
     }
 
+    // The key as the program's default bindings take it.
     void press(WPARAM key, bool down) {
-        applyInputKey(machine_->board->memory, down ? WM_KEYDOWN : WM_KEYUP, key);
+        static const input::InputMap keys = input::InputMap::defaults();
+        input::applyBoardInput(machine_->board->memory, *keys.controlForKey(key), down);
     }
 
     void runFrame() {

@@ -87,6 +87,7 @@ SoundDevice::SoundDevice(Board* board, platform::HWND, platform::Platform&) : bo
 }
 SoundDevice::~SoundDevice() { script.events.push_back("~SoundDevice"); }
 void SoundDevice::updateVoices() { script.events.push_back("updateVoices"); }
+void SoundDevice::stopVoices() { script.events.push_back("stopVoices"); }
 
 Display::Display(platform::Platform& platform) : platform_(platform) {}
 Display::~Display() { script.events.push_back("~Display"); }

@@ -237,3 +237,39 @@ TEST(FrameClockTest, CountRestartsTheWindowAtThePublishingSample) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pause of ten seconds between frames, with and without the restart on
+// resume: without it the first frame after the pause is held back for the
+// whole pause; with it every frame after the pause lasts one period, none
+// less (no burst of frames to catch up), and the readout does not count the
+// pause as a slow second.
+TEST(FrameClockTest, RestartAfterAPauseGivesTheNextFramesOnePeriodEach) {
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restarted" : "not restarted");
+        Rig rig(600000, 1);
+        const int64_t period = rig.clock.normalFramePeriod;
+        for (int i = 0; i < 70; ++i) rig.frame(100);
+        const int32_t rateBefore = rig.displayedFrameRate;
+        ASSERT_EQ(rateBefore, 60);
+
+        rig.counter.value += 10 * rig.counter.frequency;  // paused
+        int64_t previous = rig.counter.value;
+        if (restart) rig.clock.restart();
+        for (int i = 0; i < 61; ++i) {
+            const int64_t end = rig.frame(100);
+            const int64_t length = end - previous;
+            if (restart) {
+                EXPECT_GE(length, period) << "frame " << i;
+                EXPECT_LE(length, period + 2) << "frame " << i;
+            } else if (i == 1) {
+                EXPECT_GT(length, 10 * rig.counter.frequency) << "the pause is paid for by a later frame";
+            }
+            previous = end;
+        }
+        if (restart) EXPECT_GE(rig.displayedFrameRate, 60);
+    }
+}
+
+}  // namespace

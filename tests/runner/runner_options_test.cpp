@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "input_script.h"
+#include "recording/input_script.h"
 #include "runner_options.h"
 
 using namespace platform;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board/rom_set_fixture.h"
-#include "headless/png_screenshot.h"
+#include "screenshot/png_screenshot.h"
 #include "machine/machine.h"
 #include "platform/headless/headless_counter.h"
 #include "platform/headless/headless_platform.h"

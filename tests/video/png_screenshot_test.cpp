@@ -1,6 +1,6 @@
 // The screenshot: the 224 x 296 top-left picture of the screen, through the
 // screen's palette, read back with libpng.
-#include "headless/png_screenshot.h"
+#include "screenshot/png_screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -388,8 +388,19 @@ void SdlWindowSystem::translateEvent(const SDL_Event& event) {
             return;
         }
         default:
+            // Gamepad messages go where the keys go.
+            if (const std::optional<GamepadMessage> pad = gamepads_.translate(event)) {
+                const HWND handle = inputWindow();
+                if (handle != nullptr) input_.push(MSG{handle, pad->message, pad->wParam, pad->lParam});
+            }
             return;
     }
+}
+
+bool SdlWindowSystem::WaitMessage() {
+    // The event stays in SDL's queue for the next PeekMessageA.
+    SDL_WaitEventTimeout(nullptr, 100);
+    return true;
 }
 
 bool SdlWindowSystem::TranslateMessage(const MSG* message) {

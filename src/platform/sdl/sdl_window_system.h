@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/message_queue.h"
+#include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/window_system.h"
 
@@ -81,6 +82,10 @@ public:
     bool DestroyWindow(HWND window) override;
     void BeginPaint(HWND window, PAINTSTRUCT* paint) override;
     void EndPaint(HWND window, const PAINTSTRUCT* paint) override;
+    // Waits (a tenth of a second at most) until SDL has an event.
+    bool WaitMessage() override;
+
+    const SdlGamepads& gamepads() const { return gamepads_; }
     bool SetWindowTextA(HWND window, const char* text) override;
 
 private:
@@ -119,6 +124,7 @@ private:
     HWND focus_ = nullptr;
     int cursorCount_ = 0;
     Observer* observer_ = nullptr;
+    SdlGamepads gamepads_;
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "png_screenshot.h"
+#include "screenshot/png_screenshot.h"
 
 #include <png.h>
 
@@ -28,13 +28,13 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool writeScreenshotPng(FILE* file, const std::string& name, const platform::SoftScreen& screen, std::string* error) {
+bool writeScreenshotPng(FILE* file, const std::string& name, const uint8_t* pixels, int pitch,
+                        const platform::PALETTEENTRY* palette, std::string* error) {
     // The picture in RGB, built before anything can jump.
     std::vector<png_byte> rgb(static_cast<size_t>(kScreenshotWidth) * kScreenshotHeight * 3);
-    const platform::PALETTEENTRY* palette = screen.palette();
     for (int y = 0; y < kScreenshotHeight; ++y) {
         for (int x = 0; x < kScreenshotWidth; ++x) {
-            const platform::PALETTEENTRY& colour = palette[screen.pixel(x, y)];
+            const platform::PALETTEENTRY& colour = palette[pixels[static_cast<size_t>(y) * pitch + x]];
             png_byte* out = &rgb[(static_cast<size_t>(y) * kScreenshotWidth + x) * 3];
             out[0] = colour.peRed;
             out[1] = colour.peGreen;
@@ -71,17 +71,26 @@ bool writeScreenshotPng(FILE* file, const std::string& name, const platform::Sof
     return true;
 }
 
-bool writeScreenshotPng(const std::string& path, const platform::SoftScreen& screen, std::string* error) {
+bool writeScreenshotPng(FILE* file, const std::string& name, const platform::SoftScreen& screen, std::string* error) {
+    return writeScreenshotPng(file, name, screen.picture(), platform::SoftScreen::kPitch, screen.palette(), error);
+}
+
+bool writeScreenshotPng(const std::string& path, const uint8_t* pixels, int pitch,
+                        const platform::PALETTEENTRY* palette, std::string* error) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         fail(error, "cannot open " + path + " for writing: " + std::strerror(errno));
         return false;
     }
-    bool written = writeScreenshotPng(file, path, screen, error);
+    bool written = writeScreenshotPng(file, path, pixels, pitch, palette, error);
     if (std::fclose(file) != 0 && written) {
         fail(error, "cannot finish " + path + ": " + std::strerror(errno));
         written = false;
     }
     if (!written) std::remove(path.c_str());
     return written;
+}
+
+bool writeScreenshotPng(const std::string& path, const platform::SoftScreen& screen, std::string* error) {
+    return writeScreenshotPng(path, screen.picture(), platform::SoftScreen::kPitch, screen.palette(), error);
 }

@@ -1,4 +1,4 @@
-#include "input_script.h"
+#include "recording/input_script.h"
 
 #include <algorithm>
 #include <cctype>

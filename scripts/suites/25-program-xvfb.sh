@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Suite: The program in a real X window: record, replay headless
+# The real program on an Xvfb display, played with keys typed through the X
+# server (xdotool): one of them rebound in the config file, a reset, F12 for a
+# screenshot, Escape. Its --record file, replayed by kelvoran-headless up to the
+# screenshot's frame, must draw the same picture above the frame-rate line.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-demo-rom-set >/dev/null
+
+work=$(mktemp -d)
+xvfb=
+program=
+cleanup() {
+  [[ -n $program ]] && kill "$program" 2>/dev/null || true
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody else is using.
+for number in $(seq 140 199); do
+  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || break
+done
+export DISPLAY=:$number
+Xvfb "$DISPLAY" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
+mkdir -p "$XDG_CONFIG_HOME/kelvoran"
+printf '[keys]\n1 = z\n' >"$XDG_CONFIG_HOME/kelvoran/kelvoran.ini"
+
+"$root/build/src/app/kelvoran" build/demo/roms --record "$work/run.keys" 2>"$work/stderr" &
+program=$!
+timeout 20 xdotool search --sync --name '^Kelvoran$' >/dev/null
+
+type_keys() {
+  xdotool keydown Right; sleep 0.4; xdotool keyup Right
+  xdotool keydown z; sleep 0.4; xdotool keyup z
+  xdotool key r; sleep 0.3
+  xdotool keydown Up; sleep 0.2; xdotool key F12; sleep 0.2; xdotool keyup Up
+  sleep 0.3
+  xdotool key Escape
+}
+type_keys
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+wait "$program"
+program=
+
+cat "$work/stderr"
+frame=$(sed -n 's/.*screenshot saved to .* (after frame \([0-9]*\)).*/\1/p' "$work/stderr")
+[[ -n $frame ]] || { echo "no screenshot was reported"; exit 1; }
+for line in 'down right' 'down 1' 'up 1' 'down r' 'down up' 'down escape'; do
+  grep -q " $line\$" "$work/run.keys" || { echo "the recording has no '$line':"; cat "$work/run.keys"; exit 1; }
+done
+
+# The replay up to the screenshot's frame.
+awk -v n="$frame" '/^#/ || $1 < n' "$work/run.keys" >"$work/upto.keys"
+build/tools/headless/kelvoran-headless --rom-dir build/demo/roms --frames "$frame" --input "$work/upto.keys" \
+  --screenshot "$work/replay.png"
+
+playfield() { convert "$1" -crop 224x288+0+0 +repage rgb:-; }
+if cmp -s <(playfield "$work/pictures/kelvoran/kelvoran-0001.png") <(playfield "$work/replay.png"); then
+  echo "the replay after frame $frame draws the program's screenshot"
+else
+  echo "the replay after frame $frame draws another picture than the program's screenshot"
+  exit 1
+fi

@@ -1,0 +1,257 @@
+#include "app/program_session.h"
+
+#include <cstdio>
+
+#include "app/app_platform.h"
+#include "app/state_keys.h"
+#include "board/board.h"
+#include "machine/machine.h"
+#include "platform/gamepad_messages.h"
+#include "screenshot/png_screenshot.h"
+#include "screenshot/screenshot_folder.h"
+
+using namespace platform;
+using input::Control;
+using input::InputSource;
+
+ProgramSession* appSession = nullptr;
+
+namespace {
+
+constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;  // a held key's repeat
+
+void appPlatformPostClose(HWND window) {
+    if (appPlatform != nullptr) appPlatform->windowSystem().PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+// The picture the last frame drew, through the display's palette.
+bool writeMachineScreenshot(Machine& machine, const std::string& path, std::string* error) {
+    IDirectDrawSurface* surface = machine.display.offscreenSurface;
+    if (surface == nullptr) {
+        *error = "there is no picture to save";
+        return false;
+    }
+    DDSURFACEDESC description{};
+    description.dwSize = sizeof description;
+    if (surface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr) != DD_OK || description.lpSurface == nullptr) {
+        *error = "the picture cannot be read just now";
+        return false;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(kScreenshotWidth) * kScreenshotHeight);
+    const auto* source = static_cast<const uint8_t*>(description.lpSurface);
+    for (int y = 0; y < kScreenshotHeight; ++y) {
+        for (int x = 0; x < kScreenshotWidth; ++x)
+            pixels[static_cast<size_t>(y) * kScreenshotWidth + x] = source[static_cast<size_t>(y) * description.lPitch + x];
+    }
+    surface->Unlock(description.lpSurface);
+    return writeScreenshotPng(path, pixels.data(), kScreenshotWidth, machine.display.paletteEntries, error);
+}
+
+}  // namespace
+
+ProgramSession::ProgramSession() : map_(input::InputMap::defaults()) {}
+
+ProgramSession::~ProgramSession() = default;
+
+void ProgramSession::setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
+
+void ProgramSession::setPlayback(std::vector<ScriptedKey> keys) {
+    player_ = std::make_unique<ScriptPlayer>(std::move(keys));
+}
+
+void ProgramSession::report(const std::string& text) const {
+    if (reporter_) reporter_(text);
+    else std::fprintf(stderr, "kelvoran: %s\n", text.c_str());
+}
+
+bool ProgramSession::handleKey(HWND window, UINT message, WPARAM key, LPARAM lParam) {
+    const std::optional<Control> control = map_.controlForKey(key);
+    if (!control) return false;
+    const bool down = message == WM_KEYDOWN;
+    // The quit key works even before there is a machine.
+    if (*control == Control::Quit) {
+        if (!down) return false;
+        appPlatformPostClose(window);
+        return true;
+    }
+    if (theMachine == nullptr) return false;
+    act(window, *control, down, down && (lParam & kKeyWasDown) != 0,
+        InputSource{InputSource::Kind::Key, 0, static_cast<int32_t>(key)}, Origin::Player);
+    return false;
+}
+
+void ProgramSession::handleGamepad(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (theMachine == nullptr) return;
+    const int32_t pad = gamepadOf(wParam);
+    const int code = gamepadCodeOf(wParam);
+    switch (message) {
+        case WM_GAMEPAD_BUTTONDOWN:
+        case WM_GAMEPAD_BUTTONUP: {
+            if (code >= input::kGamepadButtonCount) return;
+            const std::optional<Control> control = map_.controlForButton(static_cast<input::GamepadButton>(code));
+            if (!control) return;
+            const bool down = message == WM_GAMEPAD_BUTTONDOWN;
+            if (*control == Control::Quit) {
+                if (down) appPlatformPostClose(window);
+                return;
+            }
+            act(window, *control, down, false, InputSource{InputSource::Kind::PadButton, pad, code}, Origin::Player);
+            return;
+        }
+        case WM_GAMEPAD_AXIS: {
+            if (code > static_cast<int>(input::StickAxis::Y) || scriptDrivesBoard()) return;
+            const bool wasHeld[4] = {state_.held(Control::Up), state_.held(Control::Left), state_.held(Control::Right),
+                                     state_.held(Control::Down)};
+            std::set<Control> changed;
+            // While paused the stick can let go of a direction but not take one.
+            state_.moveStick(pad, static_cast<input::StickAxis>(code), static_cast<int>(lParam), map_.deadZone(),
+                             !paused_, &changed);
+            for (Control direction : changed) syncBoardInput(direction, wasHeld[static_cast<int>(direction)]);
+            return;
+        }
+        case WM_GAMEPAD_REMOVED: {
+            bool wasHeld[input::kControlCount] = {};
+            for (int c = 0; c < input::kControlCount; ++c) wasHeld[c] = state_.held(static_cast<Control>(c));
+            std::set<Control> changed;
+            state_.dropDevice(pad, &changed);
+            for (Control control : changed) {
+                if (input::isBoardInput(control)) syncBoardInput(control, wasHeld[static_cast<int>(control)]);
+                else if (control == Control::Turbo && !state_.held(Control::Turbo)) act(window, control, false, false, {}, Origin::Player);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void ProgramSession::act(HWND window, Control control, bool down, bool repeat, InputSource source, Origin origin) {
+    Machine& machine = *theMachine;
+    const bool fromPlayer = origin == Origin::Player;
+    if (input::isBoardInput(control) || control == Control::Reset) {
+        if (fromPlayer && scriptDrivesBoard()) return;
+    }
+    // While paused only pause, quit and the state keys act, and letting go of
+    // a key still counts (it would be stuck down otherwise).
+    const bool pauseProof = control == Control::Pause || control == Control::Save || control == Control::Load;
+    if (paused_ && down && !pauseProof) return;
+
+    if (input::isBoardInput(control)) {
+        const bool wasHeld = state_.held(control);
+        if (down) state_.press(control, source);
+        else state_.release(control, source);
+        syncBoardInput(control, wasHeld);
+        return;
+    }
+    switch (control) {
+        case Control::Reset:
+            if (!down) return;
+            machine.resetCpu();  // every repeat resets again
+            if (recorder_) recorder_->record(framesRun_, Control::Reset, true);
+            return;
+        case Control::Turbo: {
+            if (down) state_.press(control, source);
+            else state_.release(control, source);
+            // Letting go of the key always gives the normal frame period back.
+            if (down) machine.turboOn();
+            else if (!state_.held(control)) machine.turboOff();
+            const bool held = state_.held(control);
+            if (held != turboHeld_ && recorder_) recorder_->record(framesRun_, Control::Turbo, held);
+            turboHeld_ = held;
+            return;
+        }
+        case Control::Pause:
+            if (down && !repeat) togglePause();
+            return;
+        case Control::Screenshot:
+            if (down && !repeat) takeScreenshot();
+            return;
+        case Control::Save:
+            if (down && !repeat) saveQuickSlot(machine, window);
+            return;
+        case Control::Load:
+            if (down && !repeat) quickLoad(window);
+            return;
+        case Control::Quit:
+            if (down) appPlatformPostClose(window);
+            return;
+        default:
+            return;
+    }
+}
+
+void ProgramSession::quickLoad(HWND window) {
+    // The run is being written down or played back frame by frame; a load
+    // would put the machine where the script cannot follow.
+    if (recorder_ || scriptDrivesBoard()) {
+        showStateMessage(window, std::string("state not loaded: not while ") +
+                                     (recorder_ ? "recording (--record)" : "playing back (--playback)"),
+                         "state not loaded");
+        return;
+    }
+    if (!loadQuickSlot(*theMachine, window)) return;
+    // The input bytes came back as they were at the save; what is held now counts.
+    for (int c = 0; c < input::kControlCount; ++c) {
+        const auto control = static_cast<Control>(c);
+        if (input::isBoardInput(control)) syncBoardInput(control, state_.held(control));
+    }
+}
+
+void ProgramSession::syncBoardInput(Control control, bool wasHeld) {
+    const bool held = state_.held(control);
+    // Written every time, so a key let go that was never seen going down
+    // still leaves its bit set.
+    input::applyBoardInput(theMachine->board->memory, control, held);
+    if (held != wasHeld && recorder_) recorder_->record(framesRun_, control, held);
+}
+
+void ProgramSession::togglePause() {
+    paused_ = !paused_;
+    if (paused_) {
+        theMachine->pause();
+        report("paused (P goes on)");
+    } else {
+        theMachine->resume();
+    }
+}
+
+void ProgramSession::takeScreenshot() {
+    if (screenshotFolder_.empty()) return;
+    std::string error;
+    const std::optional<std::string> path = screenshot::createNextScreenshotFile(screenshotFolder_, &error);
+    if (path && writeMachineScreenshot(*theMachine, *path, &error)) {
+        report("screenshot saved to " + *path + " (after frame " + std::to_string(framesRun_) + ")");
+        return;
+    }
+    if (path) std::remove(path->c_str());
+    report("screenshot not saved: " + error);
+}
+
+bool ProgramSession::beforeFrame(HWND window) {
+    if (!player_ || theMachine == nullptr) return true;
+    bool quit = false;
+    player_->deliverBefore(framesRun_, [&](Control control, bool down) {
+        if (control == Control::Quit) {
+            if (down) quit = true;
+            return;
+        }
+        act(window, control, down, false, InputSource{InputSource::Kind::Script, 0, static_cast<int32_t>(control)},
+            Origin::Script);
+    });
+    if (quit) {
+        appPlatformPostClose(window);
+        return false;
+    }
+    if (player_->finished() && !playbackAnnounced_) {
+        playbackAnnounced_ = true;
+        report("playback finished before frame " + std::to_string(framesRun_) + "; the controls are yours");
+    }
+    return true;
+}
+
+void ProgramSession::finish() {
+    if (!recorder_) return;
+    std::string error;
+    if (!recorder_->finish(framesRun_, &error)) report(error);
+    recorder_.reset();
+}

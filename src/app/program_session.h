@@ -1,0 +1,85 @@
+// What the running program adds around the machine: the key and gamepad
+// bindings, what is held, pause, the screenshot key, recording and playback.
+// WindowProc hands it the key and gamepad messages; the message loop asks it
+// before each frame. Everything here happens between frames.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "input/input_map.h"
+#include "input/input_state.h"
+#include "platform/window_system.h"
+#include "recording/input_recorder.h"
+#include "recording/script_player.h"
+
+class Machine;
+
+class ProgramSession {
+public:
+    ProgramSession();
+    ~ProgramSession();
+
+    input::InputMap& inputMap() { return map_; }
+    // Records from the first frame on; the file gets its end in finish().
+    void setRecorder(std::unique_ptr<InputRecorder> recorder);
+    // The script drives the board's inputs and the reset; the player's keys
+    // for them are ignored until it has delivered its last line.
+    void setPlayback(std::vector<ScriptedKey> keys);
+    // Without a folder the screenshot key does nothing.
+    void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
+    // Where the program's short reports go (default: stderr).
+    void setReporter(std::function<void(const std::string&)> reporter) { reporter_ = std::move(reporter); }
+
+    // A WM_KEYDOWN or WM_KEYUP. True when the key was the quit key going down,
+    // which WindowProc answers without default processing.
+    bool handleKey(platform::HWND window, platform::UINT message, platform::WPARAM key, platform::LPARAM lParam);
+    // One of the gamepad messages (platform/gamepad_messages.h).
+    void handleGamepad(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
+                       platform::LPARAM lParam);
+
+    bool paused() const { return paused_; }
+    // Delivers what the playback script has for the next frame. False when the
+    // script ends the run there (the window is asked to close; no frame runs).
+    bool beforeFrame(platform::HWND window);
+    void afterFrame() { ++framesRun_; }
+    int64_t framesRun() const { return framesRun_; }
+    // The run is over: the recording is closed with its end mark.
+    void finish();
+
+private:
+    enum class Origin { Player, Script };
+
+    void act(platform::HWND window, input::Control control, bool down, bool repeat, input::InputSource source,
+             Origin origin);
+    // Writes a board input's bit from what holds it, and records a change.
+    void syncBoardInput(input::Control control, bool wasHeld);
+    // Refused while recording or playing back; after a load the board's
+    // inputs are those held now, not those held at the save.
+    void quickLoad(platform::HWND window);
+    void togglePause();
+    void takeScreenshot();
+    bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
+    void report(const std::string& text) const;
+
+    input::InputMap map_;
+    input::InputState state_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::unique_ptr<ScriptPlayer> player_;
+    bool playbackAnnounced_ = false;
+    std::string screenshotFolder_;
+    std::function<void(const std::string&)> reporter_;
+    bool paused_ = false;
+    bool turboHeld_ = false;
+    int64_t framesRun_ = 0;
+};
+
+// The session of the running program, set by its main before WinMain. Null
+// (the headless runner, the tests): WinMain uses a session of its own with
+// the default bindings.
+extern ProgramSession* appSession;

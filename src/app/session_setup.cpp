@@ -1,0 +1,40 @@
+#include "app/session_setup.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "input/input_config.h"
+#include "screenshot/screenshot_folder.h"
+
+bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err) {
+    if (options.recordFile && options.playbackFile) {
+        err << "kelvoran: --record and --playback cannot be used together\n";
+        return false;
+    }
+    const std::string configPath = input::defaultConfigPath();
+    if (!configPath.empty()) {
+        for (const std::string& message : input::loadInputConfig(configPath, session.inputMap()))
+            err << "kelvoran: " << message << "\n";
+    }
+    session.setScreenshotFolder(screenshot::defaultScreenshotFolder());
+
+    if (options.playbackFile) {
+        std::string error;
+        auto keys = readInputScript(*options.playbackFile, std::numeric_limits<int64_t>::max(), &error);
+        if (!keys) {
+            err << "kelvoran: cannot play back " << *options.playbackFile << "\n" << error << "\n";
+            return false;
+        }
+        session.setPlayback(std::move(*keys));
+    }
+    if (options.recordFile) {
+        std::string error;
+        auto recorder = InputRecorder::open(*options.recordFile, &error);
+        if (!recorder) {
+            err << "kelvoran: " << error << "\n";
+            return false;
+        }
+        session.setRecorder(std::move(recorder));
+    }
+    return true;
+}

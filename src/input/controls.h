@@ -1,0 +1,52 @@
+// What a key or a gamepad button can drive: one of the board's seven inputs or
+// one of the program's actions. Each has the name the config file and the key
+// script use for it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace input {
+
+enum class Control {
+    // The board's inputs: active-low bits of the input bytes.
+    Up,
+    Left,
+    Right,
+    Down,
+    Button1,
+    Button2,
+    Button3,
+    // The program's actions.
+    Reset,
+    Turbo,
+    Pause,
+    Save,
+    Load,
+    Screenshot,
+    Quit,
+};
+
+constexpr int kControlCount = static_cast<int>(Control::Quit) + 1;
+
+constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
+
+// Where a board input lives: its byte and the mask of its bit.
+struct BoardInputBit {
+    uint16_t address;
+    uint8_t mask;
+};
+
+// Only for board inputs.
+BoardInputBit boardInputBit(Control control);
+
+// Writes a board input's bit into the board's memory: cleared while held
+// (active low), set otherwise; the other bits stay as they are.
+void applyBoardInput(uint8_t* memory, Control control, bool held);
+
+std::string_view controlName(Control control);
+// Case-insensitive; nothing for an unknown name.
+std::optional<Control> controlByName(std::string_view name);
+
+}  // namespace input

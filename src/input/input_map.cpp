@@ -1,0 +1,63 @@
+#include "input/input_map.h"
+
+#include <algorithm>
+
+namespace input {
+
+InputMap InputMap::defaults() {
+    InputMap map;
+    map.keys_[index(Control::Up)] = {0x26};
+    map.keys_[index(Control::Left)] = {0x25};
+    map.keys_[index(Control::Right)] = {0x27};
+    map.keys_[index(Control::Down)] = {0x28};
+    map.keys_[index(Control::Button1)] = {'1'};
+    map.keys_[index(Control::Button2)] = {'2'};
+    map.keys_[index(Control::Button3)] = {'3'};
+    map.keys_[index(Control::Reset)] = {'R'};
+    map.keys_[index(Control::Turbo)] = {'U'};
+    map.keys_[index(Control::Pause)] = {'P'};
+    map.keys_[index(Control::Save)] = {0x74};        // F5
+    map.keys_[index(Control::Load)] = {0x77};        // F8
+    map.keys_[index(Control::Screenshot)] = {0x7B};  // F12
+    map.keys_[index(Control::Quit)] = {0x1B};        // Escape
+
+    map.buttons_[index(Control::Up)] = {GamepadButton::DpadUp};
+    map.buttons_[index(Control::Left)] = {GamepadButton::DpadLeft};
+    map.buttons_[index(Control::Right)] = {GamepadButton::DpadRight};
+    map.buttons_[index(Control::Down)] = {GamepadButton::DpadDown};
+    map.buttons_[index(Control::Button1)] = {GamepadButton::Start};
+    map.buttons_[index(Control::Button2)] = {GamepadButton::A};
+    map.buttons_[index(Control::Button3)] = {GamepadButton::Back};
+    return map;
+}
+
+std::optional<Control> InputMap::controlForKey(platform::WPARAM key) const {
+    for (int c = 0; c < kControlCount; ++c) {
+        if (std::ranges::find(keys_[c], key) != keys_[c].end()) return static_cast<Control>(c);
+    }
+    return std::nullopt;
+}
+
+std::optional<Control> InputMap::controlForButton(GamepadButton button) const {
+    for (int c = 0; c < kControlCount; ++c) {
+        if (std::ranges::find(buttons_[c], button) != buttons_[c].end()) return static_cast<Control>(c);
+    }
+    return std::nullopt;
+}
+
+void InputMap::bindKeys(Control control, const std::vector<platform::WPARAM>& keys) {
+    for (auto& bound : keys_) {
+        std::erase_if(bound, [&](platform::WPARAM key) { return std::ranges::find(keys, key) != keys.end(); });
+    }
+    keys_[index(control)] = keys;
+}
+
+void InputMap::bindButtons(Control control, const std::vector<GamepadButton>& buttons) {
+    for (auto& bound : buttons_) {
+        std::erase_if(bound,
+                      [&](GamepadButton button) { return std::ranges::find(buttons, button) != buttons.end(); });
+    }
+    buttons_[index(control)] = buttons;
+}
+
+}  // namespace input

@@ -1,0 +1,18 @@
+// Names for keyboard keys, as the config file writes them, and the virtual-key
+// codes the window system gives key messages.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/win32_types.h"
+
+namespace input {
+
+// Case-insensitive ("F12", "f12"); nothing for an unknown name.
+std::optional<platform::WPARAM> keyByName(std::string_view name);
+// The name of a virtual key; "0x.." for a key without one.
+std::string keyName(platform::WPARAM key);
+
+}  // namespace input

@@ -1,0 +1,77 @@
+#include "screenshot/screenshot_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace screenshot {
+
+namespace {
+
+constexpr const char* kPrefix = "kelvoran-";
+constexpr const char* kSuffix = ".png";
+
+// The number in a name of ours, or -1.
+long numberOf(const std::string& name) {
+    const std::string prefix = kPrefix, suffix = kSuffix;
+    if (name.size() <= prefix.size() + suffix.size()) return -1;
+    if (name.compare(0, prefix.size(), prefix) != 0) return -1;
+    if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return -1;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::strtol(digits.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+std::string defaultScreenshotFolder() {
+    const char* pictures = std::getenv("XDG_PICTURES_DIR");
+    if (pictures != nullptr && pictures[0] == '/') return std::string(pictures) + "/kelvoran";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return {};
+    return std::string(home) + "/Pictures/kelvoran";
+}
+
+std::optional<std::string> createNextScreenshotFile(const std::string& folder, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    fs::create_directories(folder, failure);
+    if (failure) {
+        *error = "cannot make the folder " + folder + ": " + failure.message();
+        return std::nullopt;
+    }
+    long next = 1;
+    for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end; entry.increment(failure)) {
+        const long number = numberOf(entry->path().filename().string());
+        if (number >= next) next = number + 1;
+    }
+    if (failure) {
+        *error = "cannot read the folder " + folder + ": " + failure.message();
+        return std::nullopt;
+    }
+    // Another program may take a number between the listing and the creation:
+    // then the next one is tried.
+    for (int attempt = 0; attempt < 1000 && next <= 999999999; ++attempt, ++next) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%04ld%s", kPrefix, next, kSuffix);
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            *error = "cannot create " + path + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+    }
+    *error = "no free screenshot name in " + folder;
+    return std::nullopt;
+}
+
+}  // namespace screenshot

@@ -1,0 +1,20 @@
+// Where the screenshot key puts its pictures: numbered files in one folder,
+// never replacing a file that is already there.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace screenshot {
+
+// $XDG_PICTURES_DIR/kelvoran when that is set to an absolute path, otherwise
+// ~/Pictures/kelvoran; empty when neither gives a place.
+std::string defaultScreenshotFolder();
+
+// Makes the folder if need be and creates the next free file, named
+// kelvoran-NNNN.png with a number above every one already in the folder. The
+// file is created empty and exclusively, so two programs at once never get the
+// same one. Nothing, with a reason in *error, when it cannot.
+std::optional<std::string> createNextScreenshotFile(const std::string& folder, std::string* error);
+
+}  // namespace screenshot

@@ -1,0 +1,142 @@
+// The config file, line by line: what a good line binds, and for each kind of
+// bad line the message with its line number, the line left out, and the rest
+// of the file still applied.
+#include "input/input_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "input/key_names.h"
+
+using namespace input;
+
+namespace {
+
+struct Applied {
+    InputMap map = InputMap::defaults();
+    std::vector<std::string> messages;
+};
+
+Applied apply(const std::string& text) {
+    Applied applied;
+    FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    applied.messages = applyInputConfig(file, "kelvoran.ini", applied.map);
+    std::fclose(file);
+    return applied;
+}
+
+std::vector<platform::WPARAM> keys(std::initializer_list<const char*> names) {
+    std::vector<platform::WPARAM> codes;
+    for (const char* name : names) codes.push_back(*keyByName(name));
+    return codes;
+}
+
+// Each case: a line 2 between two good lines, the message it gives (empty
+// for a good line), and what the map holds afterwards.
+struct LineCase {
+    const char* name;
+    std::string line;
+    std::string message;  // a part of the one message expected, "" for none
+};
+
+const LineCase kLineCases[] = {
+    {"good", "pause = space, kp5", ""},
+    {"good_gamepad_section_case", "[GamePad]\nPAUSE = Guide", ""},
+    {"unknown_control", "jump = space", "kelvoran.ini:2: unknown control 'jump'"},
+    {"unknown_key", "pause = space, hyperspace", "kelvoran.ini:2: unknown key 'hyperspace'"},
+    {"unknown_button", "[gamepad]\npause = z", "kelvoran.ini:3: unknown gamepad button 'z'"},
+    {"duplicate_control", "up = w\nup = i", "kelvoran.ini:3: 'up' was already given on line 2"},
+    {"key_on_two_controls", "pause = w\nturbo = w", "kelvoran.ini:3: key 'w' is already bound to 'pause' on line 2"},
+    {"unknown_section", "[joystick]\nup = w", "kelvoran.ini:3: unknown section [joystick]"},
+    {"not_name_value", "pause space", "kelvoran.ini:2: not a 'name = value' line"},
+    {"open_section", "[keys", "kelvoran.ini:2: a section heading without its ']'"},
+    {"bad_dead_zone", "[gamepad]\ndeadzone = lots", "kelvoran.ini:3: deadzone wants a whole number"},
+};
+
+class ConfigLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ConfigLineTest, BadLinesAreReportedAndLeftOutTheRestApplies) {
+    const LineCase& c = GetParam();
+    const Applied applied = apply("[keys]\n" + c.line + "\n[keys]\nscreenshot = f11\n");
+    if (c.message.empty()) {
+        EXPECT_TRUE(applied.messages.empty()) << applied.messages.front();
+    } else {
+        ASSERT_EQ(applied.messages.size(), 1u) << (applied.messages.empty() ? "" : applied.messages[1]);
+        EXPECT_NE(applied.messages[0].find(c.message), std::string::npos) << applied.messages[0];
+        EXPECT_NE(applied.messages[0].find("line ignored"), std::string::npos) << applied.messages[0];
+    }
+    // The line after a bad one still applies.
+    EXPECT_EQ(applied.map.keysFor(Control::Screenshot), keys({"f11"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ConfigLineTest, testing::ValuesIn(kLineCases),
+                         [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+// A bad line changes nothing, even where part of it was good; a good line
+// replaces the control's keys and takes its keys off the controls that had
+// them by default.
+TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
+    const Applied applied = apply(
+        "; my keys\n"
+        "[keys]\n"
+        "up = w, up\n"
+        "left = a, hyperspace\n"  // bad: left keeps its arrow
+        "reset = u\n"             // U leaves turbo
+        "quit =\n"                // no quit key at all
+        "[gamepad]\n"
+        "1 = a\n"                 // A leaves button 2
+        "pause = start\n"         // start leaves button 1
+        "deadzone = 12000\n");
+    ASSERT_EQ(applied.messages.size(), 1u);
+    EXPECT_NE(applied.messages[0].find("kelvoran.ini:4:"), std::string::npos);
+    const InputMap& map = applied.map;
+    EXPECT_EQ(map.keysFor(Control::Up), keys({"w", "up"}));
+    EXPECT_EQ(map.keysFor(Control::Left), keys({"left"}));
+    EXPECT_EQ(map.keysFor(Control::Reset), keys({"u"}));
+    EXPECT_TRUE(map.keysFor(Control::Turbo).empty());
+    EXPECT_TRUE(map.keysFor(Control::Quit).empty());
+    EXPECT_EQ(map.controlForKey(*keyByName("escape")), std::nullopt);
+    EXPECT_EQ(map.buttonsFor(Control::Button1), std::vector<GamepadButton>{GamepadButton::A});
+    EXPECT_TRUE(map.buttonsFor(Control::Button2).empty());
+    EXPECT_EQ(map.controlForButton(GamepadButton::Start), Control::Pause);
+    EXPECT_EQ(map.deadZone(), 12000);
+    // Untouched controls keep their defaults.
+    EXPECT_EQ(map.keysFor(Control::Screenshot), keys({"f12"}));
+    EXPECT_EQ(map.buttonsFor(Control::Button3), std::vector<GamepadButton>{GamepadButton::Back});
+}
+
+// A line longer than the reader takes is one bad line, not two half lines.
+TEST(InputConfigTest, AnOverlongLineIsOneBadLine) {
+    const Applied applied = apply("[keys]\npause = p" + std::string(300, ' ') + ", = , turbo = x\nreset = t\n");
+    ASSERT_EQ(applied.messages.size(), 1u);
+    EXPECT_NE(applied.messages[0].find("kelvoran.ini:2: longer than"), std::string::npos) << applied.messages[0];
+    EXPECT_EQ(applied.map.keysFor(Control::Reset), keys({"t"}));
+    EXPECT_EQ(applied.map.keysFor(Control::Turbo), keys({"u"}));
+}
+
+TEST(InputConfigTest, AMissingFileIsNoErrorAFolderIsReported) {
+    InputMap map = InputMap::defaults();
+    EXPECT_TRUE(loadInputConfig("/nonexistent/kelvoran.ini", map).empty());
+    const std::vector<std::string> messages = loadInputConfig("/tmp", map);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("not a regular file"), std::string::npos);
+}
+
+TEST(InputConfigTest, ThePathFollowsXdgConfigHome) {
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string restore = saved != nullptr ? saved : "";
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    setenv("XDG_CONFIG_HOME", "/etc/xdg-test", 1);
+    EXPECT_EQ(defaultConfigPath(), "/etc/xdg-test/kelvoran/kelvoran.ini");
+    setenv("XDG_CONFIG_HOME", "relative/path", 1);  // not absolute: ignored
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(defaultConfigPath(), "/home/player/.config/kelvoran/kelvoran.ini");
+    if (saved != nullptr) setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", home.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// Runs of the program's own WinMain and message loop on the headless window
+// system, played by a "player" who presses remapped keys, resets, pauses for
+// seconds of real time and quits, recorded with --record's recorder. The
+// recording, replayed by kelvoran-headless --input, must give the same memory,
+// the same sound and the same picture above the frame-rate line. Pause and
+// the screenshot key in the same loop.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "app/program_session.h"
+#include "app/win_main.h"
+#include "board/board.h"
+#include "headless_runner.h"
+#include "machine/machine.h"
+#include "platform/headless/headless_counter.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_window_system.h"
+#include "platform/soft/soft_direct_draw.h"
+#include "platform/soft/soft_sound_system.h"
+#include "video/png_reader.h"
+
+using namespace platform;
+using input::Control;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kSamplesPerFrame = HeadlessPlatform::kSoundOutputRate / 60;
+constexpr int kPlayfieldRows = 288;  // the frame-rate digits sit below
+
+// One thing the player does before a frame: a key, or time passing while paused.
+struct Step {
+    int64_t frame;
+    UINT message;  // WM_KEYDOWN, WM_KEYUP, or 0: let `seconds` pass on the counter
+    WPARAM key;
+    int64_t seconds = 0;
+    bool repeat = false;  // a held key's repeat
+};
+
+struct RunResult {
+    std::vector<uint8_t> memory;
+    std::vector<uint8_t> picture;  // 224 x 288 pixels, RGB
+    std::vector<int16_t> samples;
+    int64_t frames = 0;
+    std::vector<int64_t> frameEnds;  // the counter after each frame
+};
+
+std::vector<uint8_t> playfield(const SoftScreen& screen) {
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < kPlayfieldRows; ++y) {
+        for (int x = 0; x < 224; ++x) {
+            const PALETTEENTRY& colour = screen.palette()[screen.pixel(x, y)];
+            rows.insert(rows.end(), {colour.peRed, colour.peGreen, colour.peBlue});
+        }
+    }
+    return rows;
+}
+
+// Plays `steps` through the message loop the way the headless runner paces
+// frames: after each frame its sound is rendered, then that frame's steps are
+// delivered one by one, then the counter moves on so the frame's wait ends.
+class Player {
+public:
+    Player(HeadlessPlatform& platform, ProgramSession& session, std::vector<Step> steps)
+        : platform_(platform), session_(session), steps_(std::move(steps)) {
+        platform_.counter().setAutoAdvance(1);
+    }
+
+    void onIdle() {
+        const int64_t frames = session_.framesRun();
+        if (frames > heard_) {
+            result.frameEnds.push_back(platform_.counter().value());
+            const size_t at = result.samples.size();
+            result.samples.resize(at + kSamplesPerFrame);
+            platform_.sound().render(result.samples.data() + at, kSamplesPerFrame);
+            heard_ = frames;
+        }
+        if (next_ < steps_.size() && steps_[next_].frame <= frames) {
+            const Step& step = steps_[next_++];
+            if (step.message == WM_KEYDOWN && step.key == VK_ESCAPE) capture(frames);
+            if (step.message == 0) {
+                // Real time passes while paused; the sound card goes on asking
+                // for sound, and gets silence.
+                platform_.counter().advance(step.seconds * platform_.counter().frequency());
+                // (The mixer fades a stopped voice out over a few
+                // milliseconds; from then on it must be silent.)
+                if (renderWhilePaused) {
+                    std::vector<int16_t> paused(kSamplesPerFrame * 60 * step.seconds);
+                    platform_.sound().render(paused.data(), paused.size());
+                    pausedSilent = std::all_of(paused.begin() + kSamplesPerFrame, paused.end(),
+                                               [](int16_t s) { return s == 0; });
+                    pausedSound = std::any_of(paused.begin(), paused.end(), [](int16_t s) { return s != 0; });
+                }
+            } else if (step.repeat) {
+                platform_.windowSystem().PostMessageA(platform_.window().newestWindow(), step.message, step.key,
+                                                      1 | (LPARAM{1} << 30));
+            } else {
+                platform_.window().postKey(step.message, step.key);
+            }
+            return;
+        }
+        platform_.counter().advance(platform_.counter().frequency() / 240);
+    }
+
+    RunResult result;
+    bool renderWhilePaused = false;
+    bool pausedSilent = false;
+    bool pausedSound = false;
+
+private:
+    void capture(int64_t frames) {
+        result.memory.assign(theMachine->board->memory, theMachine->board->memory + 65536);
+        result.picture = playfield(platform_.screen());
+        result.frames = frames;
+    }
+
+    HeadlessPlatform& platform_;
+    ProgramSession& session_;
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    int64_t heard_ = 0;
+};
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<int16_t> wavSamples(const fs::path& path) {
+    const std::vector<uint8_t> bytes = readFile(path);
+    std::vector<int16_t> samples;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return samples;
+}
+
+class ProgramSessionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("kelvoran-record-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // The program's run with a recording, as the player plays it.
+    RunResult recordRun(const std::vector<Step>& steps, ProgramSession& session, bool renderWhilePaused = false) {
+        std::string error;
+        auto recorder = InputRecorder::open((folder / "run.keys").string(), &error);
+        EXPECT_TRUE(recorder) << error;
+        session.setRecorder(std::move(recorder));
+        session.setReporter([](const std::string&) {});
+
+        HeadlessPlatform platform;
+        platform.calls().setEnabled(false);
+        Player player(platform, session, steps);
+        player.renderWhilePaused = renderWhilePaused;
+        platform.window().setIdleHook([&player] { player.onIdle(); });
+        appSession = &session;
+        EXPECT_EQ(WinMain(platform, nullptr, nullptr, "", SW_SHOWNORMAL, KELVORAN_DEMO_ROM_DIR), 0);
+        appSession = nullptr;
+        pausedSilent = player.pausedSilent;
+        pausedSound = player.pausedSound;
+        return player.result;
+    }
+
+    RunResult replay(int64_t frames) {
+        std::ostringstream out, err;
+        const int code = runHeadlessMain(
+            {"--rom-dir", KELVORAN_DEMO_ROM_DIR, "--frames", std::to_string(frames + 5), "--input",
+             (folder / "run.keys").string(), "--dump-memory", (folder / "replay.bin").string(), "--screenshot",
+             (folder / "replay.png").string(), "--wav", (folder / "replay.wav").string()},
+            out, err);
+        EXPECT_EQ(code, 0) << err.str();
+        RunResult result;
+        result.memory = readFile(folder / "replay.bin");
+        result.samples = wavSamples(folder / "replay.wav");
+        RgbImage image;
+        EXPECT_TRUE(readRgbPng((folder / "replay.png").string(), &image));
+        result.picture.assign(image.rgb.begin(), image.rgb.begin() + 224 * kPlayfieldRows * 3);
+        return result;
+    }
+
+    fs::path folder;
+    bool pausedSilent = false;
+    bool pausedSound = false;
+};
+
+// The player's part of a run: remapped keys, a pause with keys pressed and
+// let go during it, resets, turbo, quitting.
+const std::vector<Step> kSteps = {
+    {3, WM_KEYDOWN, VK_RIGHT},  {9, WM_KEYDOWN, VK_UP},     {12, WM_KEYUP, VK_RIGHT},
+    {14, WM_KEYDOWN, 'Z'},      {14, WM_KEYDOWN, 'Z'},      {30, WM_KEYUP, 'Z'},
+    {31, WM_KEYDOWN, '1'},      {31, WM_KEYUP, '1'},        // unbound now: nothing happens
+    {40, WM_KEYDOWN, 'P'},      {40, WM_KEYUP, 'P'},        // paused ...
+    {40, WM_KEYDOWN, VK_LEFT},  {40, 0, 0, 5},              // ... a key pressed is ignored, seconds pass
+    {40, WM_KEYDOWN, '2'},      {40, WM_KEYUP, VK_UP},      // letting go still counts
+    {40, WM_KEYDOWN, 'P'},      {40, WM_KEYUP, 'P'},        // ... and on
+    {45, WM_KEYDOWN, '3'},      {52, WM_KEYDOWN, 'R'},      {52, WM_KEYDOWN, 'R'},
+    {60, WM_KEYUP, '3'},        {61, WM_KEYDOWN, 'U'},      {70, WM_KEYUP, 'U'},
+    {75, WM_KEYDOWN, '2'},      {90, WM_KEYUP, '2'},        {96, WM_KEYDOWN, VK_ESCAPE},
+};
+
+// The player's own bindings: Z for button 1, and 1 for nothing. The recording
+// must speak of the board, not of the keys.
+void rebind(ProgramSession& session) { session.inputMap().bindKeys(Control::Button1, {'Z'}); }
+
+TEST_F(ProgramSessionTest, ReplayingARecordingRepeatsTheRun) {
+    ProgramSession session;
+    rebind(session);
+    const RunResult recorded = recordRun(kSteps, session);
+    ASSERT_EQ(recorded.frames, 96);
+    ASSERT_EQ(recorded.samples.size(), 96 * kSamplesPerFrame);
+
+    std::ifstream script(folder / "run.keys");
+    const std::string text{std::istreambuf_iterator<char>(script), {}};
+    EXPECT_NE(text.find("14 down 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("40 up up\n"), std::string::npos) << "a key let go while paused counts from the next frame\n" << text;
+    EXPECT_EQ(text.find("left"), std::string::npos) << "keys pressed while paused do nothing\n" << text;
+    EXPECT_NE(text.find("96 down escape\n"), std::string::npos) << text;
+
+    const RunResult replayed = replay(recorded.frames);
+    EXPECT_TRUE(replayed.memory == recorded.memory);
+    EXPECT_TRUE(replayed.samples == recorded.samples);
+    EXPECT_TRUE(replayed.picture == recorded.picture);
+}
+
+// The sound card goes on asking for sound during the pause: it gets silence,
+// and no frame runs; after the pause the voices come back.
+TEST_F(ProgramSessionTest, PauseRunsNoFramesAndIsSilent) {
+    ProgramSession session;
+    rebind(session);
+    const RunResult recorded = recordRun(kSteps, session, true);
+    EXPECT_EQ(recorded.frames, 96);
+    EXPECT_TRUE(pausedSound) << "the demo plays before the pause";
+    EXPECT_TRUE(pausedSilent);
+    // On the headless counter (1 MHz): the frame after the pause lasts one
+    // period from the resume, and so do those after it; the pause is neither
+    // caught up nor paid for.
+    const int64_t period = 1000000 / 60;
+    ASSERT_GE(recorded.frameEnds.size(), 60u);
+    EXPECT_GE(recorded.frameEnds[40] - recorded.frameEnds[39], 5 * 1000000 + period);
+    for (int f = 41; f < 60; ++f) {
+        EXPECT_GE(recorded.frameEnds[f] - recorded.frameEnds[f - 1], period) << f;
+        EXPECT_LE(recorded.frameEnds[f] - recorded.frameEnds[f - 1], period + 10) << f;
+    }
+    const auto resumed = recorded.samples.begin() + 40 * kSamplesPerFrame;
+    EXPECT_TRUE(std::any_of(resumed, resumed + 6 * kSamplesPerFrame, [](int16_t s) { return s != 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+// F12 after 30 frames writes the picture kelvoran-headless --frames 30
+// --screenshot writes, byte for byte, under the next free number; a held key's
+// repeats take no more pictures, and no file already there is replaced.
+TEST_F(ProgramSessionTest, ScreenshotKeySavesNumberedPicturesLikeTheRunner) {
+    const fs::path pictures = folder / "pictures";
+    fs::create_directories(pictures);
+    {
+        std::ofstream(pictures / "kelvoran-0007.png") << "mine";
+        std::ofstream(pictures / "kelvoran-12.png.txt") << "not a picture of ours";
+    }
+    ProgramSession session;
+    session.setScreenshotFolder(pictures.string());
+    constexpr WPARAM kF12 = 0x7B;
+    recordRun({{30, WM_KEYDOWN, kF12}, {30, WM_KEYUP, kF12}, {40, WM_KEYDOWN, kF12}, {40, WM_KEYDOWN, kF12, 0, true},
+               {41, WM_KEYDOWN, VK_ESCAPE}},
+              session);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(runHeadlessMain({"--rom-dir", KELVORAN_DEMO_ROM_DIR, "--frames", "30", "--screenshot",
+                               (folder / "runner.png").string()},
+                              out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(readFile(pictures / "kelvoran-0007.png"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(readFile(pictures / "kelvoran-0008.png"), readFile(folder / "runner.png"));
+    EXPECT_TRUE(fs::exists(pictures / "kelvoran-0009.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 4);
+}
+
+}  // namespace
