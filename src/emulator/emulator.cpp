@@ -4,10 +4,12 @@
 
 #include "app/key_table.h"
 #include "board/board.h"
+#include "cpu/core_state.h"
 #include "machine/machine.h"
 #include "platform/libretro/libretro_platform.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "platform/soft/soft_sound_system.h"
+#include "state/machine_state.h"
 
 namespace {
 
@@ -37,6 +39,11 @@ std::unique_ptr<Emulator> Emulator::open(const std::string& romSet, std::string*
         *error = "Error allocating memory block";
         return nullptr;
     }
+    // The CPU's two cycle counters are process-wide and go into saved states:
+    // a machine opened again starts them from zero, as one in a new process
+    // does, so the same frames give the same state bytes.
+    cpuElapsedCycles(1);
+    cpu::cyclesRemaining = 0;
     anEmulatorIsOpen = true;
     return emulator;
 }
@@ -89,11 +96,19 @@ void Emulator::takePicture() {
     }
 }
 
-size_t Emulator::stateSize() const { return 0; }
+size_t Emulator::stateSize() const { return machineStateSize(*machine_); }
 
-std::vector<uint8_t> Emulator::saveState() const { return {}; }
+std::vector<uint8_t> Emulator::saveState() const { return saveMachineState(*machine_); }
 
-bool Emulator::loadState(const uint8_t*, size_t, std::string* reason) {
-    if (reason != nullptr) *reason = "save states are not available in this build";
-    return false;
+bool Emulator::loadState(const uint8_t* data, size_t size, std::string* reason) {
+    std::string why;
+    bool loaded = false;
+    if (data == nullptr)
+        why = "no state given";
+    else if (size < stateSize())
+        why = "truncated";
+    else
+        loaded = loadMachineState(*machine_, data, size, &why);
+    if (!loaded && reason != nullptr) *reason = why;
+    return loaded;
 }
