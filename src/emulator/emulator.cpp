@@ -4,6 +4,7 @@
 
 #include "app/key_table.h"
 #include "board/board.h"
+#include "board/bus_handlers.h"
 #include "cpu/core_state.h"
 #include "machine/machine.h"
 #include "platform/libretro/libretro_platform.h"
@@ -30,6 +31,15 @@ std::unique_ptr<Emulator> Emulator::open(const std::string& romSet, std::string*
     std::unique_ptr<Emulator> emulator(new Emulator());
     platform::WindowSystem& windows = emulator->platform_->windowSystem();
     platform::HWND window = windows.CreateWindowExA(0, "", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    // The CPU's cycle counters, the board's interrupt latch and vector and the
+    // frame-rate figure are process-wide and go into saved states: a machine
+    // opened again starts them as one in a new process does, so the same
+    // frames give the same picture, sound and state bytes.
+    cpuElapsedCycles(1);
+    cpu::cyclesRemaining = 0;
+    frameInterruptLatch = 1;
+    interruptVector = 0;
+    displayedFrameRate = 0;
     try {
         emulator->machine_ = std::make_unique<Machine>(*emulator->platform_, window, romSet.c_str());
     } catch (const char* message) {
@@ -39,11 +49,6 @@ std::unique_ptr<Emulator> Emulator::open(const std::string& romSet, std::string*
         *error = "Error allocating memory block";
         return nullptr;
     }
-    // The CPU's two cycle counters are process-wide and go into saved states:
-    // a machine opened again starts them from zero, as one in a new process
-    // does, so the same frames give the same state bytes.
-    cpuElapsedCycles(1);
-    cpu::cyclesRemaining = 0;
     anEmulatorIsOpen = true;
     return emulator;
 }

@@ -4,7 +4,7 @@
 // their size depend on the machine alone.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
