@@ -228,10 +228,10 @@ else
 fi
 
 # --- Run-ahead -----------------------------------------------------------------
-# Two frames of run-ahead: every frame RetroArch saves a state, runs ahead
-# unseen, shows the frame two ahead and loads the state back. Only a state that
-# loads exactly keeps the shown pictures the unbroken run's, two frames on, and
-# the sound the unbroken run's.
+# Two frames of run-ahead: every frame RetroArch runs one frame unheard and
+# unseen, saves a state, runs on to the frame two ahead, which it shows and
+# plays, and loads the state back. Only a state that loads exactly keeps every
+# shown picture and every frame's sound the unbroken run's, two frames on.
 cp retroarch.cfg runahead.cfg
 cat >>runahead.cfg <<EOF
 run_ahead_enabled = "true"
@@ -247,10 +247,54 @@ if [ "$(wc -l <runahead.md5)" != "$frames" ]; then
   fail "run-ahead: $(wc -l <runahead.md5) frames recorded, not $frames"; show runahead.log "run.ahead\|state"
 elif ! cmp -s <(tail -n +3 unbroken.md5) <(head -n $((frames - 2)) runahead.md5); then
   fail "run-ahead: the pictures are not the unbroken run's two frames ahead"; show runahead.log "run.ahead\|state"
-elif ! cmp -s runahead.raw unbroken.raw; then
-  fail "run-ahead: the sound differs from the unbroken run's"
+elif ! cmp -s -n $(((frames - 2) * bytes_per_frame)) -i $((2 * bytes_per_frame)):0 unbroken.raw runahead.raw; then
+  fail "run-ahead: the sound is not the unbroken run's two frames ahead"
 else
-  pass "run-ahead of two frames: every picture is the unbroken run's two frames on, the sound the same"
+  pass "run-ahead of two frames: every picture and every frame's sound is the unbroken run's two frames on"
+fi
+
+# --- Rewind -------------------------------------------------------------------
+# Rewind on, a state every frame; thirty one-frame REWIND presses through
+# standard input. Every recorded picture must be one of the unbroken run's, in
+# its order, each step either the next frame or a step back; and the presses
+# must have stepped back.
+cp commands.cfg rewind.cfg
+cat >>rewind.cfg <<EOF
+rewind_enable = "true"
+rewind_granularity = "1"
+rewind_buffer_size = "20"
+EOF
+mkfifo rewind-commands
+(
+  exec 3>rewind-commands
+  sleep 1.5
+  for ((i = 0; i < 30; i++)); do echo REWIND >&3; sleep 0.02; done
+  sleep 10
+) &
+feeder=$!
+HOME=$work/home XDG_CONFIG_HOME=$work/home MESA_SHADER_CACHE_DISABLE=true \
+  timeout 60 retroarch --verbose --config="$work/rewind.cfg" -L "$work/cores/kelvoran_libretro.so" "$content" \
+  --max-frames=$frames --record="$work/rewind.mkv" --recordconfig="$work/record.cfg" \
+  <rewind-commands >rewind.log 2>&1 || true
+kill "$feeder" 2>/dev/null || true
+wait "$feeder" 2>/dev/null || true
+frame_hashes rewind.mkv >rewind.md5 || true
+# "unknown N" or "jump N" (recorded frame N is none of the unbroken run's, or
+# more than one frame on from the one before), else "ok STEPS_BACK".
+read -r verdict detail < <(awk '
+  NR == FNR { index_of[$1] = FNR; next }
+  !($1 in index_of) { print "unknown", FNR - 1; bad = 1; exit }
+  { i = index_of[$1]; if (FNR > 1 && i > last + 1) { print "jump", FNR - 1; bad = 1; exit }
+    if (FNR > 1 && i <= last) back++; last = i }
+  END { if (!bad) print "ok", back + 0 }' unbroken.md5 rewind.md5)
+if [ "$(wc -l <rewind.md5)" != "$frames" ]; then
+  fail "rewind: $(wc -l <rewind.md5) frames recorded, not $frames"; show rewind.log "rewind\|state"
+elif [ "$verdict" != ok ]; then
+  fail "rewind: recorded frame $detail is $verdict against the unbroken run"
+elif [ "$detail" -eq 0 ]; then
+  fail "rewind: the REWIND presses never stepped back"; show rewind.log "rewind\|state"
+else
+  pass "rewind: $detail steps back, every picture one of the unbroken run's, in its order"
 fi
 }
 if grep -q '^savestate = "true"' info/kelvoran_libretro.info; then

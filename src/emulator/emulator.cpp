@@ -4,11 +4,14 @@
 #include <utility>
 
 #include "board/board.h"
+#include "board/bus_handlers.h"
+#include "cpu/core_state.h"
 #include "input/controls.h"
 #include "machine/machine.h"
 #include "platform/libretro/libretro_platform.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "platform/soft/soft_sound_system.h"
+#include "state/machine_state.h"
 
 namespace {
 
@@ -29,6 +32,15 @@ std::unique_ptr<Emulator> Emulator::open(const std::string& romSet, std::string*
     std::unique_ptr<Emulator> emulator(new Emulator());
     platform::WindowSystem& windows = emulator->platform_->windowSystem();
     platform::HWND window = windows.CreateWindowExA(0, "", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    // The CPU's cycle counters, the board's interrupt latch and vector and the
+    // frame-rate figure are process-wide and go into saved states: a machine
+    // opened again starts them as one in a new process does, so the same
+    // frames give the same picture, sound and state bytes.
+    cpuElapsedCycles(1);
+    cpu::cyclesRemaining = 0;
+    frameInterruptLatch = 1;
+    interruptVector = 0;
+    displayedFrameRate = 0;
     try {
         emulator->machine_ = std::make_unique<Machine>(*emulator->platform_, window, romSet.c_str());
     } catch (const char* message) {
@@ -85,11 +97,19 @@ void Emulator::takePicture() {
     }
 }
 
-size_t Emulator::stateSize() const { return 0; }
+size_t Emulator::stateSize() const { return machineStateSize(*machine_); }
 
-std::vector<uint8_t> Emulator::saveState() const { return {}; }
+std::vector<uint8_t> Emulator::saveState() const { return saveMachineState(*machine_); }
 
-bool Emulator::loadState(const uint8_t*, size_t, std::string* reason) {
-    if (reason != nullptr) *reason = "save states are not available in this build";
-    return false;
+bool Emulator::loadState(const uint8_t* data, size_t size, std::string* reason) {
+    std::string why;
+    bool loaded = false;
+    if (data == nullptr)
+        why = "no state given";
+    else if (size < stateSize())
+        why = "truncated";
+    else
+        loaded = loadMachineState(*machine_, data, size, &why);
+    if (!loaded && reason != nullptr) *reason = why;
+    return loaded;
 }

@@ -150,7 +150,7 @@ RETRO_API void retro_run() {
 RETRO_API size_t retro_serialize_size() { return emulator != nullptr ? emulator->stateSize() : 0; }
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
-    if (emulator == nullptr) return false;
+    if (emulator == nullptr || data == nullptr) return false;
     std::vector<uint8_t> state = emulator->saveState();
     if (state.empty() || state.size() > size) return false;
     std::memcpy(data, state.data(), state.size());

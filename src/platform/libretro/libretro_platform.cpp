@@ -28,6 +28,22 @@ HRESULT LibretroPlatform::DirectSoundCreate(const void*, IDirectSound** directSo
     return createSoftDirectSound(*sound_, nullptr, nullptr, directSound);
 }
 
+// The frontend calls in on one thread, and the mixer renders only inside
+// runFrame, so it is never running while these look at it.
+bool LibretroPlatform::getSoundBufferPlayback(IDirectSoundBuffer* buffer, SoundBufferPlayback* playback) {
+    SoftSoundChannel* channel = softSoundChannel(buffer);
+    if (!channel || !playback) return false;
+    *playback = channel->savePlayback();
+    return true;
+}
+
+bool LibretroPlatform::setSoundBufferPlayback(IDirectSoundBuffer* buffer, const SoundBufferPlayback& playback) {
+    SoftSoundChannel* channel = softSoundChannel(buffer);
+    if (!channel) return false;
+    channel->restorePlayback(playback);
+    return true;
+}
+
 void LibretroPlatform::beginFrame() { counter_->advanceFrame(); }
 
 }  // namespace platform

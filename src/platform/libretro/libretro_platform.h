@@ -28,6 +28,10 @@ public:
     PerformanceCounter& performanceCounter() override;
     HRESULT DirectDrawCreate(const void* driver, IDirectDraw** directDraw, void* outer) override;
     HRESULT DirectSoundCreate(const void* device, IDirectSound** directSound, void* outer) override;
+    // The mixer's place in each voice buffer, so that a saved state carries it
+    // and the sound after a load is the unbroken run's.
+    bool getSoundBufferPlayback(IDirectSoundBuffer* buffer, SoundBufferPlayback* playback) override;
+    bool setSoundBufferPlayback(IDirectSoundBuffer* buffer, const SoundBufferPlayback& playback) override;
 
     // Moves the counter on by one frame period, so that the frame about to run
     // finds its time already up and never waits.
