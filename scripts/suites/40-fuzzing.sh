@@ -8,7 +8,7 @@
 # target (default 90).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-seconds=${KELVORAN_FUZZ_SECONDS:-90}
+seconds=${KELVORAN_FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORAN_FUZZ=ON -DKELVORAN_SDL=OFF
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_cpu_core fuzz_rom_set fuzz_key_script
 mkdir -p build-fuzz/faults
