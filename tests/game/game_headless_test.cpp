@@ -40,7 +40,8 @@ class Game : public ::testing::Test {
 protected:
     void SetUp() override { labels = readDemoLabels(KELVORAN_GAME_LABELS); }
 
-    // Runs `frames` frames with the key script in its own folder `name`.
+    // Runs `frames` frames with the key script in its own folder `name`; --strict
+    // fails the run if the program ever stops on an unrecognised instruction.
     Outcome run(const std::string& name, int frames, const std::string& script) {
         const fs::path dir = fs::path(::testing::TempDir()) / "kelvoran_game" / name;
         fs::create_directories(dir);
@@ -48,7 +49,7 @@ protected:
         Outcome outcome{{}, dir / "screen.png", dir / "sound.wav"};
         const std::string command = std::string("\"") + KELVORAN_HEADLESS + "\" --rom-dir \"" +
                                     KELVORAN_GAME_ROM_DIR + "\" --frames " + std::to_string(frames) +
-                                    " --input \"" + (dir / "keys.txt").string() + "\" --dump-memory \"" +
+                                    " --strict --input \"" + (dir / "keys.txt").string() + "\" --dump-memory \"" +
                                     (dir / "memory.bin").string() + "\" --screenshot \"" +
                                     outcome.picture.string() + "\" --wav \"" + outcome.sound.string() + "\"";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
