@@ -105,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string line; std::getline(lines, line);)
         if (line.find("on an unrecognised instruction") == std::string::npos) failures += line + "\n";
     if (complete && (code != 0 || !failures.empty())) fault("a whole ROM set did not run", failures);
-    if (!complete && (code != 1 || std::count(failures.begin(), failures.end(), '\n') != 1))
-        fault("an incomplete ROM set was not refused with one line", failures);
+    // A refusal is the file's message, then a second line naming the file and the reason.
+    const size_t firstEnd = failures.find('\n');
+    const bool namesTheFile =
+        firstEnd != std::string::npos && failures.compare(firstEnd + 1, romFolder().size(), romFolder()) == 0;
+    if (!complete && (code != 1 || std::count(failures.begin(), failures.end(), '\n') != 2 || !namesTheFile))
+        fault("an incomplete ROM set was not refused with its message and the file's reason", failures);
     return 0;
 }
