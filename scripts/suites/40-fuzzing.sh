@@ -5,7 +5,7 @@
 # scratch folder, never into the repository; a fault stops the suite with the
 # input that caused it under build-fuzz/faults/ (to be added to
 # fuzz/regressions/TARGET/ once fixed). KELVORAN_FUZZ_SECONDS sets the time per
-# target (default 90).
+# target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${KELVORAN_FUZZ_SECONDS:-60}
