@@ -268,7 +268,9 @@ TEST(FrameClockTest, RestartAfterAPauseGivesTheNextFramesOnePeriodEach) {
             }
             previous = end;
         }
-        if (restart) EXPECT_GE(rig.displayedFrameRate, 60);
+        if (restart) {
+            EXPECT_GE(rig.displayedFrameRate, 60);
+        }
     }
 }
 
