@@ -21,7 +21,7 @@ done
 
 say "cross-compiling for Windows into build-windows/"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build build-windows -j"$(nproc)" --target kelvoran cpu_tests cpu_engine_tests win32_backend_tests win32_folder_source_tests
+cmake --build build-windows -j"$(nproc)"
 
 say "kelvoran.exe needs no DLL beyond the system's"
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u)
