@@ -27,6 +27,12 @@ void FrameClock::wait() {
         if (paceRemaining <= 0) break;
         if (ticksPerMillisecond > 0 && paceRemaining - margin >= ticksPerMillisecond) {
             counter_.Sleep(static_cast<platform::DWORD>((paceRemaining - margin) / ticksPerMillisecond));
+        } else if (counter_.sampleUntil(paceNow + paceRemaining, &paceNow)) {
+            // The rest is sampling without sleeps up to the deadline; a
+            // simulated counter hands over the last sample straight away.
+            paceRemaining += paceReference - paceNow;
+            paceReference = paceNow;
+            break;
         }
     }
     // paceRemaining is now 0 or the (negative) overshoot: moving the reference
