@@ -142,7 +142,46 @@ float SoftSoundChannel::readGeneral(const BandLimitedWave& wave, uint64_t increm
     return sum / static_cast<float>(span);
 }
 
-void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context) {
+void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context) { run<true>(mix, count, context); }
+
+void SoftSoundChannel::skip(int count, const MixContext& context) { run<false>(nullptr, count, context); }
+
+// The same steps as the sample loop below takes while the gain holds still,
+// in one go where the arithmetic allows.
+bool SoftSoundChannel::stepPosition(int steps, uint64_t increment, uint64_t end, uint32_t state, uint32_t serial) {
+    const bool closedForm = increment < end && end <= UINT64_MAX / 128 && steps <= 64;  // no overflow below
+    if (!closedForm) {
+        for (int i = 0; i < steps; ++i) {
+            position_ += increment;
+            if (position_ >= end) {
+                if (!(state & kLooping)) {
+                    ended_ = true;
+                    gain_ = 0.0f;
+                    position_ = 0;
+                    endedSerial_.store(serial, std::memory_order_release);
+                    return true;
+                }
+                position_ %= end;
+            }
+        }
+        return false;
+    }
+    if (!(state & kLooping) && increment != 0) {
+        const uint64_t toEnd = (end - position_ + increment - 1) / increment;  // samples until the end is reached
+        if (toEnd <= static_cast<uint64_t>(steps)) {
+            ended_ = true;
+            gain_ = 0.0f;
+            position_ = 0;
+            endedSerial_.store(serial, std::memory_order_release);
+            return true;
+        }
+    }
+    position_ = (position_ + static_cast<uint64_t>(steps) * increment) % end;
+    return false;
+}
+
+template <bool kMix>
+void SoftSoundChannel::run(float* mix, int count, const MixContext& context) {
     const uint32_t state = playState_.load(std::memory_order_acquire);
     const uint32_t serial = state >> kSerialShift;
     if (serial != seenSerial_) {
@@ -170,7 +209,7 @@ void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context)
     const float* lower = wave.harmonics(0);
     const float* upper = wave.harmonics(0);
     float upperWeight = 0.0f;
-    if (wave.periodic()) {
+    if (kMix && wave.periodic()) {
         const double fundamental = rate / static_cast<double>(BandLimitedWave::kPeriod);
         const double room = context.cutoffHz / fundamental;  // harmonics below the cut-off: h < room
         int top = static_cast<int>(std::ceil(room)) - 1;
@@ -186,10 +225,16 @@ void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context)
         if (gain_ != target) gain_ = gain_ < target ? std::min(target, gain_ + context.rampStep)
                                                     : std::max(target, gain_ - context.rampStep);
         else if (gain_ == 0.0f && !audible) break;  // faded out: the position stays where it is
-        if (gain_ != 0.0f) {
-            const float value = wave.periodic() ? readPeriodic(lower, upper, upperWeight)
-                                                : readGeneral(wave, increment);
-            mix[i] += value * gain_;
+        else if constexpr (!kMix) {
+            stepPosition(count - i, increment, end, state, serial);  // the gain holds for the rest
+            break;
+        }
+        if constexpr (kMix) {
+            if (gain_ != 0.0f) {
+                const float value = wave.periodic() ? readPeriodic(lower, upper, upperWeight)
+                                                    : readGeneral(wave, increment);
+                mix[i] += value * gain_;
+            }
         }
         position_ += increment;
         if (position_ >= end) {

@@ -38,6 +38,20 @@ void SoftSoundSystem::render(int16_t* out, size_t count) {
     rendersFinished_.fetch_add(1, std::memory_order_seq_cst);
 }
 
+void SoftSoundSystem::skip(size_t count) {
+    constexpr size_t kChunk = 64;  // as render takes them, so settings land on the same samples
+    rendersStarted_.fetch_add(1, std::memory_order_seq_cst);
+    while (count > 0) {
+        const size_t n = std::min(count, kChunk);
+        for (std::atomic<SoftSoundChannel*>& slot : slots_) {
+            SoftSoundChannel* channel = slot.load(std::memory_order_seq_cst);
+            if (channel) channel->skip(static_cast<int>(n), context_);
+        }
+        count -= n;
+    }
+    rendersFinished_.fetch_add(1, std::memory_order_seq_cst);
+}
+
 SoftSoundChannel* SoftSoundSystem::createChannel(uint32_t length, uint32_t formatRate, uint32_t capabilities) {
     reclaim();
     for (std::atomic<SoftSoundChannel*>& slot : slots_) {
