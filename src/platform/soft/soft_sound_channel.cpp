@@ -142,16 +142,20 @@ float SoftSoundChannel::readGeneral(const BandLimitedWave& wave, uint64_t increm
     return sum / static_cast<float>(span);
 }
 
-void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context) { run<true>(mix, count, context); }
+void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context) {
+    run<true>(mix, static_cast<size_t>(count), context);
+}
 
-void SoftSoundChannel::skip(int count, const MixContext& context) { run<false>(nullptr, count, context); }
+void SoftSoundChannel::skip(size_t count, const MixContext& context) { run<false>(nullptr, count, context); }
 
 // The same steps as the sample loop below takes while the gain holds still,
 // in one go where the arithmetic allows.
-bool SoftSoundChannel::stepPosition(int steps, uint64_t increment, uint64_t end, uint32_t state, uint32_t serial) {
-    const bool closedForm = increment < end && end <= UINT64_MAX / 128 && steps <= 64;  // no overflow below
+bool SoftSoundChannel::stepPosition(uint64_t steps, uint64_t increment, uint64_t end, uint32_t state,
+                                    uint32_t serial) {
+    // position + steps * increment < (steps + 1) * end must not overflow.
+    const bool closedForm = increment < end && steps < (1u << 20) && end <= UINT64_MAX / (steps + 1);
     if (!closedForm) {
-        for (int i = 0; i < steps; ++i) {
+        for (uint64_t i = 0; i < steps; ++i) {
             position_ += increment;
             if (position_ >= end) {
                 if (!(state & kLooping)) {
@@ -168,7 +172,7 @@ bool SoftSoundChannel::stepPosition(int steps, uint64_t increment, uint64_t end,
     }
     if (!(state & kLooping) && increment != 0) {
         const uint64_t toEnd = (end - position_ + increment - 1) / increment;  // samples until the end is reached
-        if (toEnd <= static_cast<uint64_t>(steps)) {
+        if (toEnd <= steps) {
             ended_ = true;
             gain_ = 0.0f;
             position_ = 0;
@@ -176,12 +180,12 @@ bool SoftSoundChannel::stepPosition(int steps, uint64_t increment, uint64_t end,
             return true;
         }
     }
-    position_ = (position_ + static_cast<uint64_t>(steps) * increment) % end;
+    position_ = (position_ + steps * increment) % end;
     return false;
 }
 
 template <bool kMix>
-void SoftSoundChannel::run(float* mix, int count, const MixContext& context) {
+void SoftSoundChannel::run(float* mix, size_t count, const MixContext& context) {
     const uint32_t state = playState_.load(std::memory_order_acquire);
     const uint32_t serial = state >> kSerialShift;
     if (serial != seenSerial_) {
@@ -221,7 +225,7 @@ void SoftSoundChannel::run(float* mix, int count, const MixContext& context) {
         }
     }
 
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (gain_ != target) gain_ = gain_ < target ? std::min(target, gain_ + context.rampStep)
                                                     : std::max(target, gain_ - context.rampStep);
         else if (gain_ == 0.0f && !audible) break;  // faded out: the position stays where it is

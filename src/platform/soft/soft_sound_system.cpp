@@ -38,16 +38,14 @@ void SoftSoundSystem::render(int16_t* out, size_t count) {
     rendersFinished_.fetch_add(1, std::memory_order_seq_cst);
 }
 
+// Render takes the buffers' settings afresh every 64 samples; skipped on the
+// thread that changes them, they cannot change in between, so each buffer
+// moves on by the whole count at once.
 void SoftSoundSystem::skip(size_t count) {
-    constexpr size_t kChunk = 64;  // as render takes them, so settings land on the same samples
     rendersStarted_.fetch_add(1, std::memory_order_seq_cst);
-    while (count > 0) {
-        const size_t n = std::min(count, kChunk);
-        for (std::atomic<SoftSoundChannel*>& slot : slots_) {
-            SoftSoundChannel* channel = slot.load(std::memory_order_seq_cst);
-            if (channel) channel->skip(static_cast<int>(n), context_);
-        }
-        count -= n;
+    for (std::atomic<SoftSoundChannel*>& slot : slots_) {
+        SoftSoundChannel* channel = slot.load(std::memory_order_seq_cst);
+        if (channel) channel->skip(count, context_);
     }
     rendersFinished_.fetch_add(1, std::memory_order_seq_cst);
 }
