@@ -59,8 +59,9 @@ void randomOperation(std::mt19937& random, Rig& a, Rig& b) {
             cb->stop();
             break;
         case 2: {
-            const uint32_t rates[] = {0, 1, 96000, 3 * 0xFFFFF, static_cast<uint32_t>(random() % 400000),
-                                      2000000};
+            // Rates as the buffer interface passes them on: 1 up to the fastest a voice is driven.
+            const uint32_t rates[] = {1, 3, 96000, SoftSoundSystem::kMaxRate,
+                                      1 + static_cast<uint32_t>(random() % 400000), 2000000};
             const uint32_t rate = rates[random() % 6];
             ca->setRate(rate);
             cb->setRate(rate);
