@@ -56,14 +56,13 @@ CPU_ALU void aluOr(uint8_t& a, uint8_t& f, unsigned v) {
 
 CPU_ALU uint8_t aluInc(uint8_t& f, unsigned v) {
     const uint8_t r = static_cast<uint8_t>(v + 1);
-    f = static_cast<uint8_t>((f & kFlagC) | kSignZero[r] | ((r & 0x0F) == 0 ? kFlagH : 0) | (r == 0x80 ? kFlagPV : 0));
+    f = static_cast<uint8_t>((f & kFlagC) | kIncrementFlags[r]);
     return r;
 }
 
 CPU_ALU uint8_t aluDec(uint8_t& f, unsigned v) {
     const uint8_t r = static_cast<uint8_t>(v - 1);
-    f = static_cast<uint8_t>((f & kFlagC) | kFlagN | kSignZero[r] | ((v & 0x0F) == 0 ? kFlagH : 0) |
-                             (r == 0x7F ? kFlagPV : 0));
+    f = static_cast<uint8_t>((f & kFlagC) | kDecrementFlags[r]);
     return r;
 }
 

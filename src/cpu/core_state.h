@@ -7,6 +7,13 @@
 
 #include "cpu/cpu.h"
 
+// The state is reached from this module only (the core is a static library).
+// Hidden, it is addressed directly even in position-independent code, where a
+// symbol that could be replaced from outside costs a table lookup per access.
+#if defined(__ELF__)
+#pragma GCC visibility push(hidden)
+#endif
+
 namespace cpu {
 
 // The one state record of the process.
@@ -27,6 +34,10 @@ extern int32_t cyclesRemaining;
 extern bool recordChangedByHost;
 
 }  // namespace cpu
+
+#if defined(__ELF__)
+#pragma GCC visibility pop
+#endif
 
 // Budget left after the last run (or inside a handler, the budget left in the
 // run in progress). Lets a host or a test see an overdraft.

@@ -53,11 +53,14 @@
 // ---- charging ----
 
 // Charges an instruction's cost before it runs. When it does not fit, PC goes
-// back `back` bytes to the instruction's first byte and the run ends.
+// back `back` bytes to the instruction's first byte and the run ends. The empty
+// asm statement gives each failure its own block: without it the compiler sets
+// failCost before the test, on the path of every instruction that fits.
 #define CHARGE_BACK(cost, back)                              \
     do {                                                     \
         rem -= (cost);                                       \
         if (__builtin_expect(rem < 0, 0)) {                  \
+            __asm__ volatile("");                            \
             failCost = (cost);                               \
             goto budget_fail_##back;                         \
         }                                                    \

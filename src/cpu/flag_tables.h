@@ -39,11 +39,33 @@ constexpr std::array<uint8_t, 256> makeSignZeroParity() {
     return table;
 }
 
+// Flags of INC and DEC by their result, C left out: S, Z, H (a carry out of
+// or borrow into bit 3) and P/V (the signed overflow at 0x80 and 0x7F).
+constexpr std::array<uint8_t, 256> makeIncrement() {
+    std::array<uint8_t, 256> table = makeSignZero();
+    for (unsigned r = 0; r < 256; ++r) {
+        table[r] = static_cast<uint8_t>(table[r] | ((r & 0x0F) == 0 ? kFlagH : 0) | (r == 0x80 ? kFlagPV : 0));
+    }
+    return table;
+}
+
+constexpr std::array<uint8_t, 256> makeDecrement() {
+    std::array<uint8_t, 256> table = makeSignZero();
+    for (unsigned r = 0; r < 256; ++r) {
+        table[r] = static_cast<uint8_t>(table[r] | kFlagN | ((r & 0x0F) == 0x0F ? kFlagH : 0) |
+                                        (r == 0x7F ? kFlagPV : 0));
+    }
+    return table;
+}
+
 }  // namespace detail
 
 // S and Z of a byte.
 inline constexpr std::array<uint8_t, 256> kSignZero = detail::makeSignZero();
 // S, Z and even parity (in P/V) of a byte.
 inline constexpr std::array<uint8_t, 256> kSignZeroParity = detail::makeSignZeroParity();
+// INC's and DEC's flags other than C, by the result.
+inline constexpr std::array<uint8_t, 256> kIncrementFlags = detail::makeIncrement();
+inline constexpr std::array<uint8_t, 256> kDecrementFlags = detail::makeDecrement();
 
 }  // namespace cpu

@@ -51,7 +51,14 @@ struct PageMap {
     std::vector<const MemWriteRange*> writeRuns;
 };
 
+// Hidden for the reason given in cpu/core_state.h.
+#if defined(__ELF__)
+#pragma GCC visibility push(hidden)
+#endif
 extern PageMap pageMap;
+#if defined(__ELF__)
+#pragma GCC visibility pop
+#endif
 
 // Derives the map from the lists the record points to and clears `stale`.
 // Allocates only when the lists need more room than any lists before them.

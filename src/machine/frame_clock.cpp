@@ -43,6 +43,12 @@ void FrameClock::wait() {
         if (paceRemaining <= 0) break;
         if (ticksPerMillisecond > 0 && paceRemaining - margin >= ticksPerMillisecond) {
             counter_.Sleep(static_cast<platform::DWORD>((paceRemaining - margin) / ticksPerMillisecond));
+        } else if (counter_.sampleUntil(paceNow + paceRemaining, &paceNow)) {
+            // The rest is sampling up to the deadline; a simulated counter
+            // hands over the last sample straight away.
+            paceRemaining += paceReference - paceNow;
+            paceReference = paceNow;
+            break;
         } else if (paceRemaining > 2 * yieldLength_) {
             counter_.Sleep(0);
             yielded = true;

@@ -1,8 +1,13 @@
 #include "video/renderer.h"
 
 #include <array>
+#include <cstring>
 
 #include "board/board.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -51,13 +56,74 @@ constexpr uint8_t weighted(uint8_t bits, uint8_t w0, uint8_t w1, uint8_t w2) {
     return static_cast<uint8_t>(((bits & 1) ? w0 : 0) + ((bits & 2) ? w1 : 0) + ((bits & 4) ? w2 : 0));
 }
 
-// Copies one 8 x 8 tile image through a colour set's four lookup entries.
-inline void drawTile(uint8_t* target, const uint8_t* pixels, const uint8_t* lookup) {
-    for (int r = 0; r < kTileSize; ++r) {
-        uint8_t* row = target + r * kSurfacePitch;
-        const uint8_t* source = pixels + r * kTileSize;
-        for (int c = 0; c < kTileSize; ++c) row[c] = lookup[source[c] & 3];
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+
+inline uint64_t load8(const uint8_t* bytes) {
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof(value));
+    return value;
+}
+
+inline void store8(uint8_t* bytes, uint64_t value) { std::memcpy(bytes, &value, sizeof(value)); }
+
+// Eight pixels at once: each byte of `pixels` picks one of the four lookup
+// entries by its two low bits. With b0 and b1 those bits (one per byte, 0 or 1),
+// the entry is L0 ^ b0(L0^L1) ^ b1(L0^L2) ^ b0b1(L0^L1^L2^L3); a byte that is
+// 0 or 1 times a constant below 256 never carries into its neighbour.
+class LookupRow {
+public:
+    explicit LookupRow(const uint8_t* lookup)
+        : base_(kEveryByte * lookup[0]),
+          low_(lookup[0] ^ lookup[1]),
+          high_(lookup[0] ^ lookup[2]),
+          both_(lookup[0] ^ lookup[1] ^ lookup[2] ^ lookup[3]) {}
+
+    uint64_t operator()(uint64_t pixels) const {
+        const uint64_t b0 = pixels & kEveryByte;
+        const uint64_t b1 = (pixels >> 1) & kEveryByte;
+        return base_ ^ (b0 * low_) ^ (b1 * high_) ^ ((b0 & b1) * both_);
     }
+
+private:
+    uint64_t base_, low_, high_, both_;
+};
+
+// Copies one 8 x 8 tile image through a colour set's four lookup entries.
+#if defined(__SSE2__) || defined(_M_X64)
+// Two rows at once, with the same selection as LookupRow on byte masks.
+inline void drawTile(uint8_t* target, const uint8_t* pixels, const uint8_t* lookup) {
+    const auto broadcast = [](int value) { return _mm_set1_epi8(static_cast<char>(value)); };
+    const __m128i one = broadcast(1);
+    const __m128i two = broadcast(2);
+    const __m128i base = broadcast(lookup[0]);
+    const __m128i low = broadcast(lookup[0] ^ lookup[1]);
+    const __m128i high = broadcast(lookup[0] ^ lookup[2]);
+    const __m128i both = broadcast(lookup[0] ^ lookup[1] ^ lookup[2] ^ lookup[3]);
+    for (int r = 0; r < kTileSize; r += 2) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + r * kTileSize));
+        const __m128i b0 = _mm_cmpeq_epi8(_mm_and_si128(x, one), one);
+        const __m128i b1 = _mm_cmpeq_epi8(_mm_and_si128(x, two), two);
+        __m128i value = _mm_xor_si128(base, _mm_and_si128(b0, low));
+        value = _mm_xor_si128(value, _mm_and_si128(b1, high));
+        value = _mm_xor_si128(value, _mm_and_si128(_mm_and_si128(b0, b1), both));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + r * kSurfacePitch), value);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + (r + 1) * kSurfacePitch), _mm_unpackhi_epi64(value, value));
+    }
+}
+#else
+inline void drawTile(uint8_t* target, const uint8_t* pixels, const uint8_t* lookup) {
+    const LookupRow colours(lookup);
+    for (int r = 0; r < kTileSize; ++r) store8(target + r * kSurfacePitch, colours(load8(pixels + r * kTileSize)));
+}
+#endif
+
+// Eight sprite pixels over what is there: a looked-up 0 is transparent.
+inline void drawOver(uint8_t* target, uint64_t values) {
+    constexpr uint64_t kLow7 = kEveryByte * 0x7F;
+    constexpr uint64_t kTop = kEveryByte * 0x80;
+    const uint64_t nonZero = (values | ((values & kLow7) + kLow7)) & kTop;  // top bit of each non-zero byte
+    const uint64_t keep = (nonZero >> 7) * 0xFF;
+    store8(target, (load8(target) & ~keep) | (values & keep));
 }
 
 }  // namespace
@@ -116,9 +182,16 @@ void Renderer::drawSprites(uint8_t* surface) {
         const int endCol = left + kSpriteSize > kPlayfieldWidth ? kPlayfieldWidth - left : kSpriteSize;
         const int firstRow = top < 0 ? -top : 0;
         const int endRow = top + kSpriteSize > kSpriteBottom ? kSpriteBottom - top : kSpriteSize;
+        const bool wholeRows = firstCol == 0 && endCol == kSpriteSize;
+        const LookupRow colours(lookup);
         for (int j = firstRow; j < endRow; ++j) {
             uint8_t* row = surface + (top + j) * kSurfacePitch + left;
             const uint8_t* source = sprite.image + j * kSpriteSize;
+            if (wholeRows) {
+                drawOver(row, colours(load8(source)));
+                drawOver(row + 8, colours(load8(source + 8)));
+                continue;
+            }
             for (int c = firstCol; c < endCol; ++c) {
                 const uint8_t value = lookup[source[c] & 3];
                 if (value != 0) row[c] = value;  // lookup entry 0 is transparent

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/headless/headless_counter.h"
+
 namespace {
 
 // Gives `value` at each sample and then moves it on by `step`; the test adds
@@ -300,6 +302,59 @@ TEST(FrameClockTest, RestartAfterAPauseGivesTheNextFramesOnePeriodEach) {
             EXPECT_GE(rig.displayedFrameRate, 60);
         }
     }
+}
+
+// The headless counter ends a wait's last stretch in one step instead of
+// sample by sample: the frames, the readout and the counter itself come out as
+// they do on a counter that has to be sampled each time.
+TEST(FrameClockTest, HeadlessCounterShortcutEndsWaitsOnTheSameTicksAsSampling) {
+    const int64_t p = 16666;
+    const std::vector<int64_t> works = {100, 4166, p - 3000, p - 1, p, p + 1, 3 * p, 2999, 3000, 3001};
+    for (int64_t step : {1, 7, 1000, 2500}) {
+        SCOPED_TRACE(step);
+        Rig sampled(1000000, step);
+        platform::HeadlessCounter headless;
+        headless.setAutoAdvance(step);
+        FrameClock clock{headless};
+        clock.start();
+        int32_t readout = 0;
+        for (int round = 0; round < 40; ++round) {
+            for (size_t i = 0; i < works.size(); ++i) {
+                const bool turbo = round % 5 == 4 && i < 3;
+                if (turbo) {
+                    clock.turboOn();
+                    sampled.clock.turboOn();
+                }
+                headless.advance(works[i]);
+                clock.wait();
+                const int64_t end = clock.paceNow;
+                clock.count(readout);
+                ASSERT_EQ(end, sampled.frame(works[i])) << "round " << round << " work " << works[i];
+                ASSERT_EQ(clock.paceReference, sampled.clock.paceReference);
+                ASSERT_EQ(headless.value(), sampled.counter.value);
+                ASSERT_EQ(headless.samples(), sampled.counter.samples);
+                ASSERT_EQ(readout, sampled.displayedFrameRate);
+                clock.turboOff();
+                sampled.clock.turboOff();
+            }
+        }
+        EXPECT_NE(readout, 0);
+    }
+}
+
+TEST(FrameClockTest, HeadlessCounterShortcutIsRefusedWithoutAStep) {
+    platform::HeadlessCounter counter;
+    int64_t sample = -1;
+    EXPECT_FALSE(counter.sampleUntil(10, &sample)) << "a counter that never moves cannot reach the deadline";
+    counter.setAutoAdvance(3);
+    counter.set(5);
+    ASSERT_TRUE(counter.sampleUntil(5, &sample));
+    EXPECT_EQ(sample, 5);
+    EXPECT_EQ(counter.value(), 8);
+    ASSERT_TRUE(counter.sampleUntil(12, &sample));
+    EXPECT_EQ(sample, 14);
+    EXPECT_EQ(counter.value(), 17);
+    EXPECT_EQ(counter.samples(), 1 + 3);
 }
 
 }  // namespace

@@ -136,6 +136,40 @@ TEST_F(RunnerEndToEndTest, SoundAndPictureFilesHoldTheRun) {
     EXPECT_EQ(std::vector<uint8_t>(png.begin() + 1, png.begin() + 4), (std::vector<uint8_t>{'P', 'N', 'G'}));
 }
 
+// Without --wav the frames' sound is not made, only moved past: the state saved
+// after such a run is the one a run writing the sound saves, and a run that
+// starts from it writes the sound the longer run goes on to write.
+TEST_F(RunnerEndToEndTest, ARunWithoutSoundFileSavesTheStateOfARunWithOne) {
+    // Each run in a process of its own: the CPU's cycle count is process-wide
+    // and goes into the state.
+    auto run = [](const std::vector<std::string>& arguments) {
+        std::string command = std::string("'") + KELVORAN_HEADLESS_PATH + "'";
+        for (const std::string& argument : arguments) command += " '" + argument + "'";
+        return std::system(command.c_str());
+    };
+    const std::string r = roms.path();
+    ASSERT_EQ(run({"--rom-dir", r, "--frames", "12", "--save-state", output("quiet.state")}), 0);
+    ASSERT_EQ(run({"--rom-dir", r, "--frames", "12", "--wav", output("heard.wav"), "--save-state",
+                   output("heard.state")}),
+              0);
+    const std::vector<uint8_t> quiet = readFile(output("quiet.state"));
+    ASSERT_FALSE(quiet.empty());
+    EXPECT_EQ(quiet, readFile(output("heard.state")));
+
+    ASSERT_EQ(run({"--rom-dir", r, "--frames", "20", "--wav", output("whole.wav")}), 0);
+    ASSERT_EQ(run({"--rom-dir", r, "--frames", "8", "--load-state", output("quiet.state"), "--wav",
+                   output("rest.wav")}),
+              0);
+    const std::vector<uint8_t> whole = readFile(output("whole.wav"));
+    const std::vector<uint8_t> rest = readFile(output("rest.wav"));
+    constexpr size_t kHeader = 44, kFrameBytes = 800 * 2;
+    ASSERT_EQ(whole.size(), kHeader + 20 * kFrameBytes);
+    ASSERT_EQ(rest.size(), kHeader + 8 * kFrameBytes);
+    const std::vector<uint8_t> lastEight(whole.begin() + kHeader + 12 * kFrameBytes, whole.end());
+    EXPECT_EQ(std::vector<uint8_t>(rest.begin() + kHeader, rest.end()), lastEight);
+    EXPECT_NE(lastEight, std::vector<uint8_t>(lastEight.size(), 0)) << "the voice is heard in those frames";
+}
+
 TEST_F(RunnerEndToEndTest, FailuresSayWhatAndWhereAndGiveANonZeroExit) {
     roms.remove("82s126.1m");
     EXPECT_EQ(run({"--rom-dir", roms.path(), "--frames", "3", "--dump-memory", output("m.bin")}), 1);

@@ -122,10 +122,16 @@ private:
     }
 
     void renderSound() {
-        // Mixed even without a WAV file, so that a saved state holds where the mixer is.
+        // Without a WAV file the mixer still moves on by the frame's samples,
+        // so that a saved state holds where it is; nobody hears them, so they
+        // are not made.
+        if (wav_ == nullptr) {
+            platform_.sound().skip(kSamplesPerFrame);
+            return;
+        }
         std::array<int16_t, kSamplesPerFrame> frame;
         platform_.sound().render(frame.data(), frame.size());
-        if (wav_ != nullptr) wav_->append(frame.data(), frame.size());
+        wav_->append(frame.data(), frame.size());
     }
 
     HeadlessPlatform& platform_;

@@ -19,6 +19,9 @@ public:
     bool QueryPerformanceCounter(int64_t* count) override;
     // Moves the counter on by `milliseconds` (rounded down to whole ticks).
     void Sleep(DWORD milliseconds) override;
+    // With a positive auto-advance the samples are known in advance; they are
+    // counted as if taken.
+    bool sampleUntil(int64_t deadline, int64_t* count) override;
 
     void setFrequency(int64_t ticksPerSecond) { frequency_ = ticksPerSecond; }
     int64_t frequency() const { return frequency_; }

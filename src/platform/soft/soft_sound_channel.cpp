@@ -143,6 +143,49 @@ float SoftSoundChannel::readGeneral(const BandLimitedWave& wave, uint64_t increm
 }
 
 void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context) {
+    run<true>(mix, static_cast<size_t>(count), context);
+}
+
+void SoftSoundChannel::skip(size_t count, const MixContext& context) { run<false>(nullptr, count, context); }
+
+// The same steps as the sample loop below takes while the gain holds still,
+// in one go where the arithmetic allows.
+bool SoftSoundChannel::stepPosition(uint64_t steps, uint64_t increment, uint64_t end, uint32_t state,
+                                    uint32_t serial) {
+    // position + steps * increment < (steps + 1) * end must not overflow.
+    const bool closedForm = increment < end && steps < (1u << 20) && end <= UINT64_MAX / (steps + 1);
+    if (!closedForm) {
+        for (uint64_t i = 0; i < steps; ++i) {
+            position_ += increment;
+            if (position_ >= end) {
+                if (!(state & kLooping)) {
+                    ended_ = true;
+                    gain_ = 0.0f;
+                    position_ = 0;
+                    endedSerial_.store(serial, std::memory_order_release);
+                    return true;
+                }
+                position_ %= end;
+            }
+        }
+        return false;
+    }
+    if (!(state & kLooping) && increment != 0) {
+        const uint64_t toEnd = (end - position_ + increment - 1) / increment;  // samples until the end is reached
+        if (toEnd <= steps) {
+            ended_ = true;
+            gain_ = 0.0f;
+            position_ = 0;
+            endedSerial_.store(serial, std::memory_order_release);
+            return true;
+        }
+    }
+    position_ = (position_ + steps * increment) % end;
+    return false;
+}
+
+template <bool kMix>
+void SoftSoundChannel::run(float* mix, size_t count, const MixContext& context) {
     const uint32_t state = playState_.load(std::memory_order_acquire);
     const uint32_t serial = state >> kSerialShift;
     if (serial != seenSerial_) {
@@ -170,7 +213,7 @@ void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context)
     const float* lower = wave.harmonics(0);
     const float* upper = wave.harmonics(0);
     float upperWeight = 0.0f;
-    if (wave.periodic()) {
+    if (kMix && wave.periodic()) {
         const double fundamental = rate / static_cast<double>(BandLimitedWave::kPeriod);
         const double room = context.cutoffHz / fundamental;  // harmonics below the cut-off: h < room
         int top = static_cast<int>(std::ceil(room)) - 1;
@@ -182,14 +225,20 @@ void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context)
         }
     }
 
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (gain_ != target) gain_ = gain_ < target ? std::min(target, gain_ + context.rampStep)
                                                     : std::max(target, gain_ - context.rampStep);
         else if (gain_ == 0.0f && !audible) break;  // faded out: the position stays where it is
-        if (gain_ != 0.0f) {
-            const float value = wave.periodic() ? readPeriodic(lower, upper, upperWeight)
-                                                : readGeneral(wave, increment);
-            mix[i] += value * gain_;
+        else if constexpr (!kMix) {
+            stepPosition(count - i, increment, end, state, serial);  // the gain holds for the rest
+            break;
+        }
+        if constexpr (kMix) {
+            if (gain_ != 0.0f) {
+                const float value = wave.periodic() ? readPeriodic(lower, upper, upperWeight)
+                                                    : readGeneral(wave, increment);
+                mix[i] += value * gain_;
+            }
         }
         position_ += increment;
         if (position_ >= end) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -61,8 +62,15 @@ public:
     // --- audio thread ---
     // Adds `count` samples of this channel to `mix`.
     void mixInto(float* mix, int count, const MixContext& context);
+    // Moves on by `count` samples exactly as mixInto does (position, gain,
+    // end of a one-shot play, content taken over), without making them.
+    void skip(size_t count, const MixContext& context);
 
 private:
+    template <bool kMix>
+    void run(float* mix, size_t count, const MixContext& context);
+    // `steps` samples at a steady gain: true when a one-shot play ran out.
+    bool stepPosition(uint64_t steps, uint64_t increment, uint64_t end, uint32_t state, uint32_t serial);
     float readPeriodic(const float* lower, const float* upper, float upperWeight) const;
     float readGeneral(const BandLimitedWave& wave, uint64_t increment) const;
     void publishGain();

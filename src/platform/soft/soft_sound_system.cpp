@@ -38,6 +38,18 @@ void SoftSoundSystem::render(int16_t* out, size_t count) {
     rendersFinished_.fetch_add(1, std::memory_order_seq_cst);
 }
 
+// Render takes the buffers' settings afresh every 64 samples; skipped on the
+// thread that changes them, they cannot change in between, so each buffer
+// moves on by the whole count at once.
+void SoftSoundSystem::skip(size_t count) {
+    rendersStarted_.fetch_add(1, std::memory_order_seq_cst);
+    for (std::atomic<SoftSoundChannel*>& slot : slots_) {
+        SoftSoundChannel* channel = slot.load(std::memory_order_seq_cst);
+        if (channel) channel->skip(count, context_);
+    }
+    rendersFinished_.fetch_add(1, std::memory_order_seq_cst);
+}
+
 SoftSoundChannel* SoftSoundSystem::createChannel(uint32_t length, uint32_t formatRate, uint32_t capabilities) {
     reclaim();
     for (std::atomic<SoftSoundChannel*>& slot : slots_) {

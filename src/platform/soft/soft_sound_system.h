@@ -42,6 +42,12 @@ public:
     // Audio thread (or the emulator thread when headless): the next `count`
     // output samples. Deterministic: the same calls give the same samples.
     void render(int16_t* out, size_t count);
+    // The same as rendering `count` samples and throwing them away, without
+    // making them: for a caller with nobody listening, on the thread that
+    // changes the buffers (headless). Every buffer's playback (position, gain,
+    // the end of a one-shot play) comes out exactly as rendering leaves it, so
+    // later samples and saved playbacks are the same.
+    void skip(size_t count);
 
     // --- emulator thread ---
     // A new buffer, numbered in creation order from 0; null when all are in use.
