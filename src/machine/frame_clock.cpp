@@ -1,5 +1,7 @@
 #include "machine/frame_clock.h"
 
+#include <algorithm>
+
 FrameClock::FrameClock(platform::PerformanceCounter& counter) : counter_(counter) {}
 
 void FrameClock::start() {
@@ -11,45 +13,54 @@ void FrameClock::start() {
     normalFramePeriod = framePeriod;
     paceRemaining = framePeriod;
     frameCount = 0;
-    yieldLength_ = counterFrequency / 4000;
-}
-
-void FrameClock::learnYieldLength(int64_t ticks) {
-    // The longest yield seen lately counts; wait() lets the figure fade a
-    // little each frame, so one slow yield under load does not stop the
-    // yielding for good.
-    if (ticks > yieldLength_) yieldLength_ = ticks;
+    yieldLengths_.fill(counterFrequency / 4000);  // a first guess: a quarter of a millisecond
+    // Until sleeps have shown how late they wake, the margin is the largest.
+    sleepLateness_ = kSpinMarginMilliseconds * counterFrequency / 1000 - counterFrequency / 2000;
 }
 
 void FrameClock::wait() {
     // Each sample takes the ticks elapsed since the last one off the frame's
     // remaining time. Between samples, sleep whole milliseconds while that
-    // leaves the margin before the deadline; in the last stretch yield
-    // (Sleep(0)) while more than two yields' length is left, so the counter is
-    // sampled often without holding the processor, and sample without pause
-    // only at the very end, so a yield never makes the frame late. A turbo
-    // frame has nothing left and never sleeps or yields.
+    // leaves the margin before the deadline: how late sleeps have lately woken
+    // plus half a millisecond, never more than kSpinMarginMilliseconds. In the
+    // last stretch yield (Sleep(0)) while more than two yields' length is
+    // left, so the counter is sampled often without holding the processor,
+    // and sample without pause only at the very end, so a yield never makes
+    // the frame late. A turbo frame has nothing left and never sleeps or
+    // yields. The lateness fades a little each frame and the yield length is
+    // the longest of the last frames' yields, so one slow wake under load
+    // does not keep the wait cautious for good.
     const int64_t ticksPerMillisecond = counterFrequency / 1000;
-    const int64_t margin = kSpinMarginMilliseconds * ticksPerMillisecond;
-    yieldLength_ -= yieldLength_ / 16;
+    const int64_t largestMargin = kSpinMarginMilliseconds * ticksPerMillisecond;
+    const int64_t yieldLength = *std::max_element(yieldLengths_.begin(), yieldLengths_.end());
+    yieldFrame_ = (yieldFrame_ + 1) % yieldLengths_.size();
+    int64_t& longestYield = yieldLengths_[yieldFrame_];
+    longestYield = counterFrequency / 4000;  // a frame without yields says nothing: the first guess
+    sleepLateness_ -= sleepLateness_ / 16;
+    const int64_t margin = std::min(largestMargin, sleepLateness_ + ticksPerMillisecond / 2);
     bool yielded = false;
+    int64_t sleptTicks = -1;  // what the last sleep asked for, or -1
     for (;;) {
         counter_.QueryPerformanceCounter(&paceNow);
         const int64_t elapsed = paceNow - paceReference;
         paceRemaining -= elapsed;
         paceReference = paceNow;
-        if (yielded) learnYieldLength(elapsed);
+        if (yielded) longestYield = std::max(longestYield, elapsed);
+        if (sleptTicks >= 0) sleepLateness_ = std::max(sleepLateness_, elapsed - sleptTicks);
         yielded = false;
+        sleptTicks = -1;
         if (paceRemaining <= 0) break;
         if (ticksPerMillisecond > 0 && paceRemaining - margin >= ticksPerMillisecond) {
-            counter_.Sleep(static_cast<platform::DWORD>((paceRemaining - margin) / ticksPerMillisecond));
+            const int64_t milliseconds = (paceRemaining - margin) / ticksPerMillisecond;
+            counter_.Sleep(static_cast<platform::DWORD>(milliseconds));
+            sleptTicks = milliseconds * ticksPerMillisecond;
         } else if (counter_.sampleUntil(paceNow + paceRemaining, &paceNow)) {
             // The rest is sampling up to the deadline; a simulated counter
             // hands over the last sample straight away.
             paceRemaining += paceReference - paceNow;
             paceReference = paceNow;
             break;
-        } else if (paceRemaining > 2 * yieldLength_) {
+        } else if (paceRemaining > 2 * yieldLength) {
             counter_.Sleep(0);
             yielded = true;
         }

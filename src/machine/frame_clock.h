@@ -2,20 +2,23 @@
 // switches the wait off in turbo, and counts frames per second for the
 // readout. All times are counter ticks in signed 64-bit integers.
 //
-// The wait sleeps (giving the processor back) while more than kSpinMargin is
-// left, then takes the rest by sampling the counter, yielding between samples
-// while that cannot make the frame late. The sleeps and yields only decide how
+// The wait sleeps (giving the processor back) while more than a margin is
+// left (learned from how late sleeps wake, at most kSpinMarginMilliseconds),
+// then takes the rest by sampling the counter, yielding between samples while
+// that cannot make the frame late. The sleeps and yields only decide how
 // often the counter is sampled: the tick arithmetic, and so the frames and the
 // readout, are those of a wait that samples without pause.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/performance_counter.h"
 
 class FrameClock {
 public:
-    // How long before the deadline the sleeping stops: enough for the system
+    // The most the sleeping stops before the deadline: enough for the system
     // to wake the thread late without making the frame late.
     static constexpr int64_t kSpinMarginMilliseconds = 2;
 
@@ -42,10 +45,12 @@ public:
     int32_t frameCount = 0;
 
 private:
-    void learnYieldLength(int64_t ticks);
-
     platform::PerformanceCounter& counter_;
-    // How long a yield (Sleep(0)) has lately taken, in ticks: the last stretch
-    // yields only while more than twice this is left.
-    int64_t yieldLength_ = 0;
+    // The longest yield (Sleep(0)) of each of the last frames, in ticks: the
+    // last stretch yields only while more than twice the longest is left.
+    std::array<int64_t, 32> yieldLengths_{};
+    size_t yieldFrame_ = 0;
+    // How late sleeps have lately woken, in ticks: the margin before the
+    // deadline is this plus half a millisecond.
+    int64_t sleepLateness_ = 0;
 };

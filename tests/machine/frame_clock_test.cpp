@@ -144,6 +144,7 @@ TEST(FrameClockTest, SleepingWaitEndsOnTheSameTicksAsAWaitWithoutSleeps) {
         {"short frames", 1000000, 0, {100, 100, 5000, 16000, 100}},
         {"overrun then short", 1000000, 0, {3 * p, 100, 100, p - 1, p, p + 1, 100}},
         {"late wakes within the margin", 1000000, 1999, {100, 100, 8000, 100}},
+        {"late wakes learned into the margin", 1000000, 1200, {100, 100, 8000, 100}},
         {"fast counter", 10000000, 0, {1000, 150000, 1000}},
         {"counter slower than a millisecond", 600, 0, {1, 5, 1}},
     };
@@ -185,10 +186,12 @@ TEST(FrameClockTest, SleepsStopTheMarginBeforeTheDeadline) {
 }
 
 // In the last stretch the wait yields only while more than two yields' length
-// is left, learning that length as it goes: yields that take time never end a
-// frame later than a wait sampling without pause, yet replace most samples.
+// is left, learning that length as it goes: yields that take time (up to twice
+// the first guess of a quarter millisecond, far more than a system's yield)
+// never end a frame later than a wait sampling without pause, yet replace
+// most samples.
 TEST(FrameClockTest, YieldsInTheLastStretchNeverMakeAFrameLate) {
-    for (int64_t yieldTicks : {1, 60, 400, 1500}) {
+    for (int64_t yieldTicks : {1, 60, 250, 499}) {
         SCOPED_TRACE(yieldTicks);
         Rig yielding(1000000, 1);
         yielding.counter.yieldTicks = yieldTicks;
@@ -202,6 +205,28 @@ TEST(FrameClockTest, YieldsInTheLastStretchNeverMakeAFrameLate) {
         }
         EXPECT_GT(yielding.counter.yields, 0);
         EXPECT_LT(yielding.counter.samples * 4, spinning.counter.samples) << "yields replace the spin's samples";
+    }
+}
+
+// Sleeps that wake on time bring the margin down to half a millisecond, so
+// less of the frame is spent sampling; late wakes keep it wide.
+TEST(FrameClockTest, TheMarginFollowsHowLateSleepsWake) {
+    for (int64_t lateWake : {0, 1800}) {
+        SCOPED_TRACE(lateWake);
+        Rig rig(1000000, 1);
+        rig.counter.lateWake = lateWake;
+        for (int frame = 0; frame < 100; ++frame) rig.frame(100);
+        const int64_t samplesBefore = rig.counter.samples;
+        rig.frame(100);
+        const int64_t samples = rig.counter.samples - samplesBefore;
+        // From the sleep's end to the deadline every tick is sampled (no yields
+        // here take time, and the last stretch is short).
+        if (lateWake == 0) {
+            EXPECT_LE(samples, 500 + 1000 + 3);
+        } else {
+            EXPECT_GE(samples, 2000 - lateWake);
+            EXPECT_LE(samples, 2000 + 1000 + 3 - lateWake);
+        }
     }
 }
 

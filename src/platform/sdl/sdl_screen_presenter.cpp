@@ -34,6 +34,12 @@ bool SdlScreenPresenter::useWindow(SDL_Window* sdlWindow) {
     releaseRenderer();
     // No vertical-blank wait: the frame clock paces the frames.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // A software renderer draws into the window's surface. Left alone, SDL
+    // backs that surface on X11 with a texture of another (OpenGL) renderer,
+    // which without a graphics card is a second software rasteriser and costs
+    // more than the whole emulation; the system's own shared-memory image is
+    // far cheaper. (The environment variable still wins.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(sdlWindow, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return false;
