@@ -10,11 +10,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${KELVORAN_FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORAN_FUZZ=ON -DKELVORAN_SDL=OFF
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_cpu_core fuzz_rom_set fuzz_key_script
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_cpu_core fuzz_rom_set fuzz_key_script fuzz_state_loader
 mkdir -p build-fuzz/faults
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# target and its longest input (a ROM set needs room for its nine files)
-for entry in cpu_core:4096 rom_set:32768 key_script:4096; do
+# target and its longest input (a ROM set needs room for its nine files, a
+# state for its 64 KB of memory and the rest)
+for entry in cpu_core:4096 rom_set:32768 key_script:4096 state_loader:70000; do
   target=${entry%%:*}
   max_len=${entry##*:}
   scratch=$(mktemp -d)
