@@ -5,7 +5,8 @@
 # scratch folder, never into the repository; a fault stops the suite with the
 # input that caused it under build-fuzz/faults/ (to be added to
 # fuzz/regressions/TARGET/ once fixed). KELVORAN_FUZZ_SECONDS sets the time per
-# target (default 60).
+# target (default 60). Any single allocation of 256 MB or more is a fault: no
+# input, however hostile, may make the program reserve what a field claims.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${KELVORAN_FUZZ_SECONDS:-60}
@@ -24,7 +25,7 @@ for entry in cpu_core:4096 rom_set:32768 key_script:4096 state_loader:70000; do
   [[ -d fuzz/regressions/$target ]] && inputs+=(fuzz/regressions/$target)
   echo "fuzzing $target for $seconds s"
   build-fuzz/fuzz/fuzz_$target -seed=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/faults/$target-" \
+    -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="build-fuzz/faults/$target-" \
     "$scratch" "${inputs[@]}"
   rm -rf "$scratch"
 done
