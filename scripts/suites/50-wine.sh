@@ -86,10 +86,13 @@ timeout 600 ctest --test-dir build-windows --output-on-failure ||
 
 # Starts kelvoran.exe in folder $1 with WINEDEBUG $2, its output in $run/$3.log;
 # its exit code lands in $run/exit.
+# start_program FOLDER WINEDEBUG NAME [ARGUMENT...]
 start_program() {
   rm -f "$run/exit"
   log=$run/$3.log
-  (set +e; cd "$1" && WINEDEBUG=$2 timeout 300 wine "$exe" >>"$log" 2>&1; echo $? >"$run/exit") &
+  local folder=$1 debug=$2
+  shift 3
+  (set +e; cd "$folder" && WINEDEBUG=$debug timeout 300 wine "$exe" "$@" >>"$log" 2>&1; echo $? >"$run/exit") &
 }
 # Waits up to $2 seconds for a window titled exactly $1; prints its id.
 wait_window() {
@@ -107,9 +110,9 @@ wait_exit() {
 }
 screenshot() { import -window root "$1" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the display"; }
 
-say "the demo: picture, a key, sound, Escape"
+say "the demo: picture, a key, sound, Escape, recorded"
 # Wine's DirectSound trace shows the voices being created and played.
-start_program "$roms" -all,+dsound demo
+start_program "$roms" -all,+dsound demo --record "$(winepath -w "$run/demo.keys")"
 wait_window Kelvoran 120 >/dev/null || program_fault "no window titled Kelvoran within 120 s: $(tail -3 "$log")"
 # The pointer on the window: without a window manager the keys go where it is.
 xdotool mousemove 100 100
@@ -141,6 +144,20 @@ buffers=$(grep -ac 'secondarybuffer_create Created buffer' "$log" || true)
 grep -aq 'IDirectSoundBufferImpl_Play' "$log" || program_fault "no voice was ever played"
 grep -aq 'IDirectSoundBufferImpl_SetFrequency' "$log" || program_fault "no voice ever got a pitch"
 echo "DirectSound: $buffers voice buffers, played, with pitches set"
+
+say "the recording: the key and the Escape, replayed by kelvoran.exe --playback"
+tr -d '\r' <"$run/demo.keys" >"$run/demo-unix.keys"
+grep -Eq '^[0-9]+ down left$' "$run/demo-unix.keys" && grep -Eq '^[0-9]+ up left$' "$run/demo-unix.keys" ||
+  program_fault "the recording lacks Left going down and up: $(head -c 300 "$run/demo.keys")"
+last=$(tail -n 1 "$run/demo-unix.keys")
+[[ $last =~ ^[0-9]+\ down\ escape$ ]] || program_fault "the recording does not end with Escape: '$last'"
+echo "recorded $(wc -l <"$run/demo-unix.keys") lines, ending '$last'"
+"$headless" --rom-dir "$roms" --frames 1000000 --input "$run/demo-unix.keys" >/dev/null ||
+  program_fault "the headless runner does not accept the recording"
+start_program "$roms" -all playback --playback "$(winepath -w "$run/demo.keys")"
+code=$(wait_exit 120) || program_fault "kelvoran.exe --playback still runs 120 s later"
+[ "$code" = 0 ] || program_fault "kelvoran.exe --playback ended with exit code $code, not 0"
+echo "--playback: ended by the recording's Escape, exit code 0"
 
 say "an empty folder: the Error box, then a non-zero exit code"
 mkdir -p "$run/empty"

@@ -1,16 +1,20 @@
 // The Windows program: the emulator on Win32, DirectDraw and DirectSound, full
 // screen in the exclusive 640 x 480 x 8 mode, on the ROM set folder named on
-// the command line (or the current directory). A program of the window
+// the command line (or the current directory), with the same keys, quick
+// slot, recording and playback as the Linux program. A program of the window
 // system has no console: what the command line asks to be told (usage,
 // version, a mistake) is shown in a box as well as written to the standard
 // streams, which a console or a redirection may be reading.
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/session_setup.h"
 #include "app/win_main.h"
+#include "board/program_stop.h"
 #include "platform/win32/win32_platform.h"
 
 #ifndef KELVORAN_VERSION
@@ -45,6 +49,25 @@ int main(int argc, char** argv) {
     if (options->version) {
         return tell(host, stdout, std::string("kelvoran ") + KELVORAN_VERSION + "\n", "Kelvoran", 0);
     }
-    return WinMain(host, host.instance(), nullptr, "", host.showCommand(),
-                   options->romSet.empty() ? nullptr : options->romSet.c_str());
+
+    // The recording or playback, as on Linux; a file that cannot be opened
+    // or read is a start-up failure and says so in a box.
+    SessionOptions sessionOptions;
+    if (!options->recordFile.empty()) sessionOptions.recordFile = options->recordFile;
+    if (!options->playbackFile.empty()) sessionOptions.playbackFile = options->playbackFile;
+    ProgramSession session;
+    std::ostringstream problems;
+    const bool ready = setUpSession(session, sessionOptions, problems);
+    if (!ready) return tell(host, stderr, problems.str(), "Error", kStartupExitCode);
+    std::fputs(problems.str().c_str(), stderr);
+
+    setProgramStopListener([](const ProgramStop& stop) {
+        std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
+        std::fflush(stderr);
+    });
+    appSession = &session;
+    const int exitCode = WinMain(host, host.instance(), nullptr, "", host.showCommand(),
+                                 options->romSet.empty() ? nullptr : options->romSet.c_str());
+    appSession = nullptr;
+    return exitCode;
 }

@@ -3,9 +3,10 @@
 // readout. All times are counter ticks in signed 64-bit integers.
 //
 // The wait sleeps (giving the processor back) while more than kSpinMargin is
-// left, then takes the rest by sampling the counter. The sleeps only decide
-// how often the counter is sampled: the tick arithmetic, and so the frames and
-// the readout, are those of a wait that samples without pause.
+// left, then takes the rest by sampling the counter, yielding between samples
+// while that cannot make the frame late. The sleeps and yields only decide how
+// often the counter is sampled: the tick arithmetic, and so the frames and the
+// readout, are those of a wait that samples without pause.
 #pragma once
 
 #include <cstdint>
@@ -41,5 +42,10 @@ public:
     int32_t frameCount = 0;
 
 private:
+    void learnYieldLength(int64_t ticks);
+
     platform::PerformanceCounter& counter_;
+    // How long a yield (Sleep(0)) has lately taken, in ticks: the last stretch
+    // yields only while more than twice this is left.
+    int64_t yieldLength_ = 0;
 };

@@ -10,17 +10,24 @@ namespace {
 
 // Gives `value` at each sample and then moves it on by `step`; the test adds
 // the frame's work to `value` by hand. A sleep moves `value` on by the time
-// asked for plus `lateWake` ticks, or not at all when `sleepPasses` is false
-// (a wait that samples without pause).
+// asked for plus `lateWake` ticks, a yield (Sleep(0)) by `yieldTicks`; neither
+// moves it when `sleepPasses` is false (a wait that samples without pause).
 class ScriptedCounter : public platform::PerformanceCounter {
 public:
     void Sleep(platform::DWORD milliseconds) override {
+        if (milliseconds == 0) {
+            ++yields;
+            if (sleepPasses) value += yieldTicks;
+            return;
+        }
         ++sleeps;
         if (sleepPasses) value += static_cast<int64_t>(milliseconds) * frequency / 1000 + lateWake;
     }
     bool sleepPasses = true;
     int64_t lateWake = 0;
+    int64_t yieldTicks = 0;
     int64_t sleeps = 0;
+    int64_t yields = 0;
     bool QueryPerformanceFrequency(int64_t* f) override {
         *f = frequency;
         return true;
@@ -107,11 +114,11 @@ TEST(FrameClockTest, TurboStopsTheWaitFromTheFrameAfterTheArmedOne) {
     EXPECT_EQ(rig.frame(100), 1 + 16666);
     for (int i = 0; i < 5; ++i) {
         int64_t before = rig.counter.samples;
-        int64_t sleepsBefore = rig.counter.sleeps;
+        int64_t sleepsBefore = rig.counter.sleeps + rig.counter.yields;
         int64_t workEnd = rig.counter.value + 100;
         EXPECT_EQ(rig.frame(100), workEnd);  // the first sample already ends the wait
         EXPECT_EQ(rig.counter.samples - before, 2);  // one for the wait, one for the count
-        EXPECT_EQ(rig.counter.sleeps, sleepsBefore);  // and nothing is slept
+        EXPECT_EQ(rig.counter.sleeps + rig.counter.yields, sleepsBefore);  // nothing slept or yielded
     }
     rig.clock.turboOff();
     EXPECT_EQ(rig.clock.framePeriod, 16666);
@@ -173,6 +180,27 @@ TEST(FrameClockTest, SleepsStopTheMarginBeforeTheDeadline) {
     // 16565 ticks left at the first sample (102): 14 ms asleep, then every
     // tick from 14103 to the deadline sampled.
     EXPECT_EQ(rig.counter.samples, 2 + 1 + (16667 - 14103 + 1));
+}
+
+// In the last stretch the wait yields only while more than two yields' length
+// is left, learning that length as it goes: yields that take time never end a
+// frame later than a wait sampling without pause, yet replace most samples.
+TEST(FrameClockTest, YieldsInTheLastStretchNeverMakeAFrameLate) {
+    for (int64_t yieldTicks : {1, 60, 400, 1500}) {
+        SCOPED_TRACE(yieldTicks);
+        Rig yielding(1000000, 1);
+        yielding.counter.yieldTicks = yieldTicks;
+        Rig spinning(1000000, 1);
+        spinning.counter.sleepPasses = false;
+        for (int round = 0; round < 20; ++round) {
+            for (int64_t work : {100, 5000, 16000, 16600, 300}) {
+                ASSERT_EQ(yielding.frame(work), spinning.frame(work)) << "round " << round << " work " << work;
+                ASSERT_EQ(yielding.clock.paceReference, spinning.clock.paceReference);
+            }
+        }
+        EXPECT_GT(yielding.counter.yields, 0);
+        EXPECT_LT(yielding.counter.samples * 4, spinning.counter.samples) << "yields replace the spin's samples";
+    }
 }
 
 TEST(FrameClockTest, TurboOffWithoutTurboOnKeepsTheNormalPeriod) {
