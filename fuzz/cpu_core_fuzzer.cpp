@@ -177,13 +177,20 @@ void onPortWrite(uint32_t port, uint32_t value, const PortWriteRange* entry) {
 }
 
 // Budgets: the edges of the signed range, the edges of an instruction's cost,
-// a frame, and anything up to four frames.
+// a frame, and anything up to a frame; the runs of one input share one frame
+// of cycles between them (see runOnce). Not more: a block copy with BC at 0
+// moves 65,536 bytes for 21 cycles, so a program looping on one does some
+// 3,000 bytes of work per cycle, and inputs of many runs of several frames each
+// took longer than the time allowed per input under the sanitizers, and made
+// the ones grown from them as slow.
+constexpr int32_t kCyclesPerInput = 51200;
+
 int32_t budgetFrom(Input& in) {
     static const int32_t kSpecial[] = {INT32_MIN, INT32_MIN + 1, INT32_MIN + 23, -51200, -21, -1, 0, 1, 3, 4, 7,
                                        8, 21, 23, 51200};
     const uint8_t pick = in.u8();
     if (pick < 64) return kSpecial[pick % (sizeof kSpecial / sizeof kSpecial[0])];
-    return static_cast<int32_t>(in.u32() % (4 * 51200 + 1));
+    return static_cast<int32_t>(in.u32() % (51200 + 1));
 }
 
 template <typename Range>
@@ -277,8 +284,11 @@ Outcome runOnce(const uint8_t* data, size_t size) {
 
     Outcome outcome;
     const int runs = in.u8() % 8 + 1;
+    int32_t cyclesLeft = kCyclesPerInput;
     for (int run = 0; run < runs; ++run) {
-        const int32_t budget = budgetFrom(in);
+        int32_t budget = budgetFrom(in);
+        if (budget > cyclesLeft) budget = cyclesLeft;
+        if (budget > 0) cyclesLeft -= budget;
         CpuState before;
         cpuGetState(&before);
         const uint32_t elapsedBefore = cpuElapsedCycles(0);

@@ -1,14 +1,24 @@
-// Fuzz target: loading a ROM set from a folder and running a few frames of the
-// machine on it, through kelvoran-headless.
+// Fuzz target: loading a ROM set from a folder or a .zip archive and running a
+// few frames of the machine on it, through kelvoran-headless.
 //
-// The first byte shapes the set: bits 0-1 the number of frames (1 to 4); with
-// bit 7 clear every file gets its full size, its bytes taken from the rest of
-// the input in turn (cycled), so that short inputs still make whole sets of
-// random programs and graphics; with bit 7 set the files take consecutive
-// pieces of the rest as they come, so later files are short or missing; bit 6
-// makes the first file one byte longer than its slot.
+// The first byte shapes the set: bits 0-1 the number of frames (1 to 4).
+//
+// Bit 4 set: the rest of the input is written as it is to a .zip file, so that
+// libzip meets broken directories, bad CRCs, wrong sizes, odd names and
+// members claiming huge sizes. Checked: the run ends, and either succeeds or
+// is refused with the file's message and a second line naming the archive.
+//
+// Bit 4 clear: the nine files are made from the rest of the input. With bit 7
+// clear every file gets its full size, its bytes taken from the rest of the
+// input in turn (cycled), so that short inputs still make whole sets of random
+// programs and graphics; with bit 7 set the files take consecutive pieces of
+// the rest as they come, so later files are short or missing; bit 6 makes the
+// first file one byte longer than its slot. Bit 5 clear: the files go to a
+// folder. Bit 5 set: they go into a .zip archive made by libzip, inside one top
+// folder with bit 3, stored rather than deflated with bit 2.
 // Checked: the run ends; it succeeds exactly when every file is there and long
-// enough, and otherwise fails with a single line.
+// enough, and otherwise fails with the file's message and a second line naming
+// the file and the reason.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +32,7 @@
 #include <vector>
 
 #include "headless_runner.h"
+#include "zip_maker.h"
 
 namespace {
 
@@ -64,6 +75,42 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::fclose(file);
 }
 
+// The run's failure lines. A program may stop on an unrecognised instruction;
+// that is told, not a failure.
+std::string failureLines(const std::string& err) {
+    std::string failures;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("on an unrecognised instruction") == std::string::npos) failures += line + "\n";
+    return failures;
+}
+
+// A refusal is the file's message, then a second line naming the file (under
+// the set's folder or archive) and the reason.
+bool isRefusalNamingTheFile(int code, const std::string& failures, const std::string& setPath) {
+    const size_t firstEnd = failures.find('\n');
+    return code == 1 && std::count(failures.begin(), failures.end(), '\n') == 2 && firstEnd != std::string::npos &&
+           failures.compare(firstEnd + 1, setPath.size(), setPath) == 0;
+}
+
+int runOn(const std::string& setPath, int frames, std::string* failures) {
+    std::ostringstream out, err;
+    const int code = runHeadlessMain({"--rom-dir", setPath, "--frames", std::to_string(frames)}, out, err);
+    *failures = failureLines(err.str());
+    return code;
+}
+
+// Hostile archive bytes: whatever libzip makes of them, the set loads or is
+// refused in the one way.
+void runRawArchive(const uint8_t* bytes, size_t size, int frames) {
+    const std::string archive = romFolder() + "/raw.zip";
+    writeFile(archive, std::vector<uint8_t>(bytes, bytes + size));
+    std::string failures;
+    const int code = runOn(archive, frames, &failures);
+    if (!(code == 0 && failures.empty()) && !isRefusalNamingTheFile(code, failures, archive))
+        fault("an archive was neither loaded nor refused with its message and the file's reason", failures);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,16 +119,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* rest = data + 1;
     const size_t restSize = size - 1;
     const int frames = (shape & 3) + 1;
+    if ((shape & 0x10) != 0) {
+        runRawArchive(rest, restSize, frames);
+        return 0;
+    }
     const bool pieces = (shape & 0x80) != 0;
+    const bool zipped = (shape & 0x20) != 0;
 
     bool complete = true;
     size_t at = 0;
+    std::vector<ZipMember> members;
     for (const RomFile& rom : kRomSet) {
         const std::string path = romFolder() + "/" + rom.name;
         std::vector<uint8_t> bytes;
         if (pieces) {
             if (at >= restSize) {
-                std::filesystem::remove(path);
+                if (!zipped) std::filesystem::remove(path);
                 complete = false;
                 continue;
             }
@@ -94,22 +147,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (uint8_t& b : bytes) b = restSize == 0 ? 0 : rest[at++ % restSize];
         }
         if (&rom == &kRomSet[0] && (shape & 0x40) != 0) bytes.push_back(0xA5);
-        writeFile(path, bytes);
+        if (zipped)
+            members.push_back({std::string((shape & 0x08) != 0 ? "set/" : "") + rom.name, std::move(bytes)});
+        else
+            writeFile(path, bytes);
+    }
+    std::string setPath = romFolder();
+    if (zipped) {
+        setPath += "/made.zip";
+        writeZip(setPath, members, (shape & 0x04) != 0 ? ZipMethod::store : ZipMethod::deflate);
     }
 
-    std::ostringstream out, err;
-    const int code = runHeadlessMain({"--rom-dir", romFolder(), "--frames", std::to_string(frames)}, out, err);
-    // A program may stop on an unrecognised instruction; that is told, not a failure.
     std::string failures;
-    std::istringstream lines(err.str());
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("on an unrecognised instruction") == std::string::npos) failures += line + "\n";
+    const int code = runOn(setPath, frames, &failures);
     if (complete && (code != 0 || !failures.empty())) fault("a whole ROM set did not run", failures);
-    // A refusal is the file's message, then a second line naming the file and the reason.
-    const size_t firstEnd = failures.find('\n');
-    const bool namesTheFile =
-        firstEnd != std::string::npos && failures.compare(firstEnd + 1, romFolder().size(), romFolder()) == 0;
-    if (!complete && (code != 1 || std::count(failures.begin(), failures.end(), '\n') != 2 || !namesTheFile))
+    if (!complete && !isRefusalNamingTheFile(code, failures, setPath))
         fault("an incomplete ROM set was not refused with its message and the file's reason", failures);
     return 0;
 }
