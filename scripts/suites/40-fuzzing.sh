@@ -21,8 +21,9 @@ for entry in cpu_core:4096 rom_set:32768 key_script:4096 state_loader:70000; do
   max_len=${entry##*:}
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
+  # fuzz/regressions/ is replayed by CTest (normal and sanitizer builds); as
+  # seeds its slow inputs (a block copy with BC at 0) would eat the minute.
   inputs=(fuzz/corpus/$target)
-  [[ -d fuzz/regressions/$target ]] && inputs+=(fuzz/regressions/$target)
   echo "fuzzing $target for $seconds s"
   build-fuzz/fuzz/fuzz_$target -seed=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
     -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="build-fuzz/faults/$target-" \
