@@ -148,6 +148,22 @@ void SoftSoundChannel::mixInto(float* mix, int count, const MixContext& context)
 
 void SoftSoundChannel::skip(size_t count, const MixContext& context) { run<false>(nullptr, count, context); }
 
+// One sample on: a looping buffer wraps, a one-shot buffer that reaches its
+// end stops there (true).
+bool SoftSoundChannel::stepOnce(uint64_t increment, uint64_t end, uint32_t state, uint32_t serial) {
+    position_ += increment;
+    if (position_ < end) return false;
+    if (state & kLooping) {
+        position_ %= end;
+        return false;
+    }
+    ended_ = true;
+    gain_ = 0.0f;
+    position_ = 0;
+    endedSerial_.store(serial, std::memory_order_release);
+    return true;
+}
+
 // The same steps as the sample loop below takes while the gain holds still,
 // in one go where the arithmetic allows.
 bool SoftSoundChannel::stepPosition(uint64_t steps, uint64_t increment, uint64_t end, uint32_t state,
@@ -156,17 +172,7 @@ bool SoftSoundChannel::stepPosition(uint64_t steps, uint64_t increment, uint64_t
     const bool closedForm = increment < end && steps < (1u << 20) && end <= UINT64_MAX / (steps + 1);
     if (!closedForm) {
         for (uint64_t i = 0; i < steps; ++i) {
-            position_ += increment;
-            if (position_ >= end) {
-                if (!(state & kLooping)) {
-                    ended_ = true;
-                    gain_ = 0.0f;
-                    position_ = 0;
-                    endedSerial_.store(serial, std::memory_order_release);
-                    return true;
-                }
-                position_ %= end;
-            }
+            if (stepOnce(increment, end, state, serial)) return true;
         }
         return false;
     }
@@ -240,17 +246,7 @@ void SoftSoundChannel::run(float* mix, size_t count, const MixContext& context) 
                 mix[i] += value * gain_;
             }
         }
-        position_ += increment;
-        if (position_ >= end) {
-            if (!(state & kLooping)) {
-                ended_ = true;
-                gain_ = 0.0f;
-                position_ = 0;
-                endedSerial_.store(serial, std::memory_order_release);
-                break;
-            }
-            position_ %= end;
-        }
+        if (stepOnce(increment, end, state, serial)) break;
     }
     sharedPosition_.store(position_, std::memory_order_release);
 }
