@@ -10,7 +10,24 @@
 // Only cpu/engine.cpp includes this header.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
+#include "cpu/core_state.h"
+
 // ---- record synchronisation around handler calls ----
+
+// record.af = A:F. On a little-endian host its two bytes are F then A, and two
+// byte stores save composing the word on every handler call.
+inline void storeAf(uint8_t a, uint8_t f) {
+    if constexpr (std::endian::native == std::endian::little) {
+        auto* bytes = reinterpret_cast<uint8_t*>(&cpu::record.af);
+        bytes[0] = f;
+        bytes[1] = a;
+    } else {
+        cpu::record.af = static_cast<uint16_t>((a << 8) | f);
+    }
+}
 
 // Brings the record and both counters up to date before a handler runs.
 #define SYNC_OUT()                                                                 \
@@ -20,7 +37,7 @@
         record.de = de;                                                            \
         record.hl = hl;                                                            \
         record.sp = sp;                                                            \
-        record.af = static_cast<uint16_t>((a << 8) | f);                           \
+        storeAf(a, f);                                                             \
         cyclesRemaining = rem;                                                     \
         elapsedCycles.store(runBase - static_cast<uint32_t>(rem), std::memory_order_relaxed); \
     } while (0)
@@ -29,11 +46,21 @@
 // the memory image, and the budget (cpuEndSlice) and counter (a clear).
 #define SYNC_IN()                                                                  \
     do {                                                                           \
+        TAKE_REGISTERS_BACK();                                                     \
+        TAKE_RUN_BACK();                                                           \
+    } while (0)
+
+#define TAKE_REGISTERS_BACK()                                                      \
+    do {                                                                           \
         pc = record.pc;                                                            \
         bc = record.bc;                                                            \
         de = record.de;                                                            \
         hl = record.hl;                                                            \
         sp = record.sp;                                                            \
+    } while (0)
+
+#define TAKE_RUN_BACK()                                                            \
+    do {                                                                           \
         mem = record.memoryBase;                                                   \
         rem = cyclesRemaining;                                                     \
         runBase = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(rem); \
@@ -47,7 +74,7 @@
         record.de = de;                                                            \
         record.hl = hl;                                                            \
         record.sp = sp;                                                            \
-        record.af = static_cast<uint16_t>((a << 8) | f);                           \
+        storeAf(a, f);                                                             \
     } while (0)
 
 // ---- charging ----
@@ -99,9 +126,12 @@
 // ---- accesses through the handler lists ----
 
 // After a handler call. The reference engine takes everything back from the
-// record every time; cpuRun only when the handler called a function that
-// changes the record or the counters, and it derives the page map again when
-// the record now names other lists.
+// record every time. cpuRun always takes back the register pairs, PC and SP:
+// the record holds what SYNC_OUT put there unless the handler changed it, and
+// reading them back leaves them dead across the call, which frees registers
+// for A and the memory image everywhere else. The rest comes back only when the
+// handler called a function that changes the record or the counters, and the
+// page map is derived again when the record now names other lists.
 #ifdef KELVORAN_CPU_LIST_WALK
 #define RESUME_AFTER_HANDLER() SYNC_IN()
 #else
@@ -109,9 +139,10 @@
     do {                                                             \
         if (__builtin_expect(recordChangedByHost, 0)) {              \
             recordChangedByHost = false;                             \
-            SYNC_IN();                                               \
+            TAKE_RUN_BACK();                                         \
             if (!pageMap.builtFrom(record)) rebuildPageMap();        \
         }                                                            \
+        TAKE_REGISTERS_BACK();                                       \
     } while (0)
 #endif
 
