@@ -28,6 +28,13 @@ extern std::atomic<uint32_t> elapsedCycles;
 // around every handler call and at every exit.
 extern int32_t cyclesRemaining;
 
+// While a run is in progress (runInProgress), the counter is not kept in
+// elapsedCycles: it is runBase - cyclesRemaining, so that bringing it up to date
+// before a handler call costs nothing. cpuElapsedCycles and cpuEndSlice work on
+// that form inside a run; every exit of the run stores the counter back.
+extern uint32_t runBase;
+extern bool runInProgress;
+
 // Set by every public function that changes the record or the counters. A
 // handler may call any of them; the engine takes its working registers back
 // from the record after a handler call only when one of them ran.

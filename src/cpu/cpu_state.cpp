@@ -10,6 +10,8 @@ namespace cpu {
 CpuState record{};
 std::atomic<uint32_t> elapsedCycles{0};
 int32_t cyclesRemaining = 0;
+uint32_t runBase = 0;
+bool runInProgress = false;
 bool recordChangedByHost = false;
 
 namespace {
@@ -45,6 +47,15 @@ const void* cpuSetState(const void* source) {
 uint32_t cpuStateSize() { return sizeof(CpuState); }
 
 uint32_t cpuElapsedCycles(int32_t clear) {
+    if (cpu::runInProgress) {
+        // Called by a handler: the count is derived from the run's base.
+        const uint32_t elapsed = cpu::runBase - static_cast<uint32_t>(cpu::cyclesRemaining);
+        if (clear != 0) {
+            recordChangedByHost = true;
+            cpu::runBase = static_cast<uint32_t>(cpu::cyclesRemaining);
+        }
+        return elapsed;
+    }
     if (clear != 0) {
         recordChangedByHost = true;
         return cpu::elapsedCycles.exchange(0);
@@ -53,6 +64,8 @@ uint32_t cpuElapsedCycles(int32_t clear) {
 }
 
 void cpuEndSlice() {
+    // The counter stays where it is while the budget left becomes 1.
+    if (cpu::runInProgress) cpu::runBase -= static_cast<uint32_t>(cpu::cyclesRemaining) - 1;
     cpu::cyclesRemaining = 1;
     recordChangedByHost = true;
 }

@@ -30,13 +30,6 @@
 
 using namespace cpu;
 
-namespace {
-// elapsedCycles + the working budget during a run, so that elapsedCycles is
-// runBase - rem at all times. Needed only around handler calls and at the
-// exits, so it stays out of the registers the instructions use.
-uint32_t runBase = 0;
-}  // namespace
-
 uint32_t CPU_RUN(int32_t budget) {
     static const void* const baseTable[256] = {T256(b)};
     static const void* const cbTable[256] = {T256(c)};
@@ -67,6 +60,7 @@ uint32_t CPU_RUN(int32_t budget) {
     uint16_t pc = record.pc;
     int32_t rem = budget;
     runBase = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(budget);
+    runInProgress = true;
     int32_t failCost = 0;
     uint16_t ea = 0;
     uint8_t op = 0;
@@ -120,6 +114,7 @@ budget_fail_1:
     rem += failCost;
     WRITE_BACK();
     elapsedCycles.store(runBase - static_cast<uint32_t>(rem), std::memory_order_relaxed);
+    runInProgress = false;
     cyclesRemaining = rem - failCost;
     return kCpuRunFinished;
 
@@ -128,6 +123,7 @@ halt_exit:
     WRITE_BACK();
     record.halted = 1;
     elapsedCycles.store(runBase, std::memory_order_relaxed);
+    runInProgress = false;
     cyclesRemaining = rem;
     return kCpuRunFinished;
 
@@ -136,6 +132,7 @@ idle_jump_exit:
     pc = static_cast<uint16_t>(pc - 2);
     WRITE_BACK();
     elapsedCycles.store(runBase + 1, std::memory_order_relaxed);
+    runInProgress = false;
     cyclesRemaining = 0;
     return kCpuRunFinished;
 
@@ -145,6 +142,7 @@ unrecognised_2:
     pc = static_cast<uint16_t>(pc - 2);
     WRITE_BACK();
     elapsedCycles.store(runBase - static_cast<uint32_t>(rem), std::memory_order_relaxed);
+    runInProgress = false;
     cyclesRemaining = rem;
     return pc;
 }

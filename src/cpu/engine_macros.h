@@ -29,7 +29,8 @@ inline void storeAf(uint8_t a, uint8_t f) {
     }
 }
 
-// Brings the record and both counters up to date before a handler runs.
+// Brings the record and the budget left up to date before a handler runs (the
+// cycle counter follows from the budget, see cpu/core_state.h).
 #define SYNC_OUT()                                                                 \
     do {                                                                           \
         record.pc = pc;                                                            \
@@ -39,11 +40,10 @@ inline void storeAf(uint8_t a, uint8_t f) {
         record.sp = sp;                                                            \
         storeAf(a, f);                                                             \
         cyclesRemaining = rem;                                                     \
-        elapsedCycles.store(runBase - static_cast<uint32_t>(rem), std::memory_order_relaxed); \
     } while (0)
 
 // Takes back what a handler may have changed: the registers in the record,
-// the memory image, and the budget (cpuEndSlice) and counter (a clear).
+// the memory image, and the budget (cpuEndSlice).
 #define SYNC_IN()                                                                  \
     do {                                                                           \
         TAKE_REGISTERS_BACK();                                                     \
@@ -63,7 +63,6 @@ inline void storeAf(uint8_t a, uint8_t f) {
     do {                                                                           \
         mem = record.memoryBase;                                                   \
         rem = cyclesRemaining;                                                     \
-        runBase = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(rem); \
     } while (0)
 
 // Registers back into the record at an exit.

@@ -1,6 +1,7 @@
 // State exchange, the register block layout, reset values and the counters.
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "cpu_engine/engine_fixture.h"
 
@@ -135,6 +136,28 @@ TEST_F(CounterTest, ElapsedCyclesAccumulatesAcrossRunsUntilCleared) {
     cpuRun(4);
     EXPECT_EQ(cpuElapsedCycles(-5), 4u);  // any nonzero argument clears
     EXPECT_EQ(cpuElapsedCycles(0), 0u);
+}
+
+// A handler sees the counter as of the end of its instruction's charge, and a
+// clear or an end of slice made there carries on from that point.
+TEST_F(CounterTest, InsideAHandlerTheCounterIsCurrentAndClearsAndEndsFromThere) {
+    addMemWrite(0x8000, 0x8FFF);
+    code(0x0000, {0x00, 0x77, 0x00, 0x77, 0x00, 0x77, 0x00});  // NOP; LD (HL),A; ... x3; NOP
+    change([](CpuState& s) { s.hl = 0x8000; });
+    std::vector<uint32_t> cleared;
+    duringHandler = [&] {
+        if (calls.size() == 1) cleared.push_back(cpuElapsedCycles(1));
+        if (calls.size() == 3) cpuEndSlice();
+    };
+    EXPECT_EQ(cpuRun(1000), kCpuRunFinished);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].elapsedSeen, 11u);
+    EXPECT_EQ(cleared, std::vector<uint32_t>{11u});
+    EXPECT_EQ(calls[1].elapsedSeen, 11u);  // NOP + LD (HL),A since the clear
+    EXPECT_EQ(calls[2].elapsedSeen, 22u);
+    EXPECT_EQ(cpuElapsedCycles(0), 22u);  // the slice ended after the third store
+    EXPECT_EQ(cpuCyclesRemaining(), 1 - 4);  // the refused NOP leaves its overdraft
+    EXPECT_EQ(state().pc, 0x0006);
 }
 
 TEST_F(CounterTest, EndSliceBetweenRunsHasNoEffect) {
