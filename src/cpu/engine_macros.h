@@ -222,50 +222,59 @@ inline void storeAf(uint8_t a, uint8_t f) {
 
 #else
 
-// Through the page map: a page no entry covers goes straight to the image; in
+// Through the page map (cpu/page_map.h): a page no entry covers goes straight
+// to the image, a page wholly taken by one entry straight to its handler; in
 // the others only the page's candidates are checked, in list order.
 
 #define READ_MEM(dst, address)                                                     \
     do {                                                                           \
         const uint16_t ra_ = static_cast<uint16_t>(address);                      \
-        const MemReadRange* const* rc_ = pageMap.readPages[ra_ >> 8];             \
-        if (__builtin_expect(rc_ == nullptr, 1)) {                                 \
+        const uintptr_t route_ = pageMap.readPages[ra_ >> 8];                      \
+        if (__builtin_expect(route_ == 0, 1)) {                                    \
             (dst) = mem[ra_];                                                      \
             break;                                                                 \
         }                                                                          \
-        for (;; ++rc_) {                                                           \
-            const MemReadRange* re_ = *rc_;                                        \
+        const MemReadRange* re_;                                                   \
+        if (route_ & kWholePage) {                                                 \
+            re_ = reinterpret_cast<const MemReadRange*>(route_ - kWholePage);      \
+        } else {                                                                   \
+            const MemReadRange* const* rc_ = reinterpret_cast<const MemReadRange* const*>(route_); \
+            while ((re_ = *rc_) != nullptr &&                                      \
+                   (ra_ < static_cast<uint16_t>(re_->low) || ra_ > static_cast<uint16_t>(re_->high))) { \
+                ++rc_;                                                             \
+            }                                                                      \
             if (re_ == nullptr) {                                                  \
                 (dst) = mem[ra_];                                                  \
                 break;                                                             \
             }                                                                      \
-            if (ra_ >= static_cast<uint16_t>(re_->low) && ra_ <= static_cast<uint16_t>(re_->high)) { \
-                CALL_READ_HANDLER(dst, re_, ra_);                                  \
-                break;                                                             \
-            }                                                                      \
         }                                                                          \
+        CALL_READ_HANDLER(dst, re_, ra_);                                          \
     } while (0)
 
 #define WRITE_MEM(address, value)                                                  \
     do {                                                                           \
         const uint16_t wa_ = static_cast<uint16_t>(address);                      \
         const uint8_t wv_ = static_cast<uint8_t>(value);                          \
-        const MemWriteRange* const* wc_ = pageMap.writePages[wa_ >> 8];           \
-        if (__builtin_expect(wc_ == nullptr, 1)) {                                 \
+        const uintptr_t route_ = pageMap.writePages[wa_ >> 8];                     \
+        if (__builtin_expect(route_ == 0, 1)) {                                    \
             mem[wa_] = wv_;                                                        \
             break;                                                                 \
         }                                                                          \
-        for (;; ++wc_) {                                                           \
-            const MemWriteRange* we_ = *wc_;                                       \
+        const MemWriteRange* we_;                                                  \
+        if (route_ & kWholePage) {                                                 \
+            we_ = reinterpret_cast<const MemWriteRange*>(route_ - kWholePage);     \
+        } else {                                                                   \
+            const MemWriteRange* const* wc_ = reinterpret_cast<const MemWriteRange* const*>(route_); \
+            while ((we_ = *wc_) != nullptr &&                                      \
+                   (wa_ < static_cast<uint16_t>(we_->low) || wa_ > static_cast<uint16_t>(we_->high))) { \
+                ++wc_;                                                             \
+            }                                                                      \
             if (we_ == nullptr) {                                                  \
                 mem[wa_] = wv_;                                                    \
                 break;                                                             \
             }                                                                      \
-            if (wa_ >= static_cast<uint16_t>(we_->low) && wa_ <= static_cast<uint16_t>(we_->high)) { \
-                CALL_WRITE_HANDLER(we_, wa_, wv_);                                 \
-                break;                                                             \
-            }                                                                      \
         }                                                                          \
+        CALL_WRITE_HANDLER(we_, wa_, wv_);                                         \
     } while (0)
 
 #define READ_PORT(dst, port)                                                       \

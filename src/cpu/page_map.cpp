@@ -14,10 +14,13 @@ namespace {
 // Fills pages[] for one memory list. Consecutive pages with the same candidates
 // share one run. Runs are collected as offsets first, since the storage may
 // grow while they are built.
+bool coversPage(uint32_t low, uint32_t high, uint32_t page) { return low <= (page << 8) && high >= (page << 8 | 0xFF); }
+
 template <typename Entry>
-void mapMemoryList(const Entry* list, const Entry* const* (&pages)[256], std::vector<const Entry*>& runs) {
+void mapMemoryList(const Entry* list, uintptr_t (&pages)[256], std::vector<const Entry*>& runs) {
     constexpr uint32_t kNone = 0xFFFFFFFF;
     uint32_t runOf[256];
+    const Entry* wholePage[256] = {};
     runs.clear();
     uint32_t previousStart = kNone;
     uint32_t previousLength = 0;
@@ -31,10 +34,16 @@ void mapMemoryList(const Entry* list, const Entry* const* (&pages)[256], std::ve
             if (low > last || high < first || low > high) continue;
             runs.push_back(entry);
             // Nothing after an entry that covers the whole page can be reached in it.
-            if (low <= first && high >= last) break;
+            if (coversPage(low, high, page)) break;
         }
         const uint32_t length = static_cast<uint32_t>(runs.size()) - start;
         if (length == 0) {
+            runOf[page] = kNone;
+            continue;
+        }
+        if (length == 1 && coversPage(static_cast<uint16_t>(runs[start]->low), static_cast<uint16_t>(runs[start]->high), page)) {
+            wholePage[page] = runs[start];
+            runs.resize(start);
             runOf[page] = kNone;
             continue;
         }
@@ -50,7 +59,11 @@ void mapMemoryList(const Entry* list, const Entry* const* (&pages)[256], std::ve
         previousLength = length;
     }
     for (uint32_t page = 0; page < 256; ++page) {
-        pages[page] = runOf[page] == kNone ? nullptr : runs.data() + runOf[page];
+        if (wholePage[page] != nullptr) {
+            pages[page] = reinterpret_cast<uintptr_t>(wholePage[page]) | kWholePage;
+        } else {
+            pages[page] = runOf[page] == kNone ? 0 : reinterpret_cast<uintptr_t>(runs.data() + runOf[page]);
+        }
     }
 }
 

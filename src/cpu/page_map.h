@@ -6,7 +6,8 @@
 // some of its addresses, in list order and ending at the first one that covers
 // the whole page; the engine checks the bounds of that short run, so a page in
 // which a range begins or ends still finds exactly the entry a walk of the list
-// would find first. Ports are 8 bits wide, so the port maps hold the first
+// would find first. When the first entry covering a page covers all of it (the
+// usual case), the page names that entry outright. Ports are 8 bits wide, so the port maps hold the first
 // matching entry of each port outright.
 //
 // A list's contents must not change while it is installed (the board's lists
@@ -21,10 +22,16 @@
 
 namespace cpu {
 
+// How a memory page is routed, as a PageMap holds it per page (address >> 8):
+//   0                      no entry covers any of its addresses
+//   entry | kWholePage     that entry is the first to cover every address of it
+//   run                    the address of a null-terminated run of candidates
+// List entries and runs are at least 4-byte aligned, so bit 0 is free.
+constexpr uintptr_t kWholePage = 1;
+
 struct PageMap {
-    // Per page (address >> 8): null, or a null-terminated run of candidates.
-    const MemReadRange* const* readPages[256];
-    const MemWriteRange* const* writePages[256];
+    uintptr_t readPages[256];
+    uintptr_t writePages[256];
     // Per port: the entry that takes it, or null.
     const PortReadRange* portReads[256];
     const PortWriteRange* portWrites[256];
