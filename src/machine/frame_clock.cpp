@@ -13,7 +13,7 @@ void FrameClock::start() {
     normalFramePeriod = framePeriod;
     paceRemaining = framePeriod;
     frameCount = 0;
-    yieldLengths_.fill(counterFrequency / 4000);  // a first guess: a quarter of a millisecond
+    yieldLengths_.fill(firstYieldGuess());
     // Until sleeps have shown how late they wake, the margin is the largest.
     sleepLateness_ = kSpinMarginMilliseconds * counterFrequency / 1000 - counterFrequency / 2000;
 }
@@ -35,7 +35,7 @@ void FrameClock::wait() {
     const int64_t yieldLength = *std::max_element(yieldLengths_.begin(), yieldLengths_.end());
     yieldFrame_ = (yieldFrame_ + 1) % yieldLengths_.size();
     int64_t& longestYield = yieldLengths_[yieldFrame_];
-    longestYield = counterFrequency / 4000;  // a frame without yields says nothing: the first guess
+    longestYield = firstYieldGuess();  // a frame without yields says nothing
     sleepLateness_ -= sleepLateness_ / 16;
     const int64_t margin = std::min(largestMargin, sleepLateness_ + ticksPerMillisecond / 2);
     bool yielded = false;

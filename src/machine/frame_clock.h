@@ -45,6 +45,9 @@ public:
     int32_t frameCount = 0;
 
 private:
+    // What a yield is taken to last before any has been timed: a quarter of a millisecond.
+    int64_t firstYieldGuess() const { return counterFrequency / 4000; }
+
     platform::PerformanceCounter& counter_;
     // The longest yield (Sleep(0)) of each of the last frames, in ticks: the
     // last stretch yields only while more than twice the longest is left.

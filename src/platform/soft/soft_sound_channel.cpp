@@ -157,11 +157,16 @@ bool SoftSoundChannel::stepOnce(uint64_t increment, uint64_t end, uint32_t state
         position_ %= end;
         return false;
     }
+    endPlay(serial);
+    return true;
+}
+
+// A one-shot play has reached the end of its buffer: it stops there and says so.
+void SoftSoundChannel::endPlay(uint32_t serial) {
     ended_ = true;
     gain_ = 0.0f;
     position_ = 0;
     endedSerial_.store(serial, std::memory_order_release);
-    return true;
 }
 
 // The same steps as the sample loop below takes while the gain holds still,
@@ -179,10 +184,7 @@ bool SoftSoundChannel::stepPosition(uint64_t steps, uint64_t increment, uint64_t
     if (!(state & kLooping) && increment != 0) {
         const uint64_t toEnd = (end - position_ + increment - 1) / increment;  // samples until the end is reached
         if (toEnd <= steps) {
-            ended_ = true;
-            gain_ = 0.0f;
-            position_ = 0;
-            endedSerial_.store(serial, std::memory_order_release);
+            endPlay(serial);
             return true;
         }
     }

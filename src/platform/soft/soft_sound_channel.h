@@ -72,6 +72,7 @@ private:
     // `steps` samples at a steady gain: true when a one-shot play ran out.
     bool stepPosition(uint64_t steps, uint64_t increment, uint64_t end, uint32_t state, uint32_t serial);
     bool stepOnce(uint64_t increment, uint64_t end, uint32_t state, uint32_t serial);
+    void endPlay(uint32_t serial);
     float readPeriodic(const float* lower, const float* upper, float upperWeight) const;
     float readGeneral(const BandLimitedWave& wave, uint64_t increment) const;
     void publishGain();
