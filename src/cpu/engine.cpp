@@ -1,7 +1,8 @@
 // The execution engine: cpuRun decodes and executes instructions until the
 // budget is used up, the CPU halts, or an unrecognised instruction is met.
 //
-// The working registers live in locals for the whole run; the record is brought
+// The working registers live in locals for the whole run (SP excepted: the
+// engine works on the record's own); the record is brought
 // up to date at every exit and around every handler call (see
 // cpu/engine_macros.h). Dispatch of the base and CB tables is a computed goto
 // per opcode byte; the sparse ED, DD/FD and index-bit tables are switches whose
@@ -56,7 +57,7 @@ uint32_t CPU_RUN(int32_t budget) {
     uint16_t bc = record.bc;
     uint16_t de = record.de;
     uint16_t hl = record.hl;
-    uint16_t sp = record.sp;
+    uint16_t& sp = record.sp;  // see cpu/engine_macros.h
     uint16_t pc = record.pc;
     int32_t rem = budget;
     runBase = elapsedCycles.load(std::memory_order_relaxed) + static_cast<uint32_t>(budget);

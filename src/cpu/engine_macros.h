@@ -3,7 +3,10 @@
 //   mem            the memory image (re-read after every handler call)
 //   a, f           A and F
 //   bc, de, hl     the register pairs
-//   sp, pc         stack pointer and program counter
+//   sp             the record's own stack pointer, not a copy: the compiler
+//                  found no register for it anyway, and in the record it
+//                  needs no copying around handler calls
+//   pc             program counter
 //   rem            cycles left in the run
 //   op, ea         the opcode byte being decoded and the index-bit effective address
 //   failCost       the cost of an instruction that did not fit
@@ -37,7 +40,6 @@ inline void storeAf(uint8_t a, uint8_t f) {
         record.bc = bc;                                                            \
         record.de = de;                                                            \
         record.hl = hl;                                                            \
-        record.sp = sp;                                                            \
         storeAf(a, f);                                                             \
         cyclesRemaining = rem;                                                     \
     } while (0)
@@ -56,7 +58,6 @@ inline void storeAf(uint8_t a, uint8_t f) {
         bc = record.bc;                                                            \
         de = record.de;                                                            \
         hl = record.hl;                                                            \
-        sp = record.sp;                                                            \
     } while (0)
 
 #define TAKE_RUN_BACK()                                                            \
@@ -72,7 +73,6 @@ inline void storeAf(uint8_t a, uint8_t f) {
         record.bc = bc;                                                            \
         record.de = de;                                                            \
         record.hl = hl;                                                            \
-        record.sp = sp;                                                            \
         storeAf(a, f);                                                             \
     } while (0)
 
@@ -125,7 +125,7 @@ inline void storeAf(uint8_t a, uint8_t f) {
 // ---- accesses through the handler lists ----
 
 // After a handler call. The reference engine takes everything back from the
-// record every time. cpuRun always takes back the register pairs, PC and SP:
+// record every time. cpuRun always takes back the register pairs and PC:
 // the record holds what SYNC_OUT put there unless the handler changed it, and
 // reading them back leaves them dead across the call, which frees registers
 // for A and the memory image everywhere else. The rest comes back only when the
