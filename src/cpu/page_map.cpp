@@ -14,8 +14,6 @@ namespace {
 // Fills pages[] for one memory list. Consecutive pages with the same candidates
 // share one run. Runs are collected as offsets first, since the storage may
 // grow while they are built.
-bool coversPage(uint32_t low, uint32_t high, uint32_t page) { return low <= (page << 8) && high >= (page << 8 | 0xFF); }
-
 template <typename Entry>
 void mapMemoryList(const Entry* list, uintptr_t (&pages)[256], std::vector<const Entry*>& runs) {
     constexpr uint32_t kNone = 0xFFFFFFFF;
@@ -32,18 +30,18 @@ void mapMemoryList(const Entry* list, uintptr_t (&pages)[256], std::vector<const
             const uint32_t low = static_cast<uint16_t>(entry->low);
             const uint32_t high = static_cast<uint16_t>(entry->high);
             if (low > last || high < first || low > high) continue;
+            const bool coversPage = low <= first && high >= last;
+            if (coversPage && runs.size() == start) {
+                // The first entry met takes the whole page: the page names it outright.
+                wholePage[page] = entry;
+                break;
+            }
             runs.push_back(entry);
             // Nothing after an entry that covers the whole page can be reached in it.
-            if (coversPage(low, high, page)) break;
+            if (coversPage) break;
         }
         const uint32_t length = static_cast<uint32_t>(runs.size()) - start;
         if (length == 0) {
-            runOf[page] = kNone;
-            continue;
-        }
-        if (length == 1 && coversPage(static_cast<uint16_t>(runs[start]->low), static_cast<uint16_t>(runs[start]->high), page)) {
-            wholePage[page] = runs[start];
-            runs.resize(start);
             runOf[page] = kNone;
             continue;
         }
