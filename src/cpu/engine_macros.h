@@ -139,7 +139,7 @@ inline void storeAf(uint8_t a, uint8_t f) {
         if (__builtin_expect(recordChangedByHost, 0)) {              \
             recordChangedByHost = false;                             \
             TAKE_RUN_BACK();                                         \
-            if (!pageMap.builtFrom(record)) rebuildPageMap();        \
+            followInstalledLists();                                  \
         }                                                            \
         TAKE_REGISTERS_BACK();                                       \
     } while (0)

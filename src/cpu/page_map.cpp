@@ -92,4 +92,8 @@ void rebuildPageMap() {
     pageMap.stale = false;
 }
 
+void followInstalledLists() {
+    if (!pageMap.builtFrom(record)) rebuildPageMap();
+}
+
 }  // namespace cpu

@@ -71,4 +71,9 @@ extern PageMap pageMap;
 // Allocates only when the lists need more room than any lists before them.
 void rebuildPageMap();
 
+// Inside a run, after a handler has set a state: derives the map again when the
+// record now names other lists. Out of line, so the engine's access paths keep
+// nothing live for this rare case.
+void followInstalledLists();
+
 }  // namespace cpu
