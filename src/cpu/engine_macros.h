@@ -21,7 +21,7 @@
 // ---- record synchronisation around handler calls ----
 
 // record.af = A:F. On a little-endian host its two bytes are F then A, and two
-// byte stores save composing the word on every handler call.
+// byte stores save composing the word.
 inline void storeAf(uint8_t a, uint8_t f) {
     if constexpr (std::endian::native == std::endian::little) {
         auto* bytes = reinterpret_cast<uint8_t*>(&cpu::record.af);
@@ -33,14 +33,15 @@ inline void storeAf(uint8_t a, uint8_t f) {
 }
 
 // Brings the record and the budget left up to date before a handler runs (the
-// cycle counter follows from the budget, see cpu/core_state.h).
+// cycle counter follows from the budget, see cpu/core_state.h). A and F stay
+// in their working copies: the record's af is not valid during a handler call,
+// and A and F survive the call whatever a handler does to the record.
 #define SYNC_OUT()                                                                 \
     do {                                                                           \
         record.pc = pc;                                                            \
         record.bc = bc;                                                            \
         record.de = de;                                                            \
         record.hl = hl;                                                            \
-        storeAf(a, f);                                                             \
         cyclesRemaining = rem;                                                     \
     } while (0)
 
