@@ -6,6 +6,8 @@
 // Host instructions per emulated cycle, counted inside cpuRun only:
 //   valgrind --tool=callgrind --toggle-collect='cpuRun*' build/bench/cpu/cpu_bench --benchmark_filter=Fixed200
 // then divide the collected Ir by 200 x cycles_per_slice.
+// Cpu/MixedWorkloadNoWriteHandlers runs the same workload with no write
+// handler installed: the difference is what the handler calls cost.
 // Cpu/PageMapRebuild is the cost of deriving the core's page map from these lists.
 #include <benchmark/benchmark.h>
 
@@ -45,10 +47,13 @@ const MemWriteRange kWrites[] = {
     {0x5040, 0x5040, &ignoreWrite, nullptr}, {0x5070, 0x50FF, &ignoreWrite, nullptr},
     {0xC000, 0xC7FF, &writeVideo, nullptr}, {0xFFFFFFFF, 0xFFFFFFFF, nullptr, nullptr},
 };
+// The same workload with every write a plain one: no handler call at all on
+// writes, what the engine costs apart from the board's write handlers.
+const MemWriteRange kNoWrites[] = {{0xFFFFFFFF, 0xFFFFFFFF, nullptr, nullptr}};
 const PortReadRange kPortReads[] = {{0xFFFF, 0xFFFF, nullptr, nullptr}};
 const PortWriteRange kPortWrites[] = {{0xFFFF, 0xFFFF, nullptr, nullptr}};
 
-void startWorkload() {
+void startWorkload(const MemWriteRange* writes = kWrites) {
     std::ifstream file(CPU_WORKLOAD_BIN, std::ios::binary);
     std::vector<uint8_t> program{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (program.empty()) {
@@ -60,7 +65,7 @@ void startWorkload() {
     CpuState state{};
     state.memoryBase = memory;
     state.memReadList = kReads;
-    state.memWriteList = kWrites;
+    state.memWriteList = writes;
     state.portReadList = kPortReads;
     state.portWriteList = kPortWrites;
     cpuSetState(&state);
@@ -70,8 +75,8 @@ void startWorkload() {
 
 // One frame's slice per iteration; the frame interrupt is left out because the
 // workload never enables interrupts.
-void runSlices(benchmark::State& state) {
-    startWorkload();
+void runSlicesWith(benchmark::State& state, const MemWriteRange* writes) {
+    startWorkload(writes);
     uint64_t cycles = 0;
     for (auto _ : state) {
         uint32_t result = cpuRun(kSlice);
@@ -86,10 +91,11 @@ void runSlices(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(runSlices)->Name("Cpu/MixedWorkload")->MinTime(1.0);
+BENCHMARK_CAPTURE(runSlicesWith, board, kWrites)->Name("Cpu/MixedWorkload")->MinTime(1.0);
 // A fixed amount of work (200 slices, 10.24 million cycles) for instruction
 // counting under callgrind.
-BENCHMARK(runSlices)->Name("Cpu/MixedWorkloadFixed200Slices")->Iterations(200);
+BENCHMARK_CAPTURE(runSlicesWith, fixed, kWrites)->Name("Cpu/MixedWorkloadFixed200Slices")->Iterations(200);
+BENCHMARK_CAPTURE(runSlicesWith, plain, kNoWrites)->Name("Cpu/MixedWorkloadNoWriteHandlers")->MinTime(1.0);
 
 // What deriving the page map from the board-sized lists costs: once when a run
 // starts after a state was set, and when a handler installs other lists.

@@ -14,7 +14,9 @@ struct PortReadRange;
 struct PortWriteRange;
 
 // Handler contracts. The entry argument points at the list entry that matched,
-// which is how a handler reaches its `user` pointer.
+// which is how a handler reaches its `user` pointer. During a call the record
+// is current except for af: A and F stay with the core and survive the call
+// unchanged.
 using MemReadHandler = uint32_t (*)(uint32_t address, const MemReadRange* entry);
 using MemWriteHandler = void (*)(uint32_t address, uint32_t value, const MemWriteRange* entry);
 using PortReadHandler = uint32_t (*)(uint32_t port, const PortReadRange* entry);

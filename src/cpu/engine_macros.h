@@ -1,6 +1,6 @@
 // Building blocks of the execution engine's instruction routines. They work on
 // the working registers that cpuRun keeps in locals:
-//   mem            the memory image (re-read after every handler call)
+//   mem            the memory image (re-read when a handler changed the record)
 //   a, f           A and F
 //   bc, de, hl     the register pairs
 //   sp             the record's own stack pointer, not a copy: the compiler
