@@ -47,8 +47,7 @@ const MemWriteRange kWrites[] = {
     {0x5040, 0x5040, &ignoreWrite, nullptr}, {0x5070, 0x50FF, &ignoreWrite, nullptr},
     {0xC000, 0xC7FF, &writeVideo, nullptr}, {0xFFFFFFFF, 0xFFFFFFFF, nullptr, nullptr},
 };
-// The same workload with every write a plain one: no handler call at all on
-// writes, what the engine costs apart from the board's write handlers.
+// No write handler: every write is a plain one.
 const MemWriteRange kNoWrites[] = {{0xFFFFFFFF, 0xFFFFFFFF, nullptr, nullptr}};
 const PortReadRange kPortReads[] = {{0xFFFF, 0xFFFF, nullptr, nullptr}};
 const PortWriteRange kPortWrites[] = {{0xFFFF, 0xFFFF, nullptr, nullptr}};

@@ -2,9 +2,8 @@
 // budget is used up, the CPU halts, or an unrecognised instruction is met.
 //
 // The working registers live in locals for the whole run (SP excepted: the
-// engine works on the record's own); the record is brought
-// up to date at every exit and around every handler call (see
-// cpu/engine_macros.h). Dispatch of the base and CB tables is a computed goto
+// engine works on the record's own); the record is brought up to date at every
+// exit and around every handler call (see cpu/engine_macros.h). Dispatch of the base and CB tables is a computed goto
 // per opcode byte; the sparse ED, DD/FD and index-bit tables are switches whose
 // default is the unrecognised-instruction exit. Each routine charges its own
 // cost first and ends by dispatching the next opcode, so there is no work

@@ -13,24 +13,11 @@
 // Only cpu/engine.cpp includes this header.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "cpu/core_state.h"
 
 // ---- record synchronisation around handler calls ----
-
-// record.af = A:F. On a little-endian host its two bytes are F then A, and two
-// byte stores save composing the word.
-inline void storeAf(uint8_t a, uint8_t f) {
-    if constexpr (std::endian::native == std::endian::little) {
-        auto* bytes = reinterpret_cast<uint8_t*>(&cpu::record.af);
-        bytes[0] = f;
-        bytes[1] = a;
-    } else {
-        cpu::record.af = static_cast<uint16_t>((a << 8) | f);
-    }
-}
 
 // Brings the record and the budget left up to date before a handler runs (the
 // cycle counter follows from the budget, see cpu/core_state.h). A and F stay
@@ -74,7 +61,7 @@ inline void storeAf(uint8_t a, uint8_t f) {
         record.bc = bc;                                                            \
         record.de = de;                                                            \
         record.hl = hl;                                                            \
-        storeAf(a, f);                                                             \
+        record.af = static_cast<uint16_t>((a << 8) | f);                           \
     } while (0)
 
 // ---- charging ----
