@@ -3,11 +3,11 @@
 //
 // The working registers live in locals for the whole run (SP excepted: the
 // engine works on the record's own); the record is brought up to date at every
-// exit and around every handler call (see cpu/engine_macros.h). Dispatch of the base and CB tables is a computed goto
-// per opcode byte; the sparse ED, DD/FD and index-bit tables are switches whose
-// default is the unrecognised-instruction exit. Each routine charges its own
-// cost first and ends by dispatching the next opcode, so there is no work
-// between instructions.
+// exit and around every handler call (see cpu/engine_macros.h). Dispatch of the
+// base and CB tables is a computed goto per opcode byte; the sparse ED, DD/FD
+// and index-bit tables are switches whose default is the unrecognised-
+// instruction exit. Each routine charges its own cost first and ends by
+// dispatching the next opcode, so there is no work between instructions.
 //
 // Built a second time with KELVORAN_CPU_LIST_WALK, the same engine walks the
 // handler lists from their heads on every access instead of using the page map,
