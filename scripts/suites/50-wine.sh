@@ -66,6 +66,11 @@ mkdir -p "$HOME"
 # Without a sound device DirectSoundCreate fails. The null device's clock is
 # not real time; nothing in the program paces itself by the sound.
 printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
+# One wine server for the whole suite. Left to itself it shuts down a few
+# seconds after each program ends, and a program started as it goes may fail
+# to connect to it and end with exit code 1 before running any of its code.
+mkdir -p "$WINEPREFIX"
+wineserver -p || host_trouble "the wine server did not start"
 timeout 180 wineboot -i >"$run/wineboot.log" 2>&1 || host_trouble "wineboot failed: $(tail -3 "$run/wineboot.log")"
 # The exclusive 640 x 480 x 8 mode needs Wine's virtual desktop.
 cat >"$run/desktop.reg" <<'REG'
@@ -137,7 +142,7 @@ $compare key-effect "$run/demo.png" "$run/held.png" "$run/ref-released.png" "$ru
 
 xdotool key Escape
 code=$(wait_exit 60) || program_fault "kelvoran.exe still runs 60 s after Escape"
-[ "$code" = 0 ] || program_fault "Escape ended kelvoran.exe with exit code $code, not 0"
+[ "$code" = 0 ] || program_fault "Escape ended kelvoran.exe with exit code $code, not 0: $(tail -5 "$log")"
 echo "Escape: exit code 0"
 buffers=$(grep -ac 'secondarybuffer_create Created buffer' "$log" || true)
 [ "$buffers" -ge 3 ] || program_fault "DirectSound made $buffers voice buffers, not 3"
@@ -156,7 +161,7 @@ echo "recorded $(wc -l <"$run/demo-unix.keys") lines, ending '$last'"
   program_fault "the headless runner does not accept the recording"
 start_program "$roms" -all playback --playback "$(winepath -w "$run/demo.keys")"
 code=$(wait_exit 120) || program_fault "kelvoran.exe --playback still runs 120 s later"
-[ "$code" = 0 ] || program_fault "kelvoran.exe --playback ended with exit code $code, not 0"
+[ "$code" = 0 ] || program_fault "kelvoran.exe --playback ended with exit code $code, not 0: $(tail -5 "$log")"
 echo "--playback: ended by the recording's Escape, exit code 0"
 
 say "an empty folder: the Error box, then a non-zero exit code"
