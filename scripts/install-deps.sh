@@ -16,7 +16,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   packages+=(
     clang libfuzzer-14-dev libclang-rt-14-dev
-    xvfb xdotool imagemagick zip time
+    xvfb xdotool x11-utils xfonts-base imagemagick zip time
     wine wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev
     retroarch ffmpeg
   )

@@ -3,7 +3,8 @@
 # kelvoran in a real X window on a virtual screen, driven the way a player
 # would: the picture at a whole-number scale, centred, black around it, and
 # the same as the headless runner's picture of the same ROM set; an Escape
-# pressed as soon as the window is on the screen ends the program with 0.
+# pressed as soon as the window is on the screen ends the program with 0;
+# SIGTERM or Ctrl-C (SIGINT) ends the start-up "Error" box with 1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root="$(pwd)"
@@ -54,10 +55,12 @@ start_program() {
     fail "no window within 10 s: $(cat "$work/program.log")"
 }
 
-# Waits (20 s at most) for the program to end; sets status to its exit code.
+# Waits (20 s, or the given seconds, at most) for the program to end; sets
+# status to its exit code.
 wait_program() {
+  local seconds=${1:-20}
   status=0
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 $((seconds * 10))); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -65,7 +68,7 @@ wait_program() {
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
     program_pid=""
-    status="still running after 20 s"
+    status="still running after $seconds s"
     return
   fi
   wait "$program_pid" || status=$?
@@ -134,3 +137,30 @@ for mode in --window --window --window --fullscreen --fullscreen; do
   [ "$status" = "0" ] || fail "an Escape right after the window appeared ($mode): $status"
 done
 echo "early Escape: ended with 0 in each of 5 starts"
+
+# --- Signals end the Error box --------------------------------------------------
+# A ROM set that does not exist: the box titled "Error" waits for its button,
+# and a signal must end the program with the failed start's code and take
+# the box off the screen. Started with SIGINT at its default action, as from
+# a terminal (a background job of a script would inherit it ignored). SDL
+# draws the box with the X server's core fonts (xfonts-base); xdotool does not
+# see it, xwininfo does.
+error_box_shown() { xwininfo -root -children 2>/dev/null | grep -q '"Error"'; }
+for signal in TERM INT; do
+  env --default-signal=INT "$kelvoran" "$work/no-such-set" --window >"$work/program.log" 2>&1 &
+  program_pid=$!
+  for _ in $(seq 1 100); do
+    error_box_shown && break
+    sleep 0.1
+  done
+  error_box_shown || fail "no Error box within 10 s: $(cat "$work/program.log")"
+  kill -s "$signal" "$program_pid"
+  wait_program 5
+  [ "$status" = "1" ] || fail "SIG$signal on the Error box ended the program with $status"
+  for _ in $(seq 1 50); do
+    error_box_shown || break
+    sleep 0.1
+  done
+  ! error_box_shown || fail "the Error box stayed on the screen after SIG$signal"
+done
+echo "Error box: SIGTERM and SIGINT each ended the program with 1 and took the box away"

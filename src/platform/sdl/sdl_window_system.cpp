@@ -7,6 +7,7 @@
 #include "platform/sdl/picture_placement.h"
 #include "platform/sdl/sdl_key_translation.h"
 #include "platform/sdl/sdl_screen_presenter.h"
+#include "platform/sdl/signals_end_process.h"
 
 namespace platform {
 
@@ -310,6 +311,9 @@ int SdlWindowSystem::MessageBoxA(HWND owner, const char* text, const char* capti
     // The text goes to stderr as well, where it stays after the box is gone
     // (and where it is the only trace when no box can be shown).
     std::fprintf(stderr, "%s: %s\n", shownCaption, shownText);
+    // The program shows a box only when it cannot go on: Ctrl-C or SIGTERM
+    // ends it from the box with the code of a failed start.
+    const SignalsEndProcess signalsEndProcess(kMessageBoxSignalExitCode);
     return SDL_ShowSimpleMessageBox(flags, shownCaption, shownText, sdl) == 0 ? win32::IDOK : 0;
 }
 

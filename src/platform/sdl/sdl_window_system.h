@@ -28,6 +28,9 @@ public:
     // Posted and input messages each wait in a queue of this many, as on Windows;
     // posting to a full queue fails.
     static constexpr size_t kQueueCapacity = MessageQueue::kCapacity;
+    // The exit code of a process ended by a signal while a message box is up:
+    // that of a failed start, the only time the program shows one.
+    static constexpr int kMessageBoxSignalExitCode = 1;
 
     // Told about the life of the windows' pictures.
     class Observer {
@@ -71,6 +74,8 @@ public:
     bool UpdateWindow(HWND window) override;
     HWND SetFocus(HWND window) override;
     int ShowCursor(bool show) override;
+    // Blocks until the box is answered; SIGINT or SIGTERM meanwhile ends the
+    // process with kMessageBoxSignalExitCode.
     int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
 
     bool PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) override;
