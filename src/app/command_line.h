@@ -21,6 +21,7 @@ struct PlayerOptions {
 constexpr int kMaxScale = 16;
 constexpr int kUsageExitCode = 2;     // a bad command line
 constexpr int kStartupExitCode = 1;   // the emulator could not start
+constexpr int kRecordingExitCode = 3; // the run went on, but its --record file could not be written
 
 extern const char* const kPlayerUsage;
 

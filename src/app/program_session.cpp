@@ -147,7 +147,7 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
         case Control::Reset:
             if (!down) return;
             machine.resetCpu();  // every repeat resets again
-            if (recorder_) recorder_->record(framesRun_, Control::Reset, true);
+            record(Control::Reset, true);
             return;
         case Control::Turbo: {
             if (down) state_.press(control, source);
@@ -156,7 +156,7 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
             if (down) machine.turboOn();
             else if (!state_.held(control)) machine.turboOff();
             const bool held = state_.held(control);
-            if (held != turboHeld_ && recorder_) recorder_->record(framesRun_, Control::Turbo, held);
+            if (held != turboHeld_) record(Control::Turbo, held);
             turboHeld_ = held;
             return;
         }
@@ -202,7 +202,7 @@ void ProgramSession::syncBoardInput(Control control, bool wasHeld) {
     // Written every time, so a key let go that was never seen going down
     // still leaves its bit set.
     input::applyBoardInput(theMachine->board->memory, control, held);
-    if (held != wasHeld && recorder_) recorder_->record(framesRun_, control, held);
+    if (held != wasHeld) record(control, held);
 }
 
 void ProgramSession::togglePause() {
@@ -249,9 +249,22 @@ bool ProgramSession::beforeFrame(HWND window) {
     return true;
 }
 
+void ProgramSession::record(Control control, bool down) {
+    if (!recorder_) return;
+    recorder_->record(framesRun_, control, down);
+    reportRecordingFailure();
+}
+
+void ProgramSession::reportRecordingFailure() {
+    if (recordingFailed_ || recorder_->failure().empty()) return;
+    // The run goes on; the exit code tells the recording is incomplete.
+    recordingFailed_ = true;
+    report(recorder_->failure());
+}
+
 void ProgramSession::finish() {
     if (!recorder_) return;
-    std::string error;
-    if (!recorder_->finish(framesRun_, &error)) report(error);
+    recorder_->finish(framesRun_);
+    reportRecordingFailure();
     recorder_.reset();
 }

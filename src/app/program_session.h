@@ -51,6 +51,8 @@ public:
     int64_t framesRun() const { return framesRun_; }
     // The run is over: the recording is closed with its end mark.
     void finish();
+    // A write of the recording failed; it was reported when it happened, once.
+    bool recordingFailed() const { return recordingFailed_; }
 
 private:
     enum class Origin { Player, Script };
@@ -66,6 +68,9 @@ private:
     void takeScreenshot();
     bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
     void report(const std::string& text) const;
+    // Writes to the recording, reporting its first failure at once.
+    void record(input::Control control, bool down);
+    void reportRecordingFailure();
 
     input::InputMap map_;
     input::InputState state_;
@@ -76,6 +81,7 @@ private:
     std::function<void(const std::string&)> reporter_;
     bool paused_ = false;
     bool turboHeld_ = false;
+    bool recordingFailed_ = false;
     int64_t framesRun_ = 0;
 };
 

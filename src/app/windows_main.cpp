@@ -69,5 +69,7 @@ int main(int argc, char** argv) {
     const int exitCode = WinMain(host, host.instance(), nullptr, "", host.showCommand(),
                                  options->romSet.empty() ? nullptr : options->romSet.c_str());
     appSession = nullptr;
+    // A normal quit, but the recording is incomplete (said when it failed).
+    if (exitCode == 0 && session.recordingFailed()) return kRecordingExitCode;
     return exitCode;
 }

@@ -43,20 +43,22 @@ void InputRecorder::record(int64_t frame, Control control, bool down) {
 }
 
 void InputRecorder::writeLine(int64_t frame, bool down, const char* key) {
-    if (file_ == nullptr) return;
+    if (file_ == nullptr || !failure_.empty()) return;
     // Flushed line by line: a run that crashes keeps what it had recorded.
+    errno = 0;
     if (std::fprintf(file_, "%" PRId64 " %s %s\n", frame, down ? "down" : "up", key) < 0 || std::fflush(file_) != 0)
-        failed_ = true;
+        fail(errno);
 }
 
-bool InputRecorder::finish(int64_t frame, std::string* error) {
-    if (file_ == nullptr) return !failed_;
+void InputRecorder::fail(int error) {
+    if (failure_.empty())
+        failure_ = "cannot write the recording " + path_ + ": " + (error != 0 ? std::strerror(error) : "write failed");
+}
+
+void InputRecorder::finish(int64_t frame) {
+    if (file_ == nullptr) return;
     writeLine(frame, true, "escape");
-    const bool closed = std::fclose(file_) == 0;
+    errno = 0;
+    if (std::fclose(file_) != 0) fail(errno);
     file_ = nullptr;
-    if (failed_ || !closed) {
-        *error = "the recording " + path_ + " could not be written completely";
-        return false;
-    }
-    return true;
 }

@@ -24,19 +24,24 @@ public:
     // has no name for (pause, screenshot, save, load) are not written: they
     // do not change what the machine does.
     void record(int64_t frame, input::Control control, bool down);
-    // The run ended before frame `frame`; closes the file. False, with a
-    // reason, when something could not be written.
-    bool finish(int64_t frame, std::string* error);
+    // The run ended before frame `frame`; writes the end mark and closes the
+    // file.
+    void finish(int64_t frame);
 
+    // Why the recording is incomplete: the first write that failed, as one
+    // line ("cannot write the recording PATH: REASON"); empty while all went
+    // well. Nothing more is written after a failure.
+    const std::string& failure() const { return failure_; }
     const std::string& path() const { return path_; }
 
 private:
     InputRecorder(FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
     void writeLine(int64_t frame, bool down, const char* key);
+    void fail(int error);
 
     FILE* file_;
     std::string path_;
-    bool failed_ = false;
+    std::string failure_;
 };
 
 // The key script's name for a control, null for those it has none for.

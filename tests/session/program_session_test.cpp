@@ -6,6 +6,8 @@
 // the screenshot key in the same loop.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,7 +161,9 @@ protected:
         auto recorder = InputRecorder::open((folder / "run.keys").string(), &error);
         EXPECT_TRUE(recorder) << error;
         session.setRecorder(std::move(recorder));
-        session.setReporter([](const std::string&) {});
+        session.setReporter([this, &session](const std::string& text) {
+            reports.push_back({session.framesRun(), text});
+        });
 
         HeadlessPlatform platform;
         platform.calls().setEnabled(false);
@@ -192,6 +196,7 @@ protected:
     }
 
     fs::path folder;
+    std::vector<std::pair<int64_t, std::string>> reports;  // what the session said, after how many frames
     bool pausedSilent = false;
     bool pausedSound = false;
 };
@@ -233,6 +238,54 @@ TEST_F(ProgramSessionTest, ReplayingARecordingRepeatsTheRun) {
     EXPECT_TRUE(replayed.memory == recorded.memory);
     EXPECT_TRUE(replayed.samples == recorded.samples);
     EXPECT_TRUE(replayed.picture == recorded.picture);
+}
+
+// Files may grow to `bytes` and no further while one exists; a write past
+// it fails (EFBIG) as on a full disk, instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousAction_ = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        signal(SIGXFSZ, previousAction_);
+    }
+
+private:
+    rlimit previous_{};
+    sighandler_t previousAction_;
+};
+
+// A write of the recording that fails is said at once, in the frame it
+// happened, and once; the run goes on to the player's quit.
+TEST_F(ProgramSessionTest, AFailedRecordingWriteIsReportedAtOnceAndOnce) {
+    std::vector<Step> steps;
+    for (int frame = 2; frame < 42; ++frame) steps.push_back({frame, WM_KEYDOWN + frame % 2u, VK_RIGHT});
+    steps.push_back({50, WM_KEYDOWN, VK_ESCAPE});
+    ProgramSession session;
+    RunResult run;
+    {
+        const FileSizeLimit limit(200);  // the first line, and ten or so key lines
+        run = recordRun(steps, session);
+    }
+    EXPECT_EQ(run.frames, 50);
+    EXPECT_TRUE(session.recordingFailed());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second, "cannot write the recording " + (folder / "run.keys").string() + ": " +
+                                     std::strerror(EFBIG));
+    // Said before the frame of the first line that is not whole in the file.
+    const std::vector<uint8_t> bytes = readFile(folder / "run.keys");
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t lastEnd = text.rfind('\n', text.size() - 2);
+    ASSERT_NE(lastEnd, std::string::npos) << text;
+    const int64_t failedFrame = text.back() == '\n' ? std::stoll(text.substr(lastEnd + 1)) + 1
+                                                    : std::stoll(text.substr(text.rfind('\n') + 1));
+    EXPECT_EQ(reports[0].first, failedFrame) << text;
 }
 
 // The sound card goes on asking for sound during the pause: it gets silence,
