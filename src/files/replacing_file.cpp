@@ -37,12 +37,6 @@ size_t lastSeparator(const std::string& path) {
 #endif
 }
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = lastSeparator(path);
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
 // The temporary's name starts with this, then the process number, then ".tmp".
 // A file name may be 255 bytes: the target's name is cut so that a target of
 // any allowed length still gets a temporary.
@@ -63,6 +57,12 @@ long currentProcess() {
 }
 
 #ifndef _WIN32
+std::string folderOf(const std::string& path) {
+    const size_t slash = lastSeparator(path);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
 void syncFolderOf(const std::string& path) {
     const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
