@@ -1,13 +1,38 @@
 #include "state/quick_slot.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+
+#include "state/state_format.h"
 
 namespace fs = std::filesystem;
 
 namespace state {
+
+namespace {
+
+bool allOf(std::string_view text, int (*test)(int)) {
+    return std::all_of(text.begin(), text.end(), [&](unsigned char c) { return test(c) != 0; });
+}
+
+// Follows state_file.cpp: mkstemp's "XXXXXX" becomes six letters or digits;
+// the Windows build appends "tmp" and the process id.
+bool isTemporaryName(const std::string& name, const std::string& slotName) {
+    if (name.size() <= slotName.size() + 1 || name.compare(0, slotName.size(), slotName) != 0 ||
+        name[slotName.size()] != '.')
+        return false;
+    const std::string_view suffix = std::string_view(name).substr(slotName.size() + 1);
+    if (suffix.size() == 6 && allOf(suffix, isalnum)) return true;
+    return suffix.size() > 3 && suffix.substr(0, 3) == "tmp" && allOf(suffix.substr(3), isdigit);
+}
+
+}  // namespace
 
 fs::path stateDirectory(const char* xdgDataHome, const char* home, const char* appData) {
     // A relative XDG_DATA_HOME is invalid and is ignored.
@@ -36,8 +61,43 @@ std::string romSetName(const fs::path& romSet) {
     return name.empty() ? "rom-set" : name;  // the root folder has no name
 }
 
-fs::path quickSlotPath(const fs::path& directory, const fs::path& romSet) {
+std::string identityTag(const RomSetIdentity& identity) {
+    uint8_t recorded[kRomSetIdentitySize];
+    for (size_t i = 0; i < identity.size(); ++i)
+        for (int k = 0; k < 4; ++k) recorded[4 * i + k] = static_cast<uint8_t>(identity[i] >> (8 * k));
+    char tag[9];
+    std::snprintf(tag, sizeof tag, "%08lX", crc32(0, recorded, sizeof recorded));
+    return tag;
+}
+
+fs::path quickSlotPath(const fs::path& directory, const fs::path& romSet, const RomSetIdentity& identity) {
+    return directory / (romSetName(romSet) + "-" + identityTag(identity) + ".state");
+}
+
+fs::path legacyQuickSlotPath(const fs::path& directory, const fs::path& romSet) {
     return directory / (romSetName(romSet) + ".state");
+}
+
+std::optional<RomSetIdentity> recordedRomSet(const std::vector<uint8_t>& state) {
+    if (state.size() < kRomSetOffset + kRomSetIdentitySize || std::memcmp(state.data(), kMagic, sizeof kMagic) != 0)
+        return std::nullopt;
+    RomSetIdentity identity{};
+    for (size_t i = 0; i < identity.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            identity[i] |= static_cast<uint32_t>(state[kRomSetOffset + 4 * i + k]) << (8 * k);
+    return identity;
+}
+
+void removeStaleTemporaries(const fs::path& slot) {
+    const std::string slotName = slot.filename().string();
+    std::error_code error;
+    for (fs::directory_iterator entry(slot.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (isTemporaryName(entry->path().filename().string(), slotName) && entry->is_regular_file(ignored) &&
+            !entry->is_symlink(ignored))
+            fs::remove(entry->path(), ignored);
+    }
 }
 
 }  // namespace state
