@@ -12,18 +12,12 @@
 #include <unistd.h>
 #endif
 
+#include "files/failure.h"
+
 namespace files {
 
-namespace {
-
-bool fail(std::string* error, const std::string& why) {
-    if (error) *error = why;
-    return false;
-}
-
-std::string systemError(int number) { return std::strerror(number); }
-
-}  // namespace
+using detail::fail;
+using detail::systemError;
 
 std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxSize, const std::string& kind,
                                                     std::string* error) {

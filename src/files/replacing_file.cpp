@@ -18,16 +18,14 @@
 #include <unistd.h>
 #endif
 
+#include "files/failure.h"
+
 namespace files {
 
 namespace {
 
-bool fail(std::string* error, const std::string& why) {
-    if (error) *error = why;
-    return false;
-}
-
-std::string systemError(int number) { return std::strerror(number); }
+using detail::fail;
+using detail::systemError;
 
 size_t lastSeparator(const std::string& path) {
 #ifdef _WIN32
@@ -245,6 +243,16 @@ bool ReplacingFile::commit(std::string* error, bool keepOpen) {
     syncFolderOf(resolved_);
 #endif
     return true;
+}
+
+bool ReplacingFile::write(const void* bytes, size_t size, std::string* error) {
+    if (stream_ != nullptr && std::fwrite(bytes, 1, size, stream_) == size) return true;
+    return fail(error, "cannot write " + target_ + ": " + systemError(stream_ != nullptr ? errno : EBADF));
+}
+
+bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
+    ReplacingFile file;
+    return file.open(path, error) && file.write(bytes, size, error) && file.commit(error);
 }
 
 bool ReplacingFile::close(std::string* error) {

@@ -4,6 +4,7 @@
 // held stays as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -28,6 +29,8 @@ public:
     FILE* stream() const { return stream_; }
     const std::string& target() const { return target_; }
 
+    // Appends the bytes; false, with why, when they could not all be written.
+    bool write(const void* bytes, size_t size, std::string* error);
     // Flushes the temporary to the disk and renames it over the target. After
     // a commit the stream stays open on the file now at the target's place,
     // for writers that keep appending (keepOpen); otherwise it is closed.
@@ -44,6 +47,9 @@ private:
     std::string resolved_;   // the file really replaced (links followed)
     std::string temporary_;  // empty once committed or removed
 };
+
+// The whole file at once, replacing `path` only when all of it is on the disk.
+bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string* error);
 
 // The temporary name ReplacingFile uses for `target` in process `pid`: in the
 // target's folder, hidden, short enough for any file name the system allows.

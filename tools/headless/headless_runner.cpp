@@ -191,14 +191,6 @@ const char* signalName(int number) {
     }
 }
 
-bool writeAll(files::ReplacingFile& out, const uint8_t* bytes, size_t size, std::string* error) {
-    if (std::fwrite(bytes, 1, size, out.stream()) != size) {
-        *error = "cannot write " + out.target() + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 // Every file the run reads or writes, as the options name them.
 std::optional<std::string> findConflict(const RunnerOptions& options) {
     std::vector<files::NamedPath> inputs, outputs;
@@ -313,11 +305,11 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
         if (!ok && written) err << "kelvoran-headless: " << error << "\n";
         written = written && ok;
     };
-    if (options->memoryDump) report(writeAll(memoryDump, driver.memory().data(), driver.memory().size(), &error));
+    if (options->memoryDump) report(memoryDump.write(driver.memory().data(), driver.memory().size(), &error));
     if (options->screenshot && written)
         report(writeScreenshotPng(screenshot.stream(), screenshot.target(), driver.screen(), &error));
     if (options->saveState && written)
-        report(writeAll(savedState, driver.savedState().data(), driver.savedState().size(), &error));
+        report(savedState.write(driver.savedState().data(), driver.savedState().size(), &error));
     if (options->wav && written) report(wav.finish(&error));
     for (const auto& [file, path] : plainOutputs)
         if (*path && written) report(file->commit(&error));
