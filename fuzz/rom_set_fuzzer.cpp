@@ -19,7 +19,14 @@
 // Checked: the run ends; it succeeds exactly when every file is there and long
 // enough, and otherwise fails with the file's message and a second line naming
 // the file and the reason.
+//
+// Either way, a set accepted from a zip is loaded again and each of its files
+// compared with the members as read here on their own, each to its end with
+// its CRC checked: the loaded bytes are the first bytes of a whole member of
+// that name.
 #include <unistd.h>
+
+#include <strings.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -31,6 +38,10 @@
 #include <string>
 #include <vector>
 
+#include <zip.h>
+#include <zlib.h>
+
+#include "board/board.h"
 #include "headless_runner.h"
 #include "zip_maker.h"
 
@@ -100,6 +111,74 @@ int runOn(const std::string& setPath, int frames, std::string* failures) {
     return code;
 }
 
+// Larger members are refused by the loader; reading them here too would only slow the target.
+constexpr zip_uint64_t kLargestMember = 4 * 1024 * 1024;
+
+struct WholeMember {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+// The archive's members that read to their end with the length and the CRC
+// (zlib's crc32) the archive declares for them, read without the loader.
+std::vector<WholeMember> wholeMembers(const std::string& archivePath) {
+    std::vector<WholeMember> whole;
+    int error = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr) return whole;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t declared;
+        const char* name = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+        if (name == nullptr || zip_stat_index(archive, index, 0, &declared) != 0) continue;
+        if ((declared.valid & ZIP_STAT_SIZE) == 0 || (declared.valid & ZIP_STAT_CRC) == 0 ||
+            declared.size > kLargestMember)
+            continue;
+        zip_file_t* file = zip_fopen_index(archive, index, 0);
+        if (file == nullptr) continue;
+        std::vector<uint8_t> bytes(static_cast<size_t>(declared.size) + 1);
+        size_t got = 0;
+        bool failed = false;
+        while (got < bytes.size()) {
+            const zip_int64_t n = zip_fread(file, bytes.data() + got, bytes.size() - got);
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        zip_fclose(file);
+        if (failed || got != declared.size) continue;
+        bytes.resize(got);
+        if (crc32(0, bytes.data(), static_cast<uInt>(bytes.size())) != declared.crc) continue;
+        whole.push_back({name, std::move(bytes)});
+    }
+    zip_discard(archive);
+    return whole;
+}
+
+// "name" or "folder/name", whatever the case.
+bool couldHold(const std::string& member, const char* file) {
+    const size_t slash = member.find('/');
+    const std::string base = slash == std::string::npos ? member : member.substr(slash + 1);
+    return base.find('/') == std::string::npos && strcasecmp(base.c_str(), file) == 0;
+}
+
+// Each file of an accepted set is loaded as the first bytes of a whole member that could be it.
+void checkLoadedFromWholeMembers(const std::string& archivePath) {
+    const std::vector<WholeMember> whole = wholeMembers(archivePath);
+    Board board(archivePath.c_str());
+    for (int i = 0; i < kRomFileCount; ++i) {
+        const RomFile& rom = kRomSet[i];
+        const bool matched = std::any_of(whole.begin(), whole.end(), [&](const WholeMember& member) {
+            return couldHold(member.name, rom.name) && member.bytes.size() >= rom.size &&
+                   crc32(0, member.bytes.data(), static_cast<uInt>(rom.size)) == board.romFiles[i].crc32;
+        });
+        if (!matched) fault("a file was loaded from a zip as no whole member holds it", rom.name);
+    }
+}
+
 // Hostile archive bytes: whatever libzip makes of them, the set loads or is
 // refused in the one way.
 void runRawArchive(const uint8_t* bytes, size_t size, int frames) {
@@ -107,7 +186,11 @@ void runRawArchive(const uint8_t* bytes, size_t size, int frames) {
     writeFile(archive, std::vector<uint8_t>(bytes, bytes + size));
     std::string failures;
     const int code = runOn(archive, frames, &failures);
-    if (!(code == 0 && failures.empty()) && !isRefusalNamingTheFile(code, failures, archive))
+    if (code == 0 && failures.empty()) {
+        checkLoadedFromWholeMembers(archive);
+        return;
+    }
+    if (!isRefusalNamingTheFile(code, failures, archive))
         fault("an archive was neither loaded nor refused with its message and the file's reason", failures);
 }
 
@@ -161,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string failures;
     const int code = runOn(setPath, frames, &failures);
     if (complete && (code != 0 || !failures.empty())) fault("a whole ROM set did not run", failures);
+    if (complete && zipped) checkLoadedFromWholeMembers(setPath);
     if (!complete && !isRefusalNamingTheFile(code, failures, setPath))
         fault("an incomplete ROM set was not refused with its message and the file's reason", failures);
     return 0;

@@ -15,7 +15,7 @@ constexpr platform::WPARAM kSaveStateKey = 0x74;  // F5
 constexpr platform::WPARAM kLoadStateKey = 0x77;  // F8
 
 struct QuickSlotSettings {
-    std::filesystem::path romSet;     // the slot is named after it; empty: the current directory
+    std::filesystem::path romSet;     // the slot is named after it and the set's identity; empty: the current directory
     std::filesystem::path directory;  // empty: the user's data folder for Kelvoran
     std::ostream* messages = nullptr; // null: stderr
 };

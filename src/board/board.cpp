@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <strings.h>
 #include <string>
 
 #include <zlib.h>
@@ -22,6 +24,25 @@ const RomFileEntry programRomTable[] = {
     {"zentomax.6j", 0x3000, 4096},
     {nullptr, 0, 0},
 };
+
+const char* const kRomSetFileNames[kRomFileCount] = {
+    "zentomax.6e", "zentomax.6f", "zentomax.6h", "zentomax.6j", "82s126.1m",
+    "zentomax.5e", "zentomax.5f", "82s123.7f",   "82s126.4a",
+};
+
+std::vector<std::string> romSetFilePaths(const std::string& romSet) {
+    const std::string folder = romSet.empty() ? std::string(".") : romSet;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return {folder};
+    std::vector<std::string> paths;
+    for (const char* name : kRomSetFileNames) paths.push_back((std::filesystem::path(folder) / name).string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* romName : kRomSetFileNames)
+            if (name != romName && strcasecmp(name.c_str(), romName) == 0) paths.push_back(entry.path().string());
+    }
+    return paths;
+}
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace romset {
 class RomSource;
@@ -36,6 +38,12 @@ extern const RomFileEntry programRomTable[];
 
 // The ROM set's files, in the order they are read.
 constexpr int kRomFileCount = 9;
+extern const char* const kRomSetFileNames[kRomFileCount];
+
+// The files a ROM set is read from: the archive itself, or those of a folder
+// whose names match the nine in any case (whether or not they exist yet),
+// so that nothing a run writes can land on one of them.
+std::vector<std::string> romSetFilePaths(const std::string& romSet);
 
 // One file of the ROM set as it was read: its name and the CRC-32 of its
 // bytes. The nine together identify the ROM set (a saved state names the set

@@ -66,6 +66,13 @@ private:
             std::strcpy(out, "\n");
             return out;
         }
+        // inih would read the line only up to the NUL and take the rest for
+        // gone; the whole line is left out instead.
+        if (text.find('\0') != std::string_view::npos) {
+            report(line_, "holds a NUL byte");
+            std::strcpy(out, "\n");
+            return out;
+        }
         checkShape(text);
         std::memcpy(out, buffer_, static_cast<size_t>(length) + 1);
         return out;

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "emulator/emulator.h"
 #include "libretro/content_path.h"
 
@@ -26,6 +28,7 @@ retro_input_poll_t inputPoll;
 retro_input_state_t inputState;
 retro_log_printf_t logPrintf;
 std::unique_ptr<Emulator> emulator;
+std::string loadedRomSet;  // the running game's
 std::vector<int16_t> stereo(Emulator::kSamplesPerFrame * 2);
 
 void log(retro_log_level level, const char* format, ...) {
@@ -39,6 +42,20 @@ void log(retro_log_level level, const char* format, ...) {
 }
 
 bool held(unsigned id) { return inputState(0, RETRO_DEVICE_JOYPAD, 0, id) != 0; }
+
+// Why the set cannot be opened, from a trial read of the whole set on a Board
+// of its own, so that a refused set leaves a running game as it is; empty
+// when it reads.
+std::string refusalOf(const std::string& romSet) {
+    try {
+        Board trial(romSet.c_str());
+    } catch (const char* message) {
+        return message;
+    } catch (const std::bad_alloc&) {
+        return "Error allocating memory block";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -102,17 +119,30 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     };
     environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(descriptors));
 
-    std::string error;
-    emulator = Emulator::open(romSetFor(game->path), &error);
-    if (emulator == nullptr) {
-        // The message, then the file and the reason: one log line each.
-        for (size_t start = 0, end; start <= error.size(); start = end + 1) {
-            end = std::min(error.find('\n', start), error.size());
-            log(RETRO_LOG_ERROR, "%s", error.substr(start, end - start).c_str());
+    const std::string romSet = romSetFor(game->path);
+    std::string error = refusalOf(romSet);
+    if (error.empty()) {
+        // The CPU core is one per process, so the running game goes before the
+        // new one opens. Should the open fail even so (memory, or the files
+        // changed since the trial), the running game is opened again from its
+        // set and its state.
+        std::vector<uint8_t> running = emulator != nullptr ? emulator->saveState() : std::vector<uint8_t>();
+        emulator.reset();
+        emulator = Emulator::open(romSet, &error);
+        if (emulator != nullptr) {
+            loadedRomSet = romSet;
+            return true;
         }
-        return false;
+        std::string ignored;
+        if (!running.empty()) emulator = Emulator::open(loadedRomSet, &ignored);
+        if (emulator != nullptr && !emulator->loadState(running.data(), running.size(), &ignored)) emulator.reset();
     }
-    return true;
+    // The message, then the file and the reason: one log line each.
+    for (size_t start = 0, end; start <= error.size(); start = end + 1) {
+        end = std::min(error.find('\n', start), error.size());
+        log(RETRO_LOG_ERROR, "%s", error.substr(start, end - start).c_str());
+    }
+    return false;
 }
 
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
+
+#include "files/regular_file.h"
 
 using namespace platform;
 
@@ -53,6 +54,13 @@ std::optional<std::vector<ScriptedKey>> parseInputScript(std::istream& in, int64
     std::vector<ScriptedKey> keys;
     std::string line;
     for (int64_t lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        // A byte-order mark, as some editors write at the start of a text file.
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+        if (line.size() > kMaxScriptLine) {
+            *error = "line " + std::to_string(lineNumber) + ": longer than " + std::to_string(kMaxScriptLine) +
+                     " bytes ('" + quoteScriptText(line) + "')";
+            return std::nullopt;
+        }
         if (size_t comment = line.find('#'); comment != std::string::npos) line.erase(comment);
         std::istringstream words(line);
         std::vector<std::string> word, written;  // lower case, and as written for messages
@@ -99,11 +107,13 @@ std::optional<std::vector<ScriptedKey>> parseInputScript(std::istream& in, int64
 
 std::optional<std::vector<ScriptedKey>> readInputScript(const std::string& path, int64_t frameCount,
                                                         std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read input script '" + path + "'";
+    std::string why;
+    const auto bytes = files::readRegularFile(path, kMaxScriptBytes, "a key script", &why);
+    if (!bytes) {
+        *error = "cannot read input script: " + why;
         return std::nullopt;
     }
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
     auto keys = parseInputScript(in, frameCount, error);
     if (!keys) *error = path + ": " + *error;
     return keys;

@@ -28,6 +28,13 @@ std::optional<std::vector<ScriptedKey>> parseInputScript(std::istream& in, int64
 // the original with "..." when longer.
 std::string quoteScriptText(const std::string& text, size_t limit = 40);
 
-// Reads and parses the script file at `path`.
+// The longest line and the largest file a script may have: a recording of the
+// longest run with a change on every frame stays well below them.
+constexpr size_t kMaxScriptLine = 1024;
+constexpr size_t kMaxScriptBytes = 64 * 1024 * 1024;
+
+// Reads and parses the script file at `path`: a regular file (a FIFO or a
+// device is refused at once) of at most kMaxScriptBytes; the reason it could
+// not be read is part of the message.
 std::optional<std::vector<ScriptedKey>> readInputScript(const std::string& path, int64_t frameCount,
                                                         std::string* error);

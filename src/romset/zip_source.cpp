@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -25,6 +27,60 @@ std::string zipErrorText(int code) {
 
 // Folders that archivers add beside the real contents and that hold no ROMs.
 bool isArchiverClutter(const std::string& topFolder) { return topFolder == "__MACOSX"; }
+
+// Far above any ROM of the set, low enough that a member claiming (or
+// inflating to) gigabytes is refused after a few milliseconds of reading.
+constexpr zip_uint64_t kLargestMember = 4 * 1024 * 1024;
+
+std::string tooLargeReason() { return "file is larger than " + std::to_string(kLargestMember >> 20) + " MB"; }
+
+// What reading a member to its end gave: the bytes the slot takes, and the
+// length and CRC of everything the member held.
+struct MemberRead {
+    std::vector<uint8_t> head;
+    zip_uint64_t length = 0;  // stops counting one chunk past the cap
+    uint32_t crc = 0;
+    int zipError = ZIP_ER_OK;
+    std::string zipReason;
+};
+
+// Only the slot's bytes are kept: the rest passes through one chunk buffer,
+// counted and folded into the CRC.
+MemberRead readToEnd(zip_file_t* file, size_t slotSize) {
+    MemberRead got;
+    got.head.reserve(slotSize);
+    got.crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
+    uint8_t chunk[16384];
+    while (got.length <= kLargestMember) {
+        const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+        if (n < 0) {
+            zip_error_t* error = zip_file_get_error(file);
+            got.zipError = zip_error_code_zip(error);
+            got.zipReason = zip_error_strerror(error);
+            break;
+        }
+        if (n == 0) break;
+        const size_t count = static_cast<size_t>(n);
+        const size_t kept = std::min(count, slotSize - got.head.size());
+        got.head.insert(got.head.end(), chunk, chunk + kept);
+        got.crc = static_cast<uint32_t>(crc32(got.crc, chunk, static_cast<uInt>(count)));
+        got.length += count;
+    }
+    return got;
+}
+
+// Empty when the member is whole and consistent with what the archive
+// declares for it and long enough for its slot, else why not.
+std::string judge(const MemberRead& got, const zip_stat_t& declared, size_t slotSize) {
+    if (got.zipError == ZIP_ER_EOF) return "runs past the end of the archive";
+    if (got.zipError != ZIP_ER_OK) return got.zipReason;
+    if (got.length > kLargestMember) return tooLargeReason();
+    if ((declared.valid & ZIP_STAT_SIZE) != 0 && got.length != declared.size)
+        return "file is " + std::to_string(got.length) + " bytes, the archive declares " + std::to_string(declared.size);
+    if ((declared.valid & ZIP_STAT_CRC) != 0 && got.crc != declared.crc) return "CRC error";
+    if (got.length < slotSize) return sizeMismatchReason(static_cast<size_t>(got.length), slotSize);
+    return {};
+}
 
 }  // namespace
 
@@ -117,37 +173,36 @@ RomRead ZipSource::read(const char* name, void* destination, size_t size) {
     }
     result.where = archivePath_ + ": " + member->fullName;
 
+    // Every member is read to its very end, whatever the slot takes: only
+    // then are its CRC and its length known, and a member whose data runs
+    // into the next one or past the archive shows itself.
+    zip_stat_t declared;
+    zip_stat_init(&declared);
+    if (zip_stat_index(archive_, member->index, 0, &declared) != 0) {
+        result.status = RomRead::Status::cannotOpen;
+        result.reason = zip_error_strerror(zip_get_error(archive_));
+        return result;
+    }
+    // A declared size beyond the cap is refused before anything is read.
+    if ((declared.valid & ZIP_STAT_SIZE) != 0 && declared.size > kLargestMember) {
+        result.status = RomRead::Status::cannotRead;
+        result.reason = tooLargeReason();
+        return result;
+    }
     zip_file_t* file = zip_fopen_index(archive_, member->index, 0);
     if (file == nullptr) {
         result.status = RomRead::Status::cannotOpen;
         result.reason = zip_error_strerror(zip_get_error(archive_));
         return result;
     }
-    // The member's declared size is not trusted: at most one byte more than the
-    // slot is read, enough to tell a longer member from an exact one. Reading
-    // to the member's end is what makes libzip check its CRC.
-    std::vector<uint8_t> buffer(size + 1);
-    size_t done = 0;
-    bool failed = false;
-    while (done < buffer.size()) {
-        const zip_int64_t got = zip_fread(file, buffer.data() + done, buffer.size() - done);
-        if (got < 0) {
-            failed = true;
-            break;
-        }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
-    }
-    if (failed) {
-        result.status = RomRead::Status::cannotRead;
-        result.reason = zip_error_strerror(zip_file_get_error(file));
-    } else if (done < size) {
-        result.status = RomRead::Status::cannotRead;
-        result.reason = sizeMismatchReason(done, size);
-    } else {
-        std::memcpy(destination, buffer.data(), size);
-    }
+    const MemberRead got = readToEnd(file, size);
     zip_fclose(file);
+    result.reason = judge(got, declared, size);
+    if (!result.reason.empty()) {
+        result.status = RomRead::Status::cannotRead;
+        return result;
+    }
+    std::memcpy(destination, got.head.data(), size);
     return result;
 }
 

@@ -1,5 +1,7 @@
 // A ROM set as a .zip archive: each file is a member at the archive's root or
-// inside its one top folder, its name matched without regard to case.
+// inside its one top folder, its name matched without regard to case. A member
+// counts only whole: read to its end, its length and CRC what the archive
+// declares, its data inside the archive, and no larger than a few MB.
 #pragma once
 
 #include <string>

@@ -1,9 +1,15 @@
 #include "state/quick_slot.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+
+#include "state/state_format.h"
 
 namespace fs = std::filesystem;
 
@@ -36,8 +42,31 @@ std::string romSetName(const fs::path& romSet) {
     return name.empty() ? "rom-set" : name;  // the root folder has no name
 }
 
-fs::path quickSlotPath(const fs::path& directory, const fs::path& romSet) {
+std::string identityTag(const RomSetIdentity& identity) {
+    uint8_t recorded[kRomSetIdentitySize];
+    for (size_t i = 0; i < identity.size(); ++i)
+        for (int k = 0; k < 4; ++k) recorded[4 * i + k] = static_cast<uint8_t>(identity[i] >> (8 * k));
+    char tag[9];
+    std::snprintf(tag, sizeof tag, "%08lX", crc32(0, recorded, sizeof recorded));
+    return tag;
+}
+
+fs::path quickSlotPath(const fs::path& directory, const fs::path& romSet, const RomSetIdentity& identity) {
+    return directory / (romSetName(romSet) + "-" + identityTag(identity) + ".state");
+}
+
+fs::path legacyQuickSlotPath(const fs::path& directory, const fs::path& romSet) {
     return directory / (romSetName(romSet) + ".state");
+}
+
+std::optional<RomSetIdentity> recordedRomSet(const std::vector<uint8_t>& state) {
+    if (state.size() < kRomSetOffset + kRomSetIdentitySize || std::memcmp(state.data(), kMagic, sizeof kMagic) != 0)
+        return std::nullopt;
+    RomSetIdentity identity{};
+    for (size_t i = 0; i < identity.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            identity[i] |= static_cast<uint32_t>(state[kRomSetOffset + 4 * i + k]) << (8 * k);
+    return identity;
 }
 
 }  // namespace state

@@ -1,11 +1,20 @@
-// Where the quick-slot state of a ROM set lives: one file per ROM set, named
-// after its folder or zip, in the user's data folder.
+// Where the quick-slot state of a ROM set lives: one file per ROM set in the
+// user's data folder, named after the set's folder or zip and after the set's
+// identity, so that two sets in folders of the same name keep their own slots.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace state {
+
+// A ROM set as every saved state records it: the CRC-32 of each of its nine
+// files, in load order.
+using RomSetIdentity = std::array<uint32_t, 9>;
 
 // $XDG_DATA_HOME/kelvoran when that is an absolute path, else
 // $HOME/.local/share/kelvoran (on Windows, %APPDATA%\kelvoran when HOME is
@@ -20,7 +29,19 @@ std::filesystem::path stateDirectory();
 // An empty path or "." stands for the current directory.
 std::string romSetName(const std::filesystem::path& romSet);
 
-// directory / "NAME.state".
-std::filesystem::path quickSlotPath(const std::filesystem::path& directory, const std::filesystem::path& romSet);
+// The identity in eight upper-case hex digits: the CRC-32 (zlib's crc32) of
+// the 36 bytes a state's header holds it in (the nine CRCs, little-endian).
+std::string identityTag(const RomSetIdentity& identity);
+
+// directory / "NAME-XXXXXXXX.state": NAME the set's name, XXXXXXXX its identity tag.
+std::filesystem::path quickSlotPath(const std::filesystem::path& directory, const std::filesystem::path& romSet,
+                                    const RomSetIdentity& identity);
+
+// directory / "NAME.state": the slot of earlier versions, shared by every set
+// of that name. Only ever read, and only for a state of the running set.
+std::filesystem::path legacyQuickSlotPath(const std::filesystem::path& directory, const std::filesystem::path& romSet);
+
+// The ROM set a state's bytes record; nothing when they are no state's.
+std::optional<RomSetIdentity> recordedRomSet(const std::vector<uint8_t>& state);
 
 }  // namespace state

@@ -13,7 +13,8 @@ namespace state {
 
 // Writes the bytes to a temporary file next to `path`, flushes it to the
 // disk, and renames it over `path`. On failure `path` is as it was, the
-// temporary file is gone, and `error` says what failed.
+// temporary file is gone, and `error` says what failed. A `path` that exists
+// and is not a regular file is refused; a link is followed to its file.
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
 // The whole content of a regular file of at most maxSize bytes. A FIFO, a

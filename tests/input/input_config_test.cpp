@@ -54,6 +54,9 @@ const LineCase kLineCases[] = {
     {"not_name_value", "pause space", "kelvoran.ini:2: not a 'name = value' line"},
     {"open_section", "[keys", "kelvoran.ini:2: a section heading without its ']'"},
     {"bad_dead_zone", "[gamepad]\ndeadzone = lots", "kelvoran.ini:3: deadzone wants a whole number"},
+    // Read up to the NUL, the line would bind screenshot to f1 alone; the line
+    // after it rebinds screenshot, which a bound control would refuse.
+    {"nul_byte", std::string("screenshot = f1\0, f2", 21), "kelvoran.ini:2: holds a NUL byte"},
 };
 
 class ConfigLineTest : public testing::TestWithParam<LineCase> {};

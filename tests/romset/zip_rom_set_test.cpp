@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -166,23 +168,17 @@ TEST_F(ZipRomSet, ALongerMemberIsAcceptedLikeALongerFile) {
     EXPECT_EQ(board.memory[0x4000], 0);
 }
 
-// A stored member's data lies in the archive as it is: one byte changed there
-// leaves the archive readable but the member's CRC wrong.
-TEST_F(ZipRomSet, ACorruptMemberIsAReadFailure) {
-    auto members = fullSet();
-    writeZip(zipPath, members, ZipMethod::store);
-    std::vector<uint8_t> archive = fileBytes(zipPath);
-    const auto palette = RomSetFixture::defaultContents("82s123.7f");
-    const auto at = std::search(archive.begin(), archive.end(), palette.begin(), palette.end());
-    ASSERT_NE(at, archive.end());
-    at[10] ^= 0x01;
-    writeBytes(zipPath, archive);
-    EXPECT_EQ(loadFailure(zipPath), "error reading palette ROM\n" + zipPath + ": 82s123.7f: CRC error");
-}
-
-// Sets the uncompressed size that the local header (at 22) and the central
-// directory entry (at 24) declare for the member `name`.
-void declareSize(std::vector<uint8_t>& archive, const std::string& name, uint32_t size) {
+// The sizes the local header (compressed at 18, uncompressed at 22) and the
+// central directory entry (at 20 and 24) declare for the member `name`; a
+// field left empty keeps its value.
+void declareSizes(std::vector<uint8_t>& archive, const std::string& name, std::optional<uint32_t> compressed,
+                  std::optional<uint32_t> uncompressed) {
+    auto put = [&](size_t at, std::optional<uint32_t> value) {
+        if (!value) return;
+        const uint32_t v = *value;
+        const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        std::memcpy(&archive[at], bytes, 4);
+    };
     int patched = 0;
     for (size_t i = 0; i + 46 + name.size() <= archive.size(); ++i) {
         const bool local =
@@ -190,38 +186,83 @@ void declareSize(std::vector<uint8_t>& archive, const std::string& name, uint32_
         const bool central =
             std::memcmp(&archive[i], "PK\1\2", 4) == 0 && std::memcmp(&archive[i + 46], name.data(), name.size()) == 0;
         if (!local && !central) continue;
-        const uint8_t bytes[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
-        std::memcpy(&archive[i + (local ? 22 : 24)], bytes, 4);
+        put(i + (local ? 18 : 20), compressed);
+        put(i + (local ? 22 : 24), uncompressed);
         ++patched;
     }
     if (patched != 2) throw std::runtime_error("member not found twice: " + name);
 }
 
-// A member's declared size is never what the load goes by: it reads no more
-// than the slot and one byte, whatever is declared, and judges the data it got.
-TEST_F(ZipRomSet, AMembersDeclaredSizeIsNotTrusted) {
+// Flips one bit of a stored member's data, found by its bytes in the archive.
+void flipDataByte(std::vector<uint8_t>& archive, const std::vector<uint8_t>& data, size_t offset) {
+    const auto at = std::search(archive.begin(), archive.end(), data.begin(), data.end());
+    if (at == archive.end()) throw std::runtime_error("member data not found");
+    at[static_cast<std::ptrdiff_t>(offset)] ^= 0x01;
+}
+
+// A member is only taken whole: read to its end, its CRC and its length as
+// the archive declares them, its data inside the archive, and no larger than
+// the cap. Each case makes a set with one member changed (zentomax.6e, the
+// first program ROM, so that a member taken wrongly would run), then tampers
+// with the archive's bytes.
+constexpr uint32_t kRom = 4096;  // zentomax.6e's slot
+
+TEST_F(ZipRomSet, AMemberIsTakenOnlyWhenItsCrcAndLengthHold) {
+    using Tamper = void (*)(std::vector<uint8_t>& archive, const std::vector<uint8_t>& data);
     struct Case {
         const char* what;
-        size_t actual;
-        uint32_t declared;
-        const char* expected;  // "" for a good load
+        ZipMethod method;
+        size_t length;  // of zentomax.6e's pattern
+        Tamper tamper;
+        std::string reason;  // "" for a good load
     };
     const Case cases[] = {
-        {"huge declared, full data", 4096, 0xFFFFFFF0u, ""},
-        {"huge declared, short data", 100, 0xFFFFFFF0u,
-         "Error reading sprite graphics ROM\nZIP: zentomax.5f: file is 100 bytes, 4096 expected"},
-        {"small declared, full data", 4096, 16, ""},
+        {"one byte longer, a byte in the slot changed", ZipMethod::store, kRom + 1,
+         [](auto& archive, const auto& data) { flipDataByte(archive, data, 10); }, "CRC error"},
+        {"one byte longer, the extra byte changed", ZipMethod::store, kRom + 1,
+         [](auto& archive, const auto& data) { flipDataByte(archive, data, kRom); }, "CRC error"},
+        {"far longer, its last byte changed", ZipMethod::store, kRom + 5000,
+         [](auto& archive, const auto& data) { flipDataByte(archive, data, kRom + 4999); }, "CRC error"},
+        {"longer and whole", ZipMethod::store, kRom + 5000, [](auto&, const auto&) {}, ""},
+        // A short member claiming its slot's size: the next member's local
+        // header and data would fill the slot.
+        {"short, sizes claim the next member's bytes", ZipMethod::store, 100,
+         [](auto& archive, const auto&) { declareSizes(archive, "zentomax.6e", kRom, kRom); }, "CRC error"},
+        {"sizes claim more than the archive holds", ZipMethod::store, kRom,
+         [](auto& archive, const auto&) { declareSizes(archive, "zentomax.6e", 1000000, 1000000); },
+         "runs past the end of the archive"},
+        {"deflated, declared size larger than the data", ZipMethod::deflate, kRom,
+         [](auto& archive, const auto&) { declareSizes(archive, "zentomax.6e", std::nullopt, kRom + 1); },
+         "file is 4096 bytes, the archive declares 4097"},
+        {"deflated, declared size smaller than the data", ZipMethod::deflate, kRom,
+         [](auto& archive, const auto&) { declareSizes(archive, "zentomax.6e", std::nullopt, 16); },
+         "file is 4096 bytes, the archive declares 16"},
+        {"deflated, short data declared huge", ZipMethod::deflate, 100,
+         [](auto& archive, const auto&) { declareSizes(archive, "zentomax.6e", std::nullopt, 0xFFFFFFF0u); },
+         "file is larger than 4 MB"},
+        {"deflated, larger than the cap", ZipMethod::deflate, 5 << 20, [](auto&, const auto&) {},
+         "file is larger than 4 MB"},
+        // Read up to the cap whatever the header says, then refused.
+        {"deflated, larger than the cap, declared its slot's size", ZipMethod::deflate, 5 << 20,
+         [](auto& archive, const auto&) { declareSizes(archive, "zentomax.6e", std::nullopt, kRom); },
+         "file is larger than 4 MB"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         auto members = fullSet();
-        replace(members, "zentomax.5f", RomSetFixture::pattern("zentomax.5f", c.actual));
-        writeZip(zipPath, members);
+        // Zeros past the pattern keep the big members quick to deflate.
+        std::vector<uint8_t> data = RomSetFixture::pattern("zentomax.6e", std::min<size_t>(c.length, kRom + 5000));
+        data.resize(c.length, 0);
+        replace(members, "zentomax.6e", data);
+        writeZip(zipPath, members, c.method);
         std::vector<uint8_t> archive = fileBytes(zipPath);
-        declareSize(archive, "zentomax.5f", c.declared);
+        c.tamper(archive, data);
         writeBytes(zipPath, archive);
-        std::string expected = c.expected;
-        if (!expected.empty()) expected.replace(expected.find("ZIP"), 3, zipPath);
-        EXPECT_EQ(loadFailure(zipPath), expected) << c.what;
+        if (c.reason.empty()) {
+            EXPECT_EQ(loadFailure(zipPath), "");
+        } else {
+            EXPECT_EQ(loadFailure(zipPath), "Unable to read game ROM\n" + zipPath + ": zentomax.6e: " + c.reason);
+        }
     }
 }
 

@@ -3,6 +3,11 @@
 // the input byte at 0x5000 as seen in frame k at 0x4D00 + k.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,7 +186,8 @@ TEST_F(RunnerEndToEndTest, FailuresSayWhatAndWhereAndGiveANonZeroExit) {
     EXPECT_EQ(run({"--input", output("keys.txt")}), 2);
     EXPECT_EQ(errors, "kelvoran-headless: " + output("keys.txt") + ": line 2: 'hold' is neither 'down' nor 'up'\n");
     EXPECT_EQ(run({"--input", output("missing.txt")}), 2);
-    EXPECT_EQ(errors, "kelvoran-headless: cannot read input script '" + output("missing.txt") + "'\n");
+    EXPECT_EQ(errors, "kelvoran-headless: cannot read input script: cannot open " + output("missing.txt") +
+                          ": No such file or directory\n");
     EXPECT_EQ(run({"--frames", "ten"}), 2);
     EXPECT_EQ(errors, "kelvoran-headless: --frames wants a whole number from 0 to 1000000, not 'ten' (--help for usage)\n");
 
@@ -247,6 +253,136 @@ TEST_F(RunnerEndToEndTest, AZippedRomSetRunsLikeTheFolder) {
     EXPECT_EQ(run(arguments(zipPath, "broken")), 1);
     EXPECT_EQ(errors, "kelvoran-headless: error opening color lookup ROM\n" + zipPath +
                           ": 82s126.4a: not in the archive\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A run that fails, however it fails, leaves every file it was to write as
+// it was, and nothing beside them.
+TEST_F(RunnerEndToEndTest, AFailedRunLeavesEveryExistingOutputAsItWas) {
+    const std::vector<std::string> targets = {output("a.wav"), output("b.png"), output("c.bin"), output("d.state")};
+    for (const std::string& target : targets) std::ofstream(target) << "precious " << target;
+    std::ofstream(output("bad.state")) << "not a state";
+    const std::vector<std::string> outputOptions = {"--wav",         targets[0], "--screenshot", targets[1],
+                                                    "--dump-memory", targets[2], "--save-state", targets[3]};
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"--rom-dir", "/nonexistent"}, 1},
+        {{"--rom-dir", roms.path(), "--load-state", output("bad.state")}, 2},
+        {{"--rom-dir", roms.path(), "--load-state", output("missing.state")}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), outputOptions.begin(), outputOptions.end());
+        EXPECT_EQ(run(arguments), c.exitCode) << errors;
+        for (const std::string& target : targets) {
+            const std::vector<uint8_t> bytes = readFile(target);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "precious " + target);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(outputs), fs::directory_iterator()), 5) << "no temporaries left";
+    }
+}
+
+// No output may land on an input or on another output, however the path is spelt.
+TEST_F(RunnerEndToEndTest, TwoOptionsNamingOneFileAreRefused) {
+    fs::create_directories(outputs / "sub");
+    writeScript("1 down 3\n");
+    std::ofstream(output("s.state")) << "a state";
+    std::ofstream(output("x.wav")) << "x";
+    fs::create_hard_link(output("x.wav"), output("hard.wav"));
+    const std::string rom = roms.filePath("zentomax.6e");
+    const std::vector<uint8_t> romBefore = readFile(rom);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--wav", output("x.wav"), "--dump-memory", output("sub/../x.wav")}, "--dump-memory and --wav"},
+        {{"--wav", output("new.wav"), "--save-state", output("./new.wav")}, "--wav and --save-state"},
+        {{"--wav", output("s.state"), "--load-state", output("s.state")}, "--load-state and --wav"},
+        {{"--screenshot", output("hard.wav"), "--wav", output("x.wav")}, "--screenshot and --wav"},
+        {{"--input", output("keys.txt"), "--dump-memory", output("keys.txt")}, "--input and --dump-memory"},
+        {{"--dump-memory", rom}, "--rom-dir and --dump-memory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--rom-dir", roms.path()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(run(arguments), 2);
+        EXPECT_NE(errors.find(c.message + " name the same file"), std::string::npos) << errors;
+    }
+    EXPECT_EQ(readFile(output("x.wav")), std::vector<uint8_t>{'x'});
+    EXPECT_EQ(readFile(rom), romBefore);
+    EXPECT_FALSE(fs::exists(output("new.wav")));
+}
+
+// A device, a FIFO or a folder is never replaced by an output; a link is
+// followed to its file.
+TEST_F(RunnerEndToEndTest, OutputsReplaceOnlyRegularFilesAndFollowLinks) {
+    ASSERT_EQ(mkfifo(output("pipe.wav").c_str(), 0600), 0);
+    const std::pair<const char*, std::string> refused[] = {
+        {"--save-state", "/dev/null"},
+        {"--wav", output("pipe.wav")},
+        {"--dump-memory", outputs.string()},
+    };
+    for (const auto& [option, target] : refused) {
+        EXPECT_EQ(run({"--rom-dir", roms.path(), "--frames", "1000000", option, target}), 1) << option;
+        EXPECT_NE(errors.find("not a regular file"), std::string::npos) << errors;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_fifo(output("pipe.wav")));
+
+    std::ofstream(output("real.bin")) << "old";
+    fs::create_symlink(output("real.bin"), output("link.bin"));
+    ASSERT_EQ(run({"--rom-dir", roms.path(), "--frames", "2", "--dump-memory", output("link.bin")}), 0) << errors;
+    EXPECT_TRUE(fs::is_symlink(output("link.bin")));
+    EXPECT_EQ(readFile(output("real.bin")).size(), 65536u);
+}
+
+// SIGTERM (likewise SIGINT and SIGHUP) ends a long run cleanly: the frames so
+// far, a WAV header that says exactly how much it holds, the other outputs
+// written, and the conventional exit code.
+TEST_F(RunnerEndToEndTest, ASignalEndsTheRunWithCompleteOutputs) {
+    const std::string wav = output("long.wav");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(KELVORAN_HEADLESS_PATH, KELVORAN_HEADLESS_PATH, "--rom-dir", roms.path(), "--frames", "1000000",
+              "--wav", wav.c_str(), "--dump-memory", output("m.bin").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Wait (for at most a minute) until its temporary holds some sound.
+    const std::string temporary = (outputs / ("." + fs::path(wav).filename().string() + "." +
+                                              std::to_string(child) + ".tmp")).string();
+    auto heard = [&] {
+        std::error_code error;
+        const auto size = fs::file_size(temporary, error);
+        return !error && size > 44 + 100 * 1600;
+    };
+    for (int i = 0; i < 6000 && !heard(); ++i) usleep(10000);
+    ASSERT_FALSE(fs::exists(wav)) << "the target appears only when the run ends";
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+
+    const std::vector<uint8_t> bytes = readFile(wav);
+    ASSERT_GT(bytes.size(), 44u + 100 * 1600);
+    auto read32 = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(read32(40), bytes.size() - 44) << "the header says what the file holds";
+    EXPECT_EQ(read32(4), bytes.size() - 8);
+    EXPECT_EQ((bytes.size() - 44) % 1600, 0u) << "whole frames";
+    EXPECT_EQ(readFile(output("m.bin")).size(), 65536u);
+    EXPECT_FALSE(fs::exists(temporary));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // one-line reason for what is not.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <sstream>
 
 #include "recording/input_script.h"
@@ -49,7 +52,6 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {{"--frames", "1000001"}, "--frames wants a whole number from 0 to 1000000, not '1000001'"},
         {{"--wav", "a.wav", "--wav", "b.wav"}, "option '--wav' given twice"},
         {{"--screen-shot", "a.png"}, "unknown option '--screen-shot'"},
-        {{"--wav", "out", "--dump-memory", "out"}, "--dump-memory and --wav name the same file"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -60,7 +62,7 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
 
 TEST(InputScriptTest, ReadsKeysInFrameOrderIgnoringBlanksCommentsAndCase) {
     std::istringstream script(
-        "# a key script\n"
+        "\xEF\xBB\xBF# a key script, after a byte-order mark\n"
         "\n"
         "5 down 3\n"
         "2 DOWN Left   # held for two frames\n"
@@ -115,7 +117,8 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"1\tdown\r\n", "line 1: expected 'FRAME down|up KEY', got '1\\tdown\\x0D'"},
         {std::string("1 ") + std::string(1, '\0') + " 3\n", "line 1: '\\x00' is neither 'down' nor 'up'"},
         {"1 down 3 " + std::string(5000, 'x') + "\n",
-         "line 1: expected 'FRAME down|up KEY', got '1 down 3 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+         "line 1: longer than 1024 bytes ('1 down 3 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...')"},
+        {"\n\xEF\xBB\xBF" "1 down 3\n", "line 2: frame '\\xEF\\xBB\\xBF1' is not a whole number from 0"},
     };
     for (const Case& c : cases) {
         std::istringstream script(c.script);
@@ -123,9 +126,26 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
         EXPECT_FALSE(parseInputScript(script, 10, &error));
         EXPECT_EQ(error, c.reason);
     }
-    std::string error;
-    EXPECT_FALSE(readInputScript("/nonexistent/keys.txt", 10, &error));
-    EXPECT_EQ(error, "cannot read input script '/nonexistent/keys.txt'");
+}
+
+// Only a regular file is read, so a FIFO or a device never blocks or floods
+// the reader; the message says why.
+TEST(InputScriptTest, OnlyRegularFilesAreRead) {
+    const std::string fifo = testing::TempDir() + "kelvoran_script_fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/keys.txt", "cannot open /nonexistent/keys.txt: No such file or directory"},
+        {fifo, fifo + " is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {"/", "/ is not a regular file"},
+    };
+    for (const auto& [path, why] : cases) {
+        std::string error;
+        EXPECT_FALSE(readInputScript(path, 10, &error));
+        EXPECT_EQ(error, "cannot read input script: " + why);
+    }
+    std::remove(fifo.c_str());
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST(WavFile, StreamedRecordingGetsItsHeaderCorrectedWhenItEndsEarly) {
     writer.append(first, 3);
     writer.append(second.data(), second.size());
     ASSERT_TRUE(writer.finish(&error)) << error;
+    ASSERT_TRUE(writer.commit(&error)) << error;
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);

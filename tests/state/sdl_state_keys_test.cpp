@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "state/machine_state.h"
+#include "state_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -53,7 +54,7 @@ TEST(SdlStateKeys, F5AndF8OnTheKeyboardSaveAndLoadTheQuickSlot) {
     EXPECT_EQ(WinMain(host, host.instance(), nullptr, "", SW_SHOWNORMAL, KELVORAN_DEMO_ROM_DIR), 0);
     quickSlotSettings() = {};
 
-    const fs::path slot = slots / (fs::path(KELVORAN_DEMO_ROM_DIR).filename().string() + ".state");
+    const fs::path slot = state::quickSlotPath(slots, KELVORAN_DEMO_ROM_DIR, folderIdentity(KELVORAN_DEMO_ROM_DIR));
     ASSERT_TRUE(fs::exists(slot));
     EXPECT_EQ(fs::file_size(slot), stateSize);
     const std::string log = messages.str();

@@ -128,7 +128,7 @@ TEST(QuickSlot, FileIsNamedAfterTheRomSetFolderOrZip) {
         SCOPED_TRACE(c.romSet.string());
         EXPECT_EQ(state::romSetName(c.romSet), c.name);
     }
-    EXPECT_EQ(state::quickSlotPath("/data/kelvoran", "/games/zentomax.zip"), fs::path("/data/kelvoran/zentomax.state"));
+    EXPECT_EQ(state::legacyQuickSlotPath("/data/kelvoran", "/games/zentomax.zip"), fs::path("/data/kelvoran/zentomax.state"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/headless/headless_window_system.h"
 #include "recording/input_recorder.h"
 #include "state/machine_state.h"
+#include "state_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -37,7 +38,7 @@ TEST(StateKeys, F5SavesTheQuickSlotAndF8LoadsItBack) {
     std::ostringstream messages;
     quickSlotSettings().directory = slots;
     quickSlotSettings().messages = &messages;
-    const fs::path slot = slots / (fs::path(KELVORAN_DEMO_ROM_DIR).filename().string() + ".state");
+    const fs::path slot = state::quickSlotPath(slots, KELVORAN_DEMO_ROM_DIR, folderIdentity(KELVORAN_DEMO_ROM_DIR));
 
     HeadlessPlatform platform;
     platform.calls().setEnabled(false);

@@ -7,13 +7,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
+
+#include "board/rom_set_fixture.h"
 
 #include "machine/machine.h"
 #include "platform/headless/headless_counter.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/soft/soft_sound_system.h"
+#include "state/quick_slot.h"
 #include "state/state_format.h"
 
 class RunningMachine {
@@ -61,4 +66,18 @@ inline size_t sectionPayload(const std::vector<uint8_t>& bytes, const char* tag)
         at += state::kSectionHeaderSize + length;
     }
     return 0;
+}
+
+// The identity a state records for the ROM set in `folder`, from its files'
+// first bytes, read here in the load order.
+inline state::RomSetIdentity folderIdentity(const std::filesystem::path& folder) {
+    state::RomSetIdentity identity{};
+    for (size_t i = 0; i < identity.size(); ++i) {
+        const RomSetFixture::File& file = RomSetFixture::kFiles[i];
+        std::ifstream in(folder / file.name, std::ios::binary);
+        std::vector<uint8_t> bytes(file.size);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        identity[i] = static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    }
+    return identity;
 }

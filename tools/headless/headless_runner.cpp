@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
+#include <iterator>
 #include <optional>
-#include <sys/stat.h>
+#include <utility>
 
 #include "app/win_main.h"
 #include "board/board.h"
 #include "board/program_stop.h"
+#include "files/file_conflicts.h"
+#include "files/replacing_file.h"
 #include "recording/input_script.h"
 #include "machine/machine.h"
 #include "platform/headless/headless_counter.h"
@@ -37,6 +41,12 @@ constexpr size_t kLargestStateFile = 16 * 1024 * 1024;
 constexpr int64_t kWorkPerSecond = 240;
 constexpr int64_t kTicksPerSample = 1;
 
+// SIGINT, SIGTERM and SIGHUP end the run after the frame under way, with its
+// outputs complete; the signal's number is kept for the exit code.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int number) { stopSignal = number; }
+
 class FrameDriver {
 public:
     // `wav`, when not null, receives each frame's sound as soon as it is mixed.
@@ -59,8 +69,9 @@ public:
         }
         if (!keysDelivered_) {
             // State "after the last frame": before any key meant for the next one.
-            if (framesRun_ == options_.frames || escapeBefore(framesRun_)) capture();
-            if (framesRun_ == options_.frames) {
+            const bool stopped = framesRun_ == options_.frames || stopSignal != 0;
+            if (stopped || escapeBefore(framesRun_)) capture();
+            if (stopped) {
                 closing_ = true;
                 WindowSystem& windows = platform_.windowSystem();
                 windows.PostMessageA(platform_.window().newestWindow(), WM_CLOSE, 0, 0);
@@ -76,6 +87,7 @@ public:
     }
 
     bool captured() const { return memory_.has_value(); }
+    int64_t framesRun() const { return framesRun_; }
     const std::string& stateError() const { return stateError_; }
     const std::vector<uint8_t>& savedState() const { return savedState_; }
     const std::array<uint8_t, kMemoryBytes>& memory() const { return *memory_; }
@@ -150,59 +162,50 @@ private:
     std::vector<uint8_t> savedState_;
 };
 
-// An output file, opened before the first frame so that a path that cannot be
-// written fails the run at once. A run that fails removes what it created.
-class OutputFile {
+class StopSignals {
 public:
-    bool open(const std::string& path, std::string* error) {
-        path_ = path;
-        struct stat before {};
-        existed_ = ::stat(path.c_str(), &before) == 0;
-        file_ = std::fopen(path.c_str(), "wb");
-        if (file_ == nullptr) {
-            *error = "cannot open " + path + " for writing: " + std::strerror(errno);
-            return false;
-        }
-        return true;
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous_[i]);
     }
-    ~OutputFile() {
-        if (file_ != nullptr) std::fclose(file_);
+    ~StopSignals() {
+        for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
     }
-    FILE* file() const { return file_; }
-    const std::string& path() const { return path_; }
-
-    bool close(std::string* error) {
-        FILE* file = file_;
-        file_ = nullptr;
-        if (file != nullptr && std::fclose(file) != 0) {
-            *error = "cannot finish " + path_ + ": " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    // Removes the file when this run created it and it is a plain file.
-    void discard() {
-        std::string ignored;
-        close(&ignored);
-        removeIfCreated(path_, existed_);
-    }
-    static void removeIfCreated(const std::string& path, bool existed) {
-        struct stat now {};
-        if (!existed && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode)) std::remove(path.c_str());
-    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    FILE* file_ = nullptr;
-    std::string path_;
-    bool existed_ = false;
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[std::size(kSignals)] {};
 };
 
-bool writeMemoryDump(OutputFile& out, const std::array<uint8_t, kMemoryBytes>& memory, std::string* error) {
-    if (std::fwrite(memory.data(), 1, memory.size(), out.file()) != memory.size()) {
-        *error = "cannot write " + out.path() + ": " + std::strerror(errno);
-        return false;
+const char* signalName(int number) {
+    switch (number) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
     }
-    return true;
+}
+
+// Every file the run reads or writes, as the options name them.
+std::optional<std::string> findConflict(const RunnerOptions& options) {
+    std::vector<files::NamedPath> inputs, outputs;
+    if (options.inputScript) inputs.push_back({"--input", *options.inputScript});
+    if (options.loadState) inputs.push_back({"--load-state", *options.loadState});
+    for (const std::string& path : romSetFilePaths(options.romDirectory)) inputs.push_back({"--rom-dir", path});
+    const std::pair<const char*, const std::optional<std::string>*> written[] = {
+        {"--screenshot", &options.screenshot},
+        {"--dump-memory", &options.memoryDump},
+        {"--wav", &options.wav},
+        {"--save-state", &options.saveState},
+    };
+    for (const auto& [option, path] : written)
+        if (*path) outputs.push_back({option, **path});
+    return files::findFileConflict(inputs, outputs);
 }
 
 }  // namespace
@@ -237,39 +240,34 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
         }
     }
 
-    // Every output is opened before the first frame.
-    OutputFile memoryDump, screenshot;
+    // Every output is checked and opened before the first frame, as a
+    // temporary beside its target: only a run that goes through puts them in
+    // place, so a failed one leaves every existing file as it was.
+    if (const auto conflict = findConflict(*options)) {
+        err << "kelvoran-headless: " << *conflict << "\n";
+        return kExitBadCommandLine;
+    }
+    files::ReplacingFile memoryDump, screenshot, savedState;
     WavWriter wav;
-    bool wavExisted = false;
-    if (options->memoryDump && !memoryDump.open(*options->memoryDump, &error)) {
-        err << "kelvoran-headless: " << error << "\n";
-        return kExitFailure;
-    }
-    if (options->screenshot && !screenshot.open(*options->screenshot, &error)) {
-        memoryDump.discard();
-        err << "kelvoran-headless: " << error << "\n";
-        return kExitFailure;
-    }
-    if (options->wav) {
-        struct stat before {};
-        wavExisted = ::stat(options->wav->c_str(), &before) == 0;
-        const auto expected = static_cast<uint64_t>(options->frames) * kSamplesPerFrame;
-        if (!wav.open(*options->wav, HeadlessPlatform::kSoundOutputRate, expected, &error)) {
-            memoryDump.discard();
-            screenshot.discard();
+    const std::pair<files::ReplacingFile*, const std::optional<std::string>*> plainOutputs[] = {
+        {&memoryDump, &options->memoryDump},
+        {&screenshot, &options->screenshot},
+        {&savedState, &options->saveState},
+    };
+    for (const auto& [file, path] : plainOutputs) {
+        if (*path && !file->open(**path, &error)) {
             err << "kelvoran-headless: " << error << "\n";
             return kExitFailure;
         }
     }
-    auto discardOutputs = [&] {
-        memoryDump.discard();
-        screenshot.discard();
-        if (options->wav) {
-            std::string ignored;
-            wav.finish(&ignored);
-            OutputFile::removeIfCreated(*options->wav, wavExisted);
+    if (options->wav) {
+        const auto expected = static_cast<uint64_t>(options->frames) * kSamplesPerFrame;
+        if (!wav.open(*options->wav, HeadlessPlatform::kSoundOutputRate, expected, &error)) {
+            err << "kelvoran-headless: " << error << "\n";
+            return kExitFailure;
         }
-    };
+    }
+    const StopSignals stopSignals;
 
     // The program's stops are told as they happen; --strict also fails the run on them.
     bool programStopped = false;
@@ -290,38 +288,38 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
     int exitCode = WinMain(*platform, nullptr, nullptr, "", SW_SHOWNORMAL, options->romDirectory.c_str());
 
     if (!platform->window().messageBoxes().empty()) {
-        discardOutputs();
         err << "kelvoran-headless: " << platform->window().messageBoxes().front().text << "\n";
         return kExitFailure;
     }
     if (!driver.stateError().empty()) {
-        discardOutputs();
         err << "kelvoran-headless: state " << *options->loadState << " refused: " << driver.stateError() << "\n";
-        return kExitFailure;
+        return kExitBadCommandLine;
     }
     if (!driver.captured()) {
-        discardOutputs();
         err << "kelvoran-headless: the emulator stopped before its first frame\n";
         return kExitFailure;
     }
+    // Everything is written in full before anything is put in place.
     bool written = true;
     auto report = [&](bool ok) {
-        if (!ok) {
-            err << "kelvoran-headless: " << error << "\n";
-            written = false;
-        }
+        if (!ok && written) err << "kelvoran-headless: " << error << "\n";
+        written = written && ok;
     };
-    if (options->memoryDump) {
-        report(writeMemoryDump(memoryDump, driver.memory(), &error));
-        report(memoryDump.close(&error));
-    }
-    if (options->screenshot) {
-        report(writeScreenshotPng(screenshot.file(), screenshot.path(), driver.screen(), &error));
-        report(screenshot.close(&error));
-    }
-    if (options->wav) report(wav.finish(&error));
-    if (options->saveState) report(state::writeFileAtomically(*options->saveState, driver.savedState(), &error));
+    if (options->memoryDump) report(memoryDump.write(driver.memory().data(), driver.memory().size(), &error));
+    if (options->screenshot && written)
+        report(writeScreenshotPng(screenshot.stream(), screenshot.target(), driver.screen(), &error));
+    if (options->saveState && written)
+        report(savedState.write(driver.savedState().data(), driver.savedState().size(), &error));
+    if (options->wav && written) report(wav.finish(&error));
+    for (const auto& [file, path] : plainOutputs)
+        if (*path && written) report(file->commit(&error));
+    if (options->wav && written) report(wav.commit(&error));
     if (!written) return kExitFailure;
+    if (stopSignal != 0) {
+        err << "kelvoran-headless: " << signalName(stopSignal) << ": the run ended after " << driver.framesRun()
+            << " frames, its outputs written\n";
+        return 128 + stopSignal;
+    }
     if (options->strict && programStopped) return kExitProgramStopped;
     return exitCode;
 }

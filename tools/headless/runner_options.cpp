@@ -27,9 +27,15 @@ const char* const kRunnerUsage =
     "                         unrecognised instruction; without it that is only reported\n"
     "  --help                 this text\n"
     "\n"
+    "Every output is written beside its target and put in its place only when the\n"
+    "run goes through: a run that fails leaves existing files as they were. SIGINT,\n"
+    "SIGTERM or SIGHUP end the run after the frame under way, outputs written.\n"
+    "\n"
     "Exit codes: 0 done; 1 the emulator could not start or an output could not be\n"
-    "written; 2 bad command line or key script; 3 with --strict, the program stopped\n"
-    "on an unrecognised instruction (the outputs are still written).\n";
+    "written; 2 bad command line, two options naming one file, or a key script or\n"
+    "state that cannot be read or is refused; 3 with --strict, the program stopped\n"
+    "on an unrecognised instruction (the outputs are still written); 128 + N ended\n"
+    "by signal N.\n";
 
 namespace {
 
@@ -108,17 +114,6 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
             options.romDirectory = *value;
         } else {
             *target = *value;
-        }
-    }
-    // Two outputs into one file would leave neither readable.
-    const std::optional<std::string>* outputs[] = {&options.screenshot, &options.memoryDump, &options.wav};
-    const char* outputNames[] = {"--screenshot", "--dump-memory", "--wav"};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = i + 1; j < 3; ++j) {
-            if (*outputs[i] && *outputs[j] && **outputs[i] == **outputs[j]) {
-                *error = std::string(outputNames[i]) + " and " + outputNames[j] + " name the same file";
-                return std::nullopt;
-            }
         }
     }
     return options;

@@ -24,7 +24,7 @@ constexpr int64_t kMaxFrames = 1000000;  // about four and a half hours of emula
 // The runner's exit codes.
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;         // start-up failure, unwritable output
-constexpr int kExitBadCommandLine = 2;  // also an unreadable or malformed key script
+constexpr int kExitBadCommandLine = 2;  // also two options on one file, a bad key script or state
 constexpr int kExitProgramStopped = 3;  // with --strict: the program met an unrecognised instruction
 
 extern const char* const kRunnerUsage;

@@ -30,16 +30,13 @@ bool fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
-WavWriter::~WavWriter() {
-    if (file_ != nullptr) std::fclose(file_);
-}
+WavWriter::~WavWriter() = default;
 
 bool WavWriter::open(const std::string& path, uint32_t sampleRate, uint64_t expectedSamples, std::string* error) {
     if (sampleRate == 0) return fail(error, "sample rate 0");
     path_ = path;
     sampleRate_ = sampleRate;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return fail(error, "cannot open " + path + " for writing: " + std::strerror(errno));
+    if (!file_.open(path, error)) return false;
     if (!writeHeader(std::min(expectedSamples, kMaxWavSamples)))
         return fail(error, "cannot write " + path + ": " + std::strerror(errno));
     return true;
@@ -63,11 +60,11 @@ bool WavWriter::writeHeader(uint64_t samples) {
     putTag(out, "data");
     put32(out, dataBytes);
     headerSamples_ = samples;
-    return std::fwrite(header, 1, sizeof header, file_) == sizeof header;
+    return std::fwrite(header, 1, sizeof header, file_.stream()) == sizeof header;
 }
 
 void WavWriter::append(const int16_t* samples, size_t count) {
-    if (file_ == nullptr || !failure_.empty()) return;
+    if (!file_.isOpen() || !failure_.empty()) return;
     if (count > kMaxWavSamples - written_) {
         failure_ = "too many samples for one WAV file";
         return;
@@ -77,7 +74,7 @@ void WavWriter::append(const int16_t* samples, size_t count) {
         const size_t chunk = std::min(count, sizeof bytes / 2);
         uint8_t* out = bytes;
         for (size_t i = 0; i < chunk; ++i) put16(out, static_cast<uint16_t>(samples[i]));
-        if (std::fwrite(bytes, 2, chunk, file_) != chunk) {
+        if (std::fwrite(bytes, 2, chunk, file_.stream()) != chunk) {
             failure_ = "cannot write " + path_ + ": " + std::strerror(errno);
             return;
         }
@@ -88,14 +85,16 @@ void WavWriter::append(const int16_t* samples, size_t count) {
 }
 
 bool WavWriter::finish(std::string* error) {
-    if (file_ == nullptr) return fail(error, "no WAV file open");
+    if (!file_.isOpen()) return fail(error, "no WAV file open");
     if (failure_.empty() && written_ != headerSamples_ &&
-        (std::fseek(file_, 0, SEEK_SET) != 0 || !writeHeader(written_)))
+        (std::fseek(file_.stream(), 0, SEEK_SET) != 0 || !writeHeader(written_)))
         failure_ = "cannot correct the header of " + path_ + ": " + std::strerror(errno);
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!closed && failure_.empty()) failure_ = "cannot finish " + path_ + ": " + std::strerror(errno);
-    if (!failure_.empty()) return fail(error, failure_);
+    if (failure_.empty() && std::fflush(file_.stream()) != 0)
+        failure_ = "cannot finish " + path_ + ": " + std::strerror(errno);
+    if (!failure_.empty()) {
+        file_.discard();
+        return fail(error, failure_);
+    }
     return true;
 }
 
@@ -105,5 +104,5 @@ bool writeWavFile(const std::string& path, const std::vector<int16_t>& samples, 
     WavWriter writer;
     if (!writer.open(path, sampleRate, samples.size(), error)) return false;
     writer.append(samples.data(), samples.size());
-    return writer.finish(error);
+    return writer.finish(error) && writer.commit(error);
 }

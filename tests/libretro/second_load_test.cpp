@@ -1,0 +1,144 @@
+// The built core, opened as a frontend opens it (dlopen): a second
+// retro_load_game that is refused leaves the running game as it was, one
+// that succeeds replaces it.
+#include <dlfcn.h>
+#include <libretro.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board/rom_set_fixture.h"
+
+namespace {
+
+std::string logged;
+int framesShown = 0;
+
+void logLine(retro_log_level, const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    logged += text;
+}
+
+bool environment(unsigned command, void* data) {
+    switch (command) {
+    case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
+        static_cast<retro_log_callback*>(data)->log = logLine;
+        return true;
+    case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
+    case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void videoRefresh(const void* picture, unsigned, unsigned, size_t) {
+    if (picture != nullptr) ++framesShown;
+}
+size_t audioBatch(const int16_t*, size_t frames) { return frames; }
+void inputPoll() {}
+int16_t inputState(unsigned, unsigned, unsigned, unsigned) { return 0; }
+
+// The core's entry points, looked up by name in the shared object.
+struct Core {
+    void* library = dlopen(KELVORAN_LIBRETRO_CORE, RTLD_NOW | RTLD_LOCAL);
+    template <typename Function>
+    Function* entry(const char* name) {
+        if (library == nullptr) throw std::runtime_error(dlerror());
+        void* symbol = dlsym(library, name);
+        if (symbol == nullptr) throw std::runtime_error(std::string("no ") + name);
+        return reinterpret_cast<Function*>(symbol);
+    }
+    decltype(&retro_init) init = entry<void()>("retro_init");
+    decltype(&retro_deinit) deinit = entry<void()>("retro_deinit");
+    decltype(&retro_set_environment) setEnvironment = entry<void(retro_environment_t)>("retro_set_environment");
+    decltype(&retro_set_video_refresh) setVideo = entry<void(retro_video_refresh_t)>("retro_set_video_refresh");
+    decltype(&retro_set_audio_sample_batch) setAudio =
+        entry<void(retro_audio_sample_batch_t)>("retro_set_audio_sample_batch");
+    decltype(&retro_set_input_poll) setPoll = entry<void(retro_input_poll_t)>("retro_set_input_poll");
+    decltype(&retro_set_input_state) setInput = entry<void(retro_input_state_t)>("retro_set_input_state");
+    decltype(&retro_load_game) loadGame = entry<bool(const retro_game_info*)>("retro_load_game");
+    decltype(&retro_unload_game) unloadGame = entry<void()>("retro_unload_game");
+    decltype(&retro_run) run = entry<void()>("retro_run");
+    decltype(&retro_serialize_size) serializeSize = entry<size_t()>("retro_serialize_size");
+    decltype(&retro_serialize) serialize = entry<bool(void*, size_t)>("retro_serialize");
+
+    Core() {
+        setEnvironment(environment);
+        setVideo(videoRefresh);
+        setAudio(audioBatch);
+        setPoll(inputPoll);
+        setInput(inputState);
+        init();
+    }
+    ~Core() {
+        unloadGame();
+        deinit();
+    }
+
+    bool load(const std::string& path) {
+        retro_game_info game{};
+        game.path = path.c_str();
+        return loadGame(&game);
+    }
+    std::vector<uint8_t> state() {
+        std::vector<uint8_t> bytes(serializeSize());
+        if (bytes.empty() || !serialize(bytes.data(), bytes.size())) return {};
+        return bytes;
+    }
+};
+
+TEST(LibretroSecondLoad, ARefusedSetKeepsTheRunningGameAnAcceptedOneReplacesIt) {
+    RomSetFixture shortSet;
+    shortSet.shorten("zentomax.5f", 1);
+    RomSetFixture otherSet;
+    const std::string notAZip = otherSet.filePath("set.zip");
+    std::ofstream(notAZip) << "not an archive";
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* logged;  // a part of the refusal's log
+    };
+    const Case refused[] = {
+        {"a short file", shortSet.filePath("zentomax.6e"), "zentomax.5f: file is 4095 bytes, 4096 expected"},
+        {"a missing folder", otherSet.filePath("gone/zentomax.6e"), "No such file or directory"},
+        {"not a zip", notAZip, "set.zip: not a zip archive"},
+    };
+
+    Core core;
+    ASSERT_TRUE(core.load(std::string(KELVORAN_DEMO_ROM_DIR) + "/zentomax.6e")) << logged;
+    for (int n = 0; n < 10; ++n) core.run();
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> before = core.state();
+        ASSERT_FALSE(before.empty());
+        logged.clear();
+        EXPECT_FALSE(core.load(c.path));
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        EXPECT_EQ(core.state(), before) << "the running game changed";
+        const int shown = framesShown;
+        core.run();
+        EXPECT_EQ(framesShown, shown + 1) << "the running game stopped";
+    }
+
+    // The state records the set it was taken on, right after the magic and
+    // the version and size fields.
+    const std::vector<uint8_t> demo = core.state();
+    ASSERT_TRUE(core.load(otherSet.filePath("zentomax.6e"))) << logged;
+    const std::vector<uint8_t> other = core.state();
+    ASSERT_EQ(other.size(), demo.size());
+    EXPECT_FALSE(std::equal(other.begin() + 16, other.begin() + 52, demo.begin() + 16));
+}
+
+}  // namespace
