@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/record_target.h"
 #include "app/session_setup.h"
 #include "app/win_main.h"
 #include "board/program_stop.h"
@@ -32,6 +34,15 @@ int main(int argc, char** argv) {
     if (options->version) {
         std::printf("kelvoran %s\n", KELVORAN_VERSION);
         return 0;
+    }
+
+    // A recording over the ROM set would destroy it: refused like a bad
+    // command line, before anything is opened.
+    if (!options->recordFile.empty()) {
+        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, options->romSet)) {
+            std::fprintf(stderr, "kelvoran: %s\n", clash->c_str());
+            return kUsageExitCode;
+        }
     }
 
     // The key bindings, the screenshot folder, the recording or playback.

@@ -249,6 +249,13 @@ bool ProgramSession::beforeFrame(HWND window) {
     return true;
 }
 
+void ProgramSession::afterFrame() {
+    ++framesRun_;
+    if (framesRun_ != 1 || !recorder_) return;
+    recorder_->putInPlace();
+    reportRecordingFailure();
+}
+
 void ProgramSession::record(Control control, bool down) {
     if (!recorder_) return;
     recorder_->record(framesRun_, control, down);

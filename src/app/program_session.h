@@ -47,10 +47,13 @@ public:
     // Delivers what the playback script has for the next frame. False when the
     // script ends the run there (the window is asked to close; no frame runs).
     bool beforeFrame(platform::HWND window);
-    void afterFrame() { ++framesRun_; }
+    // After the first frame the recording takes its file's place.
+    void afterFrame();
     int64_t framesRun() const { return framesRun_; }
     // The run is over: the recording is closed with its end mark.
     void finish();
+    // The run never started: the recording is dropped, its file left as it was.
+    void abandonRecording() { recorder_.reset(); }
     // A write of the recording failed; it was reported when it happened, once.
     bool recordingFailed() const { return recordingFailed_; }
 

@@ -89,14 +89,21 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
     quickSlotSettings().romSet = romDirectory != nullptr ? romDirectory : "";
     WindowSystem& windows = platform.windowSystem();
 
-    if (previousInstance == nullptr && !registerWindowClass(windows, instance))
+    // A start that fails drops the recording before its box waits on the
+    // player, so that a signal meanwhile leaves no temporary file behind.
+    if (previousInstance == nullptr && !registerWindowClass(windows, instance)) {
+        session.abandonRecording();
         return reportWindowFailure(windows, "Unable to register the window class");
+    }
 
     HWND window = windows.CreateWindowExA(WS_EX_TOPMOST, kWindowClassName, kWindowTitle, WS_POPUP | WS_VISIBLE, 0,
                                           0, windows.GetSystemMetrics(SM_CXSCREEN),
                                           windows.GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
                                           nullptr);
-    if (window == nullptr) return reportWindowFailure(windows, "Unable to create the window");
+    if (window == nullptr) {
+        session.abandonRecording();
+        return reportWindowFailure(windows, "Unable to create the window");
+    }
 
     windows.ShowWindow(window, showCommand);
     windows.UpdateWindow(window);
@@ -107,9 +114,11 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
     try {
         machine = new Machine(platform, window, romDirectory);
     } catch (const char* message) {
+        session.abandonRecording();
         reportStartupFailure(windows, window, message);
         return kStartupExitCode;
     } catch (const std::bad_alloc&) {
+        session.abandonRecording();
         reportStartupFailure(windows, window, kOutOfMemoryMessage);
         return kStartupExitCode;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/record_target.h"
 #include "app/session_setup.h"
 #include "app/win_main.h"
 #include "board/program_stop.h"
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
     if (options->help) return tell(host, stdout, kPlayerUsage, "Kelvoran", 0);
     if (options->version) {
         return tell(host, stdout, std::string("kelvoran ") + KELVORAN_VERSION + "\n", "Kelvoran", 0);
+    }
+
+    if (!options->recordFile.empty()) {
+        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, options->romSet))
+            return tell(host, stderr, "kelvoran: " + *clash + "\n", "Error", kUsageExitCode);
     }
 
     // The recording or playback, as on Linux; a file that cannot be opened

@@ -23,18 +23,25 @@ const char* scriptKeyName(Control control) {
 }
 
 std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, std::string* error) {
-    FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        *error = "cannot write the recording " + path + ": " + std::strerror(errno);
+    std::unique_ptr<InputRecorder> recorder(new InputRecorder(path));
+    if (!recorder->file_.open(path, error)) return nullptr;
+    // Written through at once: a disk that cannot take even this line fails
+    // the start, not the run.
+    FILE* file = recorder->file_.stream();
+    errno = 0;
+    if (std::fputs("# kelvoran key script: FRAME down|up KEY, delivered before that frame\n", file) < 0 ||
+        std::fflush(file) != 0) {
+        *error = "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
         return nullptr;
     }
-    std::unique_ptr<InputRecorder> recorder(new InputRecorder(file, path));
-    std::fputs("# kelvoran key script: FRAME down|up KEY, delivered before that frame\n", file);
     return recorder;
 }
 
-InputRecorder::~InputRecorder() {
-    if (file_ != nullptr) std::fclose(file_);
+void InputRecorder::putInPlace() {
+    if (inPlace_ || !failure_.empty()) return;
+    std::string why;
+    if (!file_.commit(&why, true)) fail(why);
+    inPlace_ = true;
 }
 
 void InputRecorder::record(int64_t frame, Control control, bool down) {
@@ -43,22 +50,24 @@ void InputRecorder::record(int64_t frame, Control control, bool down) {
 }
 
 void InputRecorder::writeLine(int64_t frame, bool down, const char* key) {
-    if (file_ == nullptr || !failure_.empty()) return;
+    FILE* file = file_.stream();
+    if (file == nullptr || !failure_.empty()) return;
     // Flushed line by line: a run that crashes keeps what it had recorded.
     errno = 0;
-    if (std::fprintf(file_, "%" PRId64 " %s %s\n", frame, down ? "down" : "up", key) < 0 || std::fflush(file_) != 0)
-        fail(errno);
+    if (std::fprintf(file, "%" PRId64 " %s %s\n", frame, down ? "down" : "up", key) < 0 || std::fflush(file) != 0)
+        fail("cannot write the recording " + path_ + ": " + std::strerror(errno != 0 ? errno : EIO));
 }
 
-void InputRecorder::fail(int error) {
-    if (failure_.empty())
-        failure_ = "cannot write the recording " + path_ + ": " + (error != 0 ? std::strerror(error) : "write failed");
+void InputRecorder::fail(const std::string& why) {
+    if (failure_.empty()) failure_ = why;
 }
 
 void InputRecorder::finish(int64_t frame) {
-    if (file_ == nullptr) return;
+    if (!inPlace_) {
+        file_.discard();
+        return;
+    }
     writeLine(frame, true, "escape");
-    errno = 0;
-    if (std::fclose(file_) != 0) fail(errno);
-    file_ = nullptr;
+    std::string why;
+    if (!file_.close(&why)) fail(why);
 }

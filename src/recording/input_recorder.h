@@ -6,26 +6,32 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "files/replacing_file.h"
 #include "input/controls.h"
 
 class InputRecorder {
 public:
-    // Opens (replacing) the file; nothing, with a reason in *error, if it cannot.
+    // Starts the recording in a temporary file beside `path` (files::
+    // ReplacingFile), so that `path` keeps what it held until the run has
+    // produced something. Nothing, with a one-line reason in *error, for a
+    // path that exists and is not a regular file, or where no file can be
+    // written.
     static std::unique_ptr<InputRecorder> open(const std::string& path, std::string* error);
-    ~InputRecorder();
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
+    // The machine has run its first frame: the recording takes the place of
+    // `path`, and is written on there, line by line.
+    void putInPlace();
     // `control` went down (or up) before frame `frame`. Controls the script
     // has no name for (pause, screenshot, save, load) are not written: they
     // do not change what the machine does.
     void record(int64_t frame, input::Control control, bool down);
-    // The run ended before frame `frame`; writes the end mark and closes the
-    // file.
+    // The run ended before frame `frame`: the end mark, and the file closed.
+    // A recording never put in place is dropped, leaving `path` as it was.
     void finish(int64_t frame);
 
     // Why the recording is incomplete: the first write that failed, as one
@@ -35,13 +41,14 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    InputRecorder(FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+    explicit InputRecorder(std::string path) : path_(std::move(path)) {}
     void writeLine(int64_t frame, bool down, const char* key);
-    void fail(int error);
+    void fail(const std::string& why);
 
-    FILE* file_;
+    files::ReplacingFile file_;
     std::string path_;
     std::string failure_;
+    bool inPlace_ = false;
 };
 
 // The key script's name for a control, null for those it has none for.

@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,10 +36,12 @@ protected:
     // Runs `environment kelvoran arguments` through the shell; by default on
     // the dummy video and audio drivers.
     Outcome run(const std::string& arguments,
-                const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy") {
+                const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy",
+                const std::string& directory = "") {
         const std::string out = scratch.filePath("out.txt"), err = scratch.filePath("err.txt");
-        const std::string command = "env " + environment + " '" KELVORAN_PATH "' " + arguments + " >'" + out +
-                                    "' 2>'" + err + "' </dev/null";
+        // Bounded: what must be refused at once must not be waited on.
+        const std::string command = (directory.empty() ? "" : "cd '" + directory + "' && ") + "timeout 10 env " + environment + " '" KELVORAN_PATH "' " + arguments + " >'" +
+                                    out + "' 2>'" + err + "' </dev/null";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
     }
@@ -108,6 +115,103 @@ TEST_F(KelvoranProgram, NoDisplayIsTwoLinesAndExitOne) {
         EXPECT_NE(outcome.err.find("kelvoran: cannot start the video\n" + c.reason + "\n"), std::string::npos)
             << outcome.err;
     }
+}
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// What is in a folder, by name.
+std::vector<std::string> listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A --record target that is no regular file, or where none can be made, is
+// refused before anything starts, in one line, without waiting on a FIFO.
+TEST_F(KelvoranProgram, ARecordTargetThatCannotBeARegularFileIsRefusedAtOnce) {
+    const std::string fifo = scratch.filePath("fifo.keys");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = scratch.filePath("folder.keys");
+    std::filesystem::create_directory(folder);
+    for (const std::string& target : {fifo, folder, std::string("/dev/full"), scratch.filePath("no-such-folder/run.keys")}) {
+        const Outcome outcome = run(quoted(scratch.path()) + " --record " + quoted(target));
+        EXPECT_EQ(outcome.exitCode, 1) << target << ": " << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("kelvoran: ", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find(target), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+    }
+}
+
+// A run that never starts leaves an existing recording exactly as it was,
+// and nothing beside it.
+TEST_F(KelvoranProgram, ARunThatNeverStartsKeepsTheExistingRecording) {
+    const std::string records = scratch.filePath("records");
+    std::filesystem::create_directory(records);
+    const std::string keys = records + "/precious.keys";
+    const std::string precious = "# mine\n12 down right\n40 down escape\n";
+    struct Case {
+        const char* what;
+        std::string romSet;
+        std::string environment;
+    };
+    const Case cases[] = {
+        {"no display", scratch.path(), "-u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY="},
+        {"a bad ROM set", scratch.filePath("no-such-set"), "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(keys, std::ios::trunc) << precious;
+        const Outcome outcome = run(quoted(c.romSet) + " --record " + quoted(keys), c.environment);
+        EXPECT_EQ(outcome.exitCode, 1) << c.what << ": " << outcome.err;
+        EXPECT_EQ(slurp(keys), precious) << c.what;
+        EXPECT_EQ(listing(records), std::vector<std::string>{"precious.keys"}) << c.what;
+    }
+}
+
+// --record naming a file of the ROM set would destroy it: refused like a bad
+// command line, however the path reaches the file.
+TEST_F(KelvoranProgram, RecordingOverTheRomSetIsRefused) {
+    const std::string folder = scratch.path();
+    const std::string zip = scratch.filePath("set.zip");
+    std::ofstream(zip) << "a zip";
+    const std::string link = scratch.filePath("linked.keys");
+    ASSERT_EQ(::link(scratch.filePath("82s123.7f").c_str(), link.c_str()), 0);
+    const std::string base = std::filesystem::path(folder).filename();
+    struct Case {
+        std::string romSet;
+        std::string target;
+        std::string directory;  // run from here ("": anywhere)
+    };
+    const Case cases[] = {
+        {folder, scratch.filePath("zentomax.6e"), ""},
+        {folder + "/", folder + "/../" + base + "/82s126.4a", ""},
+        {folder, link, ""},  // a hard link of a ROM file
+        {zip, folder + "/./set.zip", ""},
+        {"", "zentomax.5f", folder},  // the current directory's set
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> romBefore = scratch.contents("82s123.7f");
+        const std::string zipBefore = slurp(zip);
+        const std::string arguments = (c.romSet.empty() ? "" : quoted(c.romSet) + " ") + "--record " + quoted(c.target);
+        const Outcome outcome = run(arguments, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", c.directory);
+        EXPECT_EQ(outcome.exitCode, 2) << c.target << ": " << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("kelvoran: ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+        EXPECT_EQ(scratch.contents("82s123.7f"), romBefore);
+        EXPECT_EQ(slurp(zip), zipBefore);
+    }
+    for (const RomSetFixture::File& file : RomSetFixture::kFiles)
+        EXPECT_EQ(scratch.contents(file.name), RomSetFixture::defaultContents(file.name)) << file.name;
+}
+
+// A FIFO to play back is refused at once, with the file and the reason.
+TEST_F(KelvoranProgram, PlayingBackAFifoIsRefusedAtOnce) {
+    const std::string fifo = scratch.filePath("fifo.keys");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Outcome outcome = run(quoted(scratch.path()) + " --playback " + quoted(fifo));
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("kelvoran: cannot play back " + fifo + "\n", 0), 0u) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 2) << outcome.err;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -81,6 +83,7 @@ public:
 
     void onIdle() {
         const int64_t frames = session_.framesRun();
+        if (atIdle) atIdle(frames);
         if (frames > heard_) {
             result.frameEnds.push_back(platform_.counter().value());
             const size_t at = result.samples.size();
@@ -116,6 +119,7 @@ public:
     }
 
     RunResult result;
+    std::function<void(int64_t frames)> atIdle;  // a look between frames
     bool renderWhilePaused = false;
     bool pausedSilent = false;
     bool pausedSound = false;
@@ -169,6 +173,7 @@ protected:
         platform.calls().setEnabled(false);
         Player player(platform, session, steps);
         player.renderWhilePaused = renderWhilePaused;
+        player.atIdle = atIdle;
         platform.window().setIdleHook([&player] { player.onIdle(); });
         appSession = &session;
         EXPECT_EQ(WinMain(platform, nullptr, nullptr, "", SW_SHOWNORMAL, KELVORAN_DEMO_ROM_DIR), 0);
@@ -197,6 +202,7 @@ protected:
 
     fs::path folder;
     std::vector<std::pair<int64_t, std::string>> reports;  // what the session said, after how many frames
+    std::function<void(int64_t frames)> atIdle;
     bool pausedSilent = false;
     bool pausedSound = false;
 };
@@ -238,6 +244,31 @@ TEST_F(ProgramSessionTest, ReplayingARecordingRepeatsTheRun) {
     EXPECT_TRUE(replayed.memory == recorded.memory);
     EXPECT_TRUE(replayed.samples == recorded.samples);
     EXPECT_TRUE(replayed.picture == recorded.picture);
+}
+
+// The recording takes its file's place only once the first frame has run (a
+// run that never starts keeps the old file), and from then on each line is
+// on the disk as soon as it is recorded; no temporary stays behind.
+TEST_F(ProgramSessionTest, TheRecordingReplacesItsFileAfterTheFirstFrameThenGrowsLineByLine) {
+    const fs::path keys = folder / "run.keys";
+    std::ofstream(keys) << "precious\n";
+    std::map<int64_t, std::string> seen;  // the file at the first look after N frames
+    atIdle = [&](int64_t frames) {
+        if (seen.count(frames) == 0) {
+            const std::vector<uint8_t> bytes = readFile(keys);
+            seen[frames] = std::string(bytes.begin(), bytes.end());
+        }
+    };
+    ProgramSession session;
+    recordRun({{3, WM_KEYDOWN, VK_RIGHT}, {6, WM_KEYDOWN, VK_ESCAPE}}, session);
+    const std::string header = "# kelvoran key script: FRAME down|up KEY, delivered before that frame\n";
+    EXPECT_EQ(seen[0], "precious\n");
+    EXPECT_EQ(seen[1], header);
+    EXPECT_EQ(seen[4], header + "3 down right\n");
+    const std::vector<uint8_t> bytes = readFile(keys);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), header + "3 down right\n6 down escape\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_FALSE(session.recordingFailed());
 }
 
 // Files may grow to `bytes` and no further while one exists; a write past
