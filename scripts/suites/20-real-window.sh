@@ -144,10 +144,14 @@ echo "early Escape: ended with 0 in each of 5 starts"
 # the box off the screen. Started with SIGINT at its default action, as from
 # a terminal (a background job of a script would inherit it ignored). SDL
 # draws the box with the X server's core fonts (xfonts-base); xdotool does not
-# see it, xwininfo does.
+# see it, xwininfo does. A recording asked for is left as it was, with no
+# temporary file beside it.
 error_box_shown() { xwininfo -root -children 2>/dev/null | grep -q '"Error"'; }
+mkdir "$work/records"
 for signal in TERM INT; do
-  env --default-signal=INT "$kelvoran" "$work/no-such-set" --window >"$work/program.log" 2>&1 &
+  printf '# mine\n5 down 1\n9 down escape\n' >"$work/records/mine.keys"
+  env --default-signal=INT "$kelvoran" "$work/no-such-set" --window --record "$work/records/mine.keys" \
+    >"$work/program.log" 2>&1 &
   program_pid=$!
   for _ in $(seq 1 100); do
     error_box_shown && break
@@ -162,5 +166,8 @@ for signal in TERM INT; do
     sleep 0.1
   done
   ! error_box_shown || fail "the Error box stayed on the screen after SIG$signal"
+  [ "$(printf '# mine\n5 down 1\n9 down escape\n')" = "$(cat "$work/records/mine.keys")" ] ||
+    fail "the recording was changed: $(cat "$work/records/mine.keys")"
+  [ "$(ls -A "$work/records")" = "mine.keys" ] || fail "left beside the recording: $(ls -A "$work/records")"
 done
 echo "Error box: SIGTERM and SIGINT each ended the program with 1 and took the box away"
