@@ -8,7 +8,7 @@
 #include "cpu/core_state.h"
 #include "input/controls.h"
 #include "machine/machine.h"
-#include "platform/libretro/libretro_platform.h"
+#include "platform/memory/memory_platform.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "platform/soft/soft_sound_system.h"
 #include "state/machine_state.h"
@@ -20,7 +20,7 @@ bool anEmulatorIsOpen = false;
 }  // namespace
 
 Emulator::Emulator()
-    : platform_(std::make_unique<platform::LibretroPlatform>()),
+    : platform_(std::make_unique<platform::MemoryPlatform>()),
       picture_(static_cast<size_t>(kPictureWidth) * kPictureHeight, 0),
       sound_(kSamplesPerFrame, 0) {}
 

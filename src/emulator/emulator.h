@@ -18,7 +18,7 @@
 
 class Machine;
 namespace platform {
-class LibretroPlatform;
+class MemoryPlatform;
 }
 
 // The board's controls as a frontend sees them: held (true) or not.
@@ -75,7 +75,7 @@ private:
     Emulator();
     void takePicture();
 
-    std::unique_ptr<platform::LibretroPlatform> platform_;
+    std::unique_ptr<platform::MemoryPlatform> platform_;
     std::unique_ptr<Machine> machine_;
     FrameInputs inputs_;
     std::vector<uint32_t> picture_;

@@ -1,6 +1,6 @@
-// Gamepads in the input module's terms: the buttons of a standard pad (the
-// layout of the common console pad, A at the bottom of the four face buttons),
-// the left stick's two axes, and how far the stick must move before it counts.
+// Gamepads in the input module's terms: the buttons and stick axes the
+// window system reports (platform/gamepad_codes.h), their names in the config
+// file, and how far the stick must move before it counts.
 #pragma once
 
 #include <array>
@@ -8,29 +8,13 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/gamepad_codes.h"
+
 namespace input {
 
-enum class GamepadButton {
-    A,
-    B,
-    X,
-    Y,
-    Back,
-    Guide,
-    Start,
-    LeftStick,
-    RightStick,
-    LeftShoulder,
-    RightShoulder,
-    DpadUp,
-    DpadDown,
-    DpadLeft,
-    DpadRight,
-};
-
-constexpr int kGamepadButtonCount = static_cast<int>(GamepadButton::DpadRight) + 1;
-
-enum class StickAxis { X, Y };  // the left stick; negative is left and up
+using GamepadButton = platform::GamepadButton;
+using StickAxis = platform::StickAxis;
+constexpr int kGamepadButtonCount = platform::kGamepadButtonCount;
 
 // Stick positions run from -32768 to 32767; within this distance of the
 // centre an axis counts as centred (about a quarter of the way out).

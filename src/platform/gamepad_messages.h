@@ -3,14 +3,15 @@
 // connected) and what moved; lParam the stick position for axis messages.
 #pragma once
 
+#include "platform/gamepad_codes.h"
 #include "platform/window_system.h"
 
 namespace platform {
 
 constexpr UINT WM_APP = 0x8000;
-constexpr UINT WM_GAMEPAD_BUTTONDOWN = WM_APP + 1;  // code: an input::GamepadButton
+constexpr UINT WM_GAMEPAD_BUTTONDOWN = WM_APP + 1;  // code: a GamepadButton
 constexpr UINT WM_GAMEPAD_BUTTONUP = WM_APP + 2;
-constexpr UINT WM_GAMEPAD_AXIS = WM_APP + 3;        // code: an input::StickAxis; lParam -32768..32767
+constexpr UINT WM_GAMEPAD_AXIS = WM_APP + 3;        // code: a StickAxis; lParam -32768..32767
 constexpr UINT WM_GAMEPAD_REMOVED = WM_APP + 4;     // code 0: the pad is gone, what it held is let go
 
 inline WPARAM gamepadParam(int32_t pad, int code) {

@@ -1,12 +1,10 @@
 #include "platform/sdl/sdl_gamepads.h"
 
-#include "input/gamepad.h"
-
 namespace platform {
 
-static_assert(SDL_CONTROLLER_BUTTON_A == static_cast<int>(input::GamepadButton::A));
-static_assert(SDL_CONTROLLER_BUTTON_START == static_cast<int>(input::GamepadButton::Start));
-static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT == static_cast<int>(input::GamepadButton::DpadRight));
+static_assert(SDL_CONTROLLER_BUTTON_A == static_cast<int>(GamepadButton::A));
+static_assert(SDL_CONTROLLER_BUTTON_START == static_cast<int>(GamepadButton::Start));
+static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT == static_cast<int>(GamepadButton::DpadRight));
 
 SdlGamepads::SdlGamepads() { started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
 
@@ -38,16 +36,16 @@ std::optional<GamepadMessage> SdlGamepads::translate(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             if (!pads_.contains(event.cbutton.which)) return std::nullopt;
-            // SDL's first buttons come in the input module's order, A to D-pad right.
-            if (event.cbutton.button >= input::kGamepadButtonCount) return std::nullopt;
+            // SDL's first buttons come in GamepadButton's order, A to D-pad right.
+            if (event.cbutton.button >= kGamepadButtonCount) return std::nullopt;
             const UINT message = event.type == SDL_CONTROLLERBUTTONDOWN ? WM_GAMEPAD_BUTTONDOWN : WM_GAMEPAD_BUTTONUP;
             return GamepadMessage{message, gamepadParam(event.cbutton.which, event.cbutton.button), 0};
         }
         case SDL_CONTROLLERAXISMOTION: {
             if (!pads_.contains(event.caxis.which)) return std::nullopt;
-            input::StickAxis axis;
-            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) axis = input::StickAxis::X;
-            else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) axis = input::StickAxis::Y;
+            StickAxis axis;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) axis = StickAxis::X;
+            else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) axis = StickAxis::Y;
             else return std::nullopt;
             return GamepadMessage{WM_GAMEPAD_AXIS, gamepadParam(event.caxis.which, static_cast<int>(axis)),
                                   static_cast<LPARAM>(event.caxis.value)};

@@ -9,25 +9,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/win32_error_text.h"
 #include "romset/rom_source.h"
 
 namespace romset {
 
 namespace {
-
-// The system's words for an error code, without the line break it ends with.
-std::string errorText(DWORD code) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string reason = length != 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(code);
-    if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) {
-        reason.pop_back();
-    }
-    return reason;
-}
 
 // Closes the handle on every way out.
 class FileHandle {
@@ -68,7 +55,7 @@ RomRead FolderSource::read(const char* name, void* destination, size_t size) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         result.status = RomRead::Status::cannotOpen;
-        result.reason = errorText(GetLastError());
+        result.reason = win32::errorText(GetLastError());
         return result;
     }
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
@@ -83,7 +70,7 @@ RomRead FolderSource::read(const char* name, void* destination, size_t size) {
         const DWORD wanted = static_cast<DWORD>(size - done);
         if (!ReadFile(file.get(), bytes + done, wanted, &got, nullptr)) {
             result.status = RomRead::Status::cannotRead;
-            result.reason = errorText(GetLastError());
+            result.reason = win32::errorText(GetLastError());
             return result;
         }
         if (got == 0) break;

@@ -1,8 +1,8 @@
-// The backend for a frontend that paces the emulator itself, one call per
-// frame (a libretro core inside its frontend): no windows and no message loop,
-// a counter that moves only when the frontend asks for the next frame, and the
-// in-memory display and sound devices, whose picture and samples the frontend
-// takes after each frame.
+// The in-memory backend for any frontend that paces the emulator itself, one
+// call per frame (a plug-in core inside its host, a browser build, tests): no
+// windows and no message loop, a counter that moves only when the frontend
+// asks for the next frame, and the in-memory display and sound devices, whose
+// picture and samples the frontend takes after each frame.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +17,12 @@ class SoftSoundSystem;
 class StepCounter;
 class WindowlessSystem;
 
-class LibretroPlatform : public Platform {
+class MemoryPlatform : public Platform {
 public:
     static constexpr uint32_t kSoundOutputRate = 48000;
 
-    LibretroPlatform();
-    ~LibretroPlatform() override;
+    MemoryPlatform();
+    ~MemoryPlatform() override;
 
     WindowSystem& windowSystem() override;
     PerformanceCounter& performanceCounter() override;

@@ -1,4 +1,4 @@
-#include "platform/libretro/windowless_system.h"
+#include "platform/memory/windowless_system.h"
 
 #include <cstdint>
 
