@@ -22,6 +22,8 @@ Parser::Parser(bool* help, bool* version) {
     // Operands are not CLI11 positionals: CLI11 would take "-2" or "---x" for
     // one. They are left over, and takeOperands() sorts them out.
     app_.allow_extras();
+    // A line means the same on Windows, where CLI11 would read "/mute" as --mute.
+    app_.allow_windows_style_options(false);
     flag("-h,--help", help);
     if (version != nullptr) flag("--version", version);
 }

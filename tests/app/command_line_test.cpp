@@ -36,6 +36,7 @@ TEST(PlayerCommandLine, AcceptedLines) {
         {{"-"}, "-", false, 0, false, false, false},
         {{"--window", "--window"}, "", true, 0, false, false, false},
         {{"--", "--"}, "--", false, 0, false, false, false},
+        {{"/mute"}, "/mute", false, 0, false, false, false},  // a folder, on Windows too
         {{"--scale=2", "--scale", "010"}, "", true, 10, false, false, false},  // the last, in decimal
     };
     for (const Accepted& c : cases) {
