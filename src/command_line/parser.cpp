@@ -1,6 +1,7 @@
 #include "command_line/parser.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 
 namespace command_line {
@@ -19,8 +20,8 @@ std::string oneLine(std::string text) {
 Parser::Parser(bool* help, bool* version) {
     // The programs print their own usage text, so CLI11's help is not used.
     app_.set_help_flag();
-    // Operands are not CLI11 positionals: CLI11 would take "-2" or "---x" for
-    // one. They are left over, and takeOperands() sorts them out.
+    // Operands are what CLI11 leaves over: a program that takes them gets
+    // them all, in order, and says itself how many it wants.
     app_.allow_extras();
     // A line means the same on Windows, where CLI11 would read "/mute" as --mute.
     app_.allow_windows_style_options(false);

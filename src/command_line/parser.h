@@ -1,7 +1,8 @@
 // A program's command line, read by CLI11 with the conventions both programs
 // share:
 //   - before "--", a word of two or more characters starting with '-' names an
-//     option; every other word, and every word after "--", is an operand;
+//     option, one of the program's or a refused one; every other word, and
+//     every word after "--", is an operand;
 //   - "--name value" and "--name=value" are the same, and "--name=" gives an
 //     empty value; an option's value is the word after it, whatever it is;
 //   - a flag may come more than once and takes no value;
