@@ -35,6 +35,9 @@ TEST(PlayerCommandLine, AcceptedLines) {
         {{"--", "--odd-folder-name"}, "--odd-folder-name", false, 0, false, false, false},
         {{"-"}, "-", false, 0, false, false, false},
         {{"--window", "--window"}, "", true, 0, false, false, false},
+        {{"--", "--"}, "--", false, 0, false, false, false},
+        {{"/mute"}, "/mute", false, 0, false, false, false},  // a folder, on Windows too
+        {{"--scale=2", "--scale", "010"}, "", true, 10, false, false, false},  // the last, in decimal
     };
     for (const Accepted& c : cases) {
         std::string line;
@@ -73,6 +76,13 @@ TEST(PlayerCommandLine, RefusedLinesGiveOneLineSayingWhy) {
         {{"--scale="}, "--scale needs a whole number from 1 to 16, not ''"},
         {{"--scale", "99999999999999999999"}, "--scale needs a whole number from 1 to 16, not '99999999999999999999'"},
         {{"--mute=yes"}, "option --mute takes no value"},
+        {{"--help=1"}, "option --help takes no value"},
+        {{"--bogus=3"}, "unknown option '--bogus'"},
+        {{"-hx"}, "unknown option '-hx'"},
+        {{"-2"}, "unknown option '-2'"},
+        {{"---x"}, "unknown option '---x'"},
+        {{"roms", "--", "-x"}, "more than one ROM set given ('roms' and '-x')"},
+        {{"--scale", "0x10"}, "--scale needs a whole number from 1 to 16, not '0x10'"},
     };
     for (const Refused& c : cases) {
         std::string error;
@@ -104,11 +114,21 @@ TEST(PlayerCommandLine, RecordingAndPlayback) {
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->playbackFile, "--odd.keys");
     EXPECT_TRUE(options->mute);
+    // A file's name is the word after the option, whatever it looks like.
+    options = parsePlayerOptions({"--record", "--window", "--", "--mute"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->recordFile, "--window");
+    EXPECT_EQ(options->romSet, "--mute");
+    EXPECT_FALSE(options->window || options->mute);
+    options = parsePlayerOptions({"--playback", "--"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->playbackFile, "--");
 
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"--record"}, "--record needs a file"},
         {{"--playback="}, "--playback needs a file"},
         {{"--record", "a", "--record", "b"}, "--record given twice"},
+        {{"--playback=", "a"}, "--playback needs a file"},
         {{"--record", "a", "--playback", "b"}, "--record and --playback cannot be used together"},
     };
     for (const auto& [line, reason] : refused) {

@@ -35,6 +35,14 @@ TEST(RunnerOptionsTest, DefaultsAndEveryOption) {
     EXPECT_TRUE(parseRunnerOptions({"--help"}, &error)->help);
     EXPECT_FALSE(defaults->strict);
     EXPECT_TRUE(parseRunnerOptions({"--strict", "--frames", "3"}, &error)->strict);
+
+    // A value is the word after its option, whatever it looks like; a number is decimal.
+    auto odd = parseRunnerOptions({"--screenshot", "--wav", "--frames=010", "--input", "--"}, &error);
+    ASSERT_TRUE(odd) << error;
+    EXPECT_EQ(*odd->screenshot, "--wav");
+    EXPECT_FALSE(odd->wav);
+    EXPECT_EQ(odd->frames, 10);
+    EXPECT_EQ(*odd->inputScript, "--");
 }
 
 TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
@@ -52,6 +60,14 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {{"--frames", "1000001"}, "--frames wants a whole number from 0 to 1000000, not '1000001'"},
         {{"--wav", "a.wav", "--wav", "b.wav"}, "option '--wav' given twice"},
         {{"--screen-shot", "a.png"}, "unknown option '--screen-shot'"},
+        {{"--screen-shot=a.png"}, "unknown option '--screen-shot'"},
+        {{"-1"}, "unknown option '-1'"},
+        {{"--", "--frames"}, "unexpected argument '--frames'"},
+        {{"--rom-dir=", "--frames", "3"}, "option '--rom-dir' needs a value"},
+        {{"--wav", ""}, "option '--wav' needs a value"},
+        {{"--frames", "1", "--frames", "2"}, "option '--frames' given twice"},
+        {{"--input", "a", "--wav", "b", "--wav", "c", "--input", "d"}, "option '--wav' given twice"},
+        {{"--strict=1"}, "option --strict takes no value"},
     };
     for (const Case& c : cases) {
         std::string error;

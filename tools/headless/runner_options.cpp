@@ -1,6 +1,9 @@
 #include "runner_options.h"
 
-#include <charconv>
+#include <utility>
+
+#include "command_line/parser.h"
+#include "command_line/whole_number.h"
 
 const char* const kRunnerUsage =
     "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
@@ -37,84 +40,28 @@ const char* const kRunnerUsage =
     "on an unrecognised instruction (the outputs are still written); 128 + N ended\n"
     "by signal N.\n";
 
-namespace {
-
-bool parseFrames(const std::string& text, int64_t* frames) {
-    const char* end = text.data() + text.size();
-    auto [next, failure] = std::from_chars(text.data(), end, *frames);
-    return failure == std::errc() && next == end && !text.empty() && *frames >= 0 && *frames <= kMaxFrames;
-}
-
-}  // namespace
-
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments, std::string* error) {
     RunnerOptions options;
-    std::vector<std::string> seen;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        if (name == "--help" || name == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (name == "--strict") {
-            options.strict = true;
-            continue;
-        }
-        std::optional<std::string> value;
-        if (size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
-        std::optional<std::string>* target = nullptr;
-        bool isFrames = false;
-        if (name == "--rom-dir") {
-        } else if (name == "--frames") {
-            isFrames = true;
-        } else if (name == "--input") {
-            target = &options.inputScript;
-        } else if (name == "--screenshot") {
-            target = &options.screenshot;
-        } else if (name == "--dump-memory") {
-            target = &options.memoryDump;
-        } else if (name == "--wav") {
-            target = &options.wav;
-        } else if (name == "--load-state") {
-            target = &options.loadState;
-        } else if (name == "--save-state") {
-            target = &options.saveState;
-        } else {
-            *error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
-            return std::nullopt;
-        }
-        for (const std::string& earlier : seen) {
-            if (earlier == name) {
-                *error = "option '" + name + "' given twice";
-                return std::nullopt;
-            }
-        }
-        seen.push_back(name);
-        if (!value) {
-            if (i + 1 >= arguments.size()) {
-                *error = "option '" + name + "' needs a value";
-                return std::nullopt;
-            }
-            value = arguments[++i];
-        }
-        if (value->empty()) {
-            *error = "option '" + name + "' needs a value";
-            return std::nullopt;
-        }
-        if (isFrames) {
-            if (!parseFrames(*value, &options.frames)) {
-                *error = "--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not '" +
-                         *value + "'";
-                return std::nullopt;
-            }
-        } else if (target == nullptr) {
-            options.romDirectory = *value;
-        } else {
-            *target = *value;
-        }
+    command_line::Parser parser(&options.help);
+    parser.flag("--strict", &options.strict);
+    auto rules = [](const std::string& name) {
+        return command_line::ValueRules{.missing = "option '" + name + "' needs a value",
+                                        .givenTwice = "option '" + name + "' given twice"};
+    };
+    parser.value("--rom-dir", &options.romDirectory, rules("--rom-dir"));
+    parser.value("--frames", &options.frames, rules("--frames"))
+        ->transform(command_line::wholeNumber(0, kMaxFrames,
+                                              "--frames wants a whole number from 0 to " + std::to_string(kMaxFrames)));
+    const std::pair<const char*, std::optional<std::string>*> files[] = {
+        {"--input", &options.inputScript},     {"--screenshot", &options.screenshot},
+        {"--dump-memory", &options.memoryDump}, {"--wav", &options.wav},
+        {"--load-state", &options.loadState},  {"--save-state", &options.saveState},
+    };
+    for (const auto& [name, file] : files) parser.value(name, file, rules(name));
+
+    if (auto reason = parser.parse(arguments)) {
+        *error = std::move(*reason);
+        return std::nullopt;
     }
     return options;
 }
