@@ -2,6 +2,8 @@
 // player wrote stays (comments, other sections, order, unknown lines, line
 // endings), and a file that cannot be written is left exactly as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +98,28 @@ TEST_F(ConfigFileStore, WhatCannotBeWrittenIsSaidAndLeftAlone) {
     error.clear();
     EXPECT_FALSE(shell::storeIniValue((folder / "a-folder.ini").string(), "sound", "mute", "true", &error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+// A disk that fills up during the write (a file size limit stands in for it:
+// writes fail with EFBIG): the old file stays whole, the reason is given.
+TEST_F(ConfigFileStore, AFullDiskLeavesTheOldFileWhole) {
+    const std::string before = "; mine\n[keys]\nup = w\n" + std::string(200, ';') + "\n";
+    const fs::path path = folder / "kelvoran.ini";
+    write(path, before);
+    const sighandler_t previousAction = signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = before.size();  // the old file fits, the longer new one does not
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool stored = shell::storeIniValue(path.string(), "sound", "volume", "60", &error);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousAction);
+    EXPECT_FALSE(stored);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(contentOf(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a temporary was left";
 }
 
 // A read-only file in a read-only folder, written by a user without rights
