@@ -5,14 +5,17 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/keys_help.h"
 #include "app/record_target.h"
 #include "app/session_setup.h"
 #include "app/win_main.h"
 #include "board/program_stop.h"
+#include "input/input_config.h"
 #include "platform/sdl/sdl_platform.h"
 
 #ifndef KELVORAN_VERSION
@@ -28,7 +31,11 @@ int main(int argc, char** argv) {
         return kUsageExitCode;
     }
     if (options->help) {
-        std::fputs(kPlayerUsage, stdout);
+        // The keys as this player has them: the config file applied.
+        ProgramSession bindings;
+        std::ostringstream ignored;
+        setUpSession(bindings, {}, ignored);
+        std::printf("%s\n%s", kPlayerUsage, keysHelp(bindings.inputMap(), input::defaultConfigPath()).c_str());
         return 0;
     }
     if (options->version) {
@@ -63,6 +70,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvoran: %s\n", failure.what());
         return kStartupExitCode;
     }
+    // The volume from the config file, and every change the keys make; with
+    // --mute no sound device is opened at all.
+    session.setSoundVolumeSink([&host](int percent) { host->setSoundVolume(percent); }, options->mute);
     setProgramStopListener([](const ProgramStop& stop) {
         std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
     });

@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "app/app_platform.h"
+#include "app/machine_picture.h"
 #include "app/state_keys.h"
 #include "board/board.h"
 #include "machine/machine.h"
 #include "platform/gamepad_messages.h"
 #include "screenshot/png_screenshot.h"
 #include "screenshot/screenshot_folder.h"
+#include "shell/config_file_editor.h"
+#include "state/quick_slot.h"
 
 using namespace platform;
 using input::Control;
@@ -22,29 +25,6 @@ constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;  // a held key's repeat
 
 void appPlatformPostClose(HWND window) {
     if (appPlatform != nullptr) appPlatform->windowSystem().PostMessageA(window, WM_CLOSE, 0, 0);
-}
-
-// The picture the last frame drew, through the display's palette.
-bool writeMachineScreenshot(Machine& machine, const std::string& path, std::string* error) {
-    IDirectDrawSurface* surface = machine.display.offscreenSurface;
-    if (surface == nullptr) {
-        *error = "there is no picture to save";
-        return false;
-    }
-    DDSURFACEDESC description{};
-    description.dwSize = sizeof description;
-    if (surface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr) != DD_OK || description.lpSurface == nullptr) {
-        *error = "the picture cannot be read just now";
-        return false;
-    }
-    std::vector<uint8_t> pixels(static_cast<size_t>(kScreenshotWidth) * kScreenshotHeight);
-    const auto* source = static_cast<const uint8_t*>(description.lpSurface);
-    for (int y = 0; y < kScreenshotHeight; ++y) {
-        for (int x = 0; x < kScreenshotWidth; ++x)
-            pixels[static_cast<size_t>(y) * kScreenshotWidth + x] = source[static_cast<size_t>(y) * description.lPitch + x];
-    }
-    surface->Unlock(description.lpSurface);
-    return writeScreenshotPng(path, pixels.data(), kScreenshotWidth, machine.display.paletteEntries, error);
 }
 
 }  // namespace
@@ -133,7 +113,9 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     }
     // While paused only pause, quit and the state keys act, and letting go of
     // a key still counts (it would be stuck down otherwise).
-    const bool pauseProof = control == Control::Pause || control == Control::Save || control == Control::Load;
+    const bool pauseProof = control == Control::Pause || control == Control::Save || control == Control::Load ||
+                            control == Control::SlotDown || control == Control::SlotUp ||
+                            control == Control::VolumeDown || control == Control::VolumeUp || control == Control::Mute;
     if (paused_ && down && !pauseProof) return;
 
     if (input::isBoardInput(control)) {
@@ -167,10 +149,21 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
             if (down && !repeat) takeScreenshot();
             return;
         case Control::Save:
-            if (down && !repeat) saveQuickSlot(machine, window);
+            if (down && !repeat) saveQuickSlot(machine, window, slot_);
+            return;
+        case Control::SlotDown:
+        case Control::SlotUp:
+            if (down) stepSlot(window, control == Control::SlotUp ? 1 : -1);  // a held key keeps stepping
             return;
         case Control::Load:
             if (down && !repeat) quickLoad(window);
+            return;
+        case Control::VolumeDown:
+        case Control::VolumeUp:
+            if (down) changeSound(control);  // a held key keeps stepping
+            return;
+        case Control::Mute:
+            if (down && !repeat) changeSound(control);
             return;
         case Control::Quit:
             if (down) appPlatformPostClose(window);
@@ -184,17 +177,66 @@ void ProgramSession::quickLoad(HWND window) {
     // The run is being written down or played back frame by frame; a load
     // would put the machine where the script cannot follow.
     if (recorder_ || scriptDrivesBoard()) {
-        showStateMessage(window, std::string("state not loaded: not while ") +
+        const std::string name = "slot " + std::to_string(slot_);
+        showStateMessage(window, name + ": state not loaded: not while " +
                                      (recorder_ ? "recording (--record)" : "playing back (--playback)"),
-                         "state not loaded");
+                         name + ": state not loaded");
         return;
     }
-    if (!loadQuickSlot(*theMachine, window)) return;
+    if (!loadQuickSlot(*theMachine, window, slot_)) return;
     // The input bytes came back as they were at the save; what is held now counts.
     for (int c = 0; c < input::kControlCount; ++c) {
         const auto control = static_cast<Control>(c);
         if (input::isBoardInput(control)) syncBoardInput(control, state_.held(control));
     }
+}
+
+void ProgramSession::setPlayerSettings(const shell::PlayerSettings& settings, std::string configPath) {
+    settings_ = settings;
+    configPath_ = std::move(configPath);
+    if (soundVolumeSink_) soundVolumeSink_(settings_.audibleVolume());
+}
+
+void ProgramSession::setSoundVolumeSink(std::function<void(int)> sink, bool soundOffForRun) {
+    soundVolumeSink_ = std::move(sink);
+    soundOffForRun_ = soundOffForRun;
+    if (soundVolumeSink_) soundVolumeSink_(settings_.audibleVolume());
+}
+
+// A volume key also ends a mute: the player wants to hear the new level.
+void ProgramSession::changeSound(Control control) {
+    const shell::PlayerSettings before = settings_;
+    if (control == Control::Mute) {
+        settings_.mute = !settings_.mute;
+    } else {
+        settings_.stepVolume(control == Control::VolumeUp ? 1 : -1);
+        settings_.mute = false;
+    }
+    if (soundVolumeSink_) soundVolumeSink_(settings_.audibleVolume());
+
+    std::string text = settings_.mute ? "sound muted" : "volume " + std::to_string(settings_.volume) + " %";
+    if (soundOffForRun_) text += " (no sound in this run: --mute)";
+    std::string error;
+    bool kept = true;
+    if (configPath_.empty()) {
+        kept = false;
+        error = "no config file: neither XDG_CONFIG_HOME nor HOME is set";
+    }
+    if (kept && settings_.volume != before.volume)
+        kept = shell::storeIniValue(configPath_, shell::kVolumeSetting.section, shell::kVolumeSetting.key,
+                                    shell::volumeValue(settings_.volume), &error);
+    if (kept && settings_.mute != before.mute)
+        kept = shell::storeIniValue(configPath_, shell::kMuteSetting.section, shell::kMuteSetting.key,
+                                    shell::muteValue(settings_.mute), &error);
+    if (!kept) text += "; not kept for the next run: " + error;
+    report(text);
+}
+
+// Round and round: from 9 up is 0 again, from 0 down is 9.
+void ProgramSession::stepSlot(HWND window, int step) {
+    slot_ = (slot_ + step + state::kQuickSlotCount) % state::kQuickSlotCount;
+    const std::string line = describeQuickSlot(quickSlotInfo(*theMachine, slot_));
+    showStateMessage(window, line, line);
 }
 
 void ProgramSession::syncBoardInput(Control control, bool wasHeld) {
@@ -219,7 +261,7 @@ void ProgramSession::takeScreenshot() {
     if (screenshotFolder_.empty()) return;
     std::string error;
     const std::optional<std::string> path = screenshot::createNextScreenshotFile(screenshotFolder_, &error);
-    if (path && writeMachineScreenshot(*theMachine, *path, &error)) {
+    if (path && writeMachinePicture(*theMachine, *path, &error)) {
         report("screenshot saved to " + *path + " (after frame " + std::to_string(framesRun_) + ")");
         return;
     }

@@ -17,6 +17,7 @@
 #include "platform/window_system.h"
 #include "recording/input_recorder.h"
 #include "recording/script_player.h"
+#include "shell/player_settings.h"
 
 class Machine;
 
@@ -36,6 +37,15 @@ public:
     // Where the program's short reports go (default: stderr).
     void setReporter(std::function<void(const std::string&)> reporter) { reporter_ = std::move(reporter); }
 
+    // The player's settings as the config file and the command line gave
+    // them, and the config file the keys write a change back into (empty:
+    // none, a change lasts for this run).
+    void setPlayerSettings(const shell::PlayerSettings& settings, std::string configPath);
+    const shell::PlayerSettings& playerSettings() const { return settings_; }
+    // What plays the sound: told the volume to play at (0 to 100 %) now and
+    // after every change. soundOffForRun: --mute, there is no sound to hear.
+    void setSoundVolumeSink(std::function<void(int)> sink, bool soundOffForRun = false);
+
     // A WM_KEYDOWN or WM_KEYUP. True when the key was the quit key going down,
     // which WindowProc answers without default processing.
     bool handleKey(platform::HWND window, platform::UINT message, platform::WPARAM key, platform::LPARAM lParam);
@@ -44,6 +54,7 @@ public:
                        platform::LPARAM lParam);
 
     bool paused() const { return paused_; }
+    int quickSlot() const { return slot_; }
     // Delivers what the playback script has for the next frame. False when the
     // script ends the run there (the window is asked to close; no frame runs).
     bool beforeFrame(platform::HWND window);
@@ -67,6 +78,10 @@ private:
     // Refused while recording or playing back; after a load the board's
     // inputs are those held now, not those held at the save.
     void quickLoad(platform::HWND window);
+    // Chooses the slot save and load use, and says what it holds.
+    void stepSlot(platform::HWND window, int step);
+    // The volume and mute keys: applied at once, kept in the config file.
+    void changeSound(input::Control control);
     void togglePause();
     void takeScreenshot();
     bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
@@ -82,6 +97,11 @@ private:
     bool playbackAnnounced_ = false;
     std::string screenshotFolder_;
     std::function<void(const std::string&)> reporter_;
+    int slot_ = 0;  // the quick slot F5 and F8 use
+    shell::PlayerSettings settings_;
+    std::string configPath_;
+    std::function<void(int)> soundVolumeSink_;
+    bool soundOffForRun_ = false;
     bool paused_ = false;
     bool turboHeld_ = false;
     bool recordingFailed_ = false;

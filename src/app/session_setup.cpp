@@ -5,6 +5,7 @@
 
 #include "input/input_config.h"
 #include "screenshot/screenshot_folder.h"
+#include "shell/player_settings.h"
 
 bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err) {
     if (options.recordFile && options.playbackFile) {
@@ -12,10 +13,14 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
         return false;
     }
     const std::string configPath = input::defaultConfigPath();
+    shell::PlayerSettings settings;
     if (!configPath.empty()) {
         for (const std::string& message : input::loadInputConfig(configPath, session.inputMap()))
             err << "kelvoran: " << message << "\n";
+        for (const std::string& message : shell::loadPlayerSettings(configPath, settings))
+            err << "kelvoran: " << message << "\n";
     }
+    session.setPlayerSettings(settings, configPath);
     session.setScreenshotFolder(screenshot::defaultScreenshotFolder());
 
     if (options.playbackFile) {

@@ -1,6 +1,7 @@
 // Puts the program's session together from the player's files and the
-// recording options: the key bindings from the config file, the screenshot
-// folder, the recording to write or the script to play back.
+// recording options: the key bindings and the player's settings from the
+// config file, the screenshot folder, the recording to write or the script to
+// play back.
 #pragma once
 
 #include <optional>

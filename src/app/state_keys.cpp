@@ -1,11 +1,14 @@
 #include "app/state_keys.h"
 
+#include <chrono>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "app/app_platform.h"
+#include "app/machine_picture.h"
 #include "app/win_main.h"
 #include "board/board.h"
 #include "machine/machine.h"
@@ -65,16 +68,27 @@ std::filesystem::path slotDirectory(std::string* error) {
     return directory;
 }
 
+std::filesystem::path slotPath(const std::filesystem::path& directory, const Machine& machine, int slot) {
+    return state::quickSlotPath(directory, quickSlotSettings().romSet, identityOf(machine), slot);
+}
+
+std::filesystem::path picturePath(const std::filesystem::path& directory, const Machine& machine, int slot) {
+    return state::quickSlotPicturePath(directory, quickSlotSettings().romSet, identityOf(machine), slot);
+}
+
+std::string slotName(int slot) { return "slot " + std::to_string(slot); }
+
 // The bytes of the slot to load and where they came from: the set's own
-// slot, or, while that does not exist, the slot of earlier versions when it
-// holds a state of this very set (it may hold another set of the same name).
+// slot, or, for slot 0 while that does not exist, the slot of earlier
+// versions when it holds a state of this very set (it may hold another set
+// of the same name).
 std::optional<std::vector<uint8_t>> readSlot(const std::filesystem::path& directory, const Machine& machine,
-                                             std::filesystem::path* from, std::string* error) {
+                                             int slot, std::filesystem::path* from, std::string* error) {
     const state::RomSetIdentity identity = identityOf(machine);
-    *from = state::quickSlotPath(directory, quickSlotSettings().romSet, identity);
+    *from = slotPath(directory, machine, slot);
     auto bytes = state::readRegularFile(from->string(), kLargestStateFile, error);
     std::error_code unknown;
-    if (bytes || std::filesystem::exists(*from, unknown) || unknown) return bytes;
+    if (bytes || slot != 0 || std::filesystem::exists(*from, unknown) || unknown) return bytes;
     const std::filesystem::path legacy = state::legacyQuickSlotPath(directory, quickSlotSettings().romSet);
     std::string legacyError;
     auto legacyBytes = state::readRegularFile(legacy.string(), kLargestStateFile, &legacyError);
@@ -85,39 +99,96 @@ std::optional<std::vector<uint8_t>> readSlot(const std::filesystem::path& direct
 
 }  // namespace
 
-// Always to the set's own slot, never to the slot of earlier versions.
-bool saveQuickSlot(Machine& machine, HWND window) {
+// Always to the set's own slot, never to the slot of earlier versions. The
+// picture follows the state; a state without its picture is still a state.
+bool saveQuickSlot(Machine& machine, HWND window, int slot) {
     std::string error;
     const std::filesystem::path directory = slotDirectory(&error);
     std::filesystem::path path;
     if (!directory.empty()) {
-        path = state::quickSlotPath(directory, quickSlotSettings().romSet, identityOf(machine));
+        path = slotPath(directory, machine, slot);
         std::error_code made;
         std::filesystem::create_directories(directory, made);
         if (made) error = "cannot create " + directory.string() + ": " + made.message();
     }
+    const std::string name = slotName(slot);
     if (error.empty() && state::writeFileAtomically(path.string(), saveMachineState(machine), &error)) {
-        showStateMessage(window, "state saved to " + path.string(), "state saved");
+        const std::filesystem::path picture = picturePath(directory, machine, slot);
+        std::string pictureError;
+        std::string line = name + ": state saved to " + path.string();
+        if (!replaceMachinePicture(machine, picture.string(), &pictureError)) {
+            // An older picture would show another moment than the state's.
+            std::error_code ignored;
+            std::filesystem::remove(picture, ignored);
+            line += " (its picture not saved: " + pictureError + ")";
+        }
+        showStateMessage(window, line, name + ": state saved");
         return true;
     }
-    showStateMessage(window, "state not saved: " + error, "state not saved");
+    showStateMessage(window, name + ": state not saved: " + error, name + ": state not saved");
     return false;
 }
 
-bool loadQuickSlot(Machine& machine, HWND window) {
+bool loadQuickSlot(Machine& machine, HWND window, int slot) {
     std::string error;
     const std::filesystem::path directory = slotDirectory(&error);
+    const std::string name = slotName(slot);
     if (!directory.empty()) {
         std::filesystem::path path;
-        auto bytes = readSlot(directory, machine, &path, &error);
+        auto bytes = readSlot(directory, machine, slot, &path, &error);
         if (bytes && loadMachineState(machine, bytes->data(), bytes->size(), &error)) {
-            showStateMessage(window, "state loaded from " + path.string(), "state loaded");
+            showStateMessage(window, name + ": state loaded from " + path.string(), name + ": state loaded");
             return true;
         }
         if (bytes) error = path.string() + ": " + error;
     }
-    showStateMessage(window, "state not loaded: " + error, "state not loaded");
+    showStateMessage(window, name + ": state not loaded: " + error, name + ": state not loaded");
     return false;
+}
+
+QuickSlotInfo quickSlotInfo(const Machine& machine, int slot) {
+    QuickSlotInfo info;
+    info.slot = slot;
+    const std::filesystem::path directory = slotDirectory(&info.problem);
+    if (directory.empty()) return info;
+    const std::filesystem::path own = slotPath(directory, machine, slot);
+    std::error_code unknown;
+    const bool ownExists = std::filesystem::exists(own, unknown) || unknown;
+    std::string error;
+    const auto bytes = readSlot(directory, machine, slot, &info.file, &error);
+    if (!bytes && !ownExists) return info;  // empty
+    info.used = true;
+    info.savedAt = std::filesystem::last_write_time(info.file, unknown);
+    if (!bytes) {
+        info.problem = error;
+        return info;
+    }
+    info.usable = checkMachineState(machine, bytes->data(), bytes->size(), &info.problem);
+    const std::filesystem::path picture = picturePath(directory, machine, slot);
+    if (info.file == own && std::filesystem::is_regular_file(picture, unknown)) info.picture = picture;
+    return info;
+}
+
+std::vector<QuickSlotInfo> quickSlotInfos(const Machine& machine) {
+    std::vector<QuickSlotInfo> infos;
+    for (int slot = 0; slot < state::kQuickSlotCount; ++slot) infos.push_back(quickSlotInfo(machine, slot));
+    return infos;
+}
+
+std::string describeQuickSlot(const QuickSlotInfo& info) {
+    const std::string name = slotName(info.slot);
+    if (!info.used) return name + (info.problem.empty() ? ": empty" : ": " + info.problem);
+    if (!info.usable) return name + ": unusable (" + info.problem + ")";
+    const std::time_t when = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(info.savedAt));
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &when);
+#else
+    localtime_r(&when, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return name + ": saved " + text;
 }
 
 QuickSlotSettings& quickSlotSettings() {

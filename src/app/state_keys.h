@@ -1,11 +1,12 @@
-// The quick slot behind the state keys: F5 (by default) saves the machine to the ROM set's quick slot, F8 loads
-// it back; the input module decides which keys those are. What happened is said on stderr and, for a few seconds, in the
-// window title.
+// The quick slots behind the state keys: F5 (by default) saves the machine to the ROM set's current slot, F8 loads
+// it back, F6 and F7 choose the slot; the input module decides which keys those are. What happened is said on stderr
+// and, for a few seconds, in the window title.
 #pragma once
 
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/window_system.h"
 
@@ -23,10 +24,29 @@ struct QuickSlotSettings {
 // The process's settings, filled in by WinMain (and by tests).
 QuickSlotSettings& quickSlotSettings();
 
-// Saves the machine to the quick slot, or loads the slot back into it; each
-// says what happened. True when it was done. Between frames only.
-bool saveQuickSlot(Machine& machine, platform::HWND window);
-bool loadQuickSlot(Machine& machine, platform::HWND window);
+// Saves the machine to quick slot `slot` (0 to 9) with its picture beside
+// it, or loads the slot back into it; each says what happened, naming the
+// slot. True when it was done. Between frames only.
+bool saveQuickSlot(Machine& machine, platform::HWND window, int slot = 0);
+bool loadQuickSlot(Machine& machine, platform::HWND window, int slot = 0);
+
+// What a slot holds, for choosing one.
+struct QuickSlotInfo {
+    int slot = 0;
+    std::filesystem::path file;     // the state F8 would load (for slot 0 maybe the file of earlier versions)
+    std::filesystem::path picture;  // its picture, when it has one (slots saved by earlier versions have none)
+    bool used = false;              // there is a file
+    bool usable = false;            // and it would load into this machine
+    std::filesystem::file_time_type savedAt{};  // when it was written, for a used slot
+    std::string problem;            // why a used slot is not usable, or why the slots cannot be looked at
+};
+
+// The slot as F8 would find it, checked as a load checks it without changing the machine.
+QuickSlotInfo quickSlotInfo(const Machine& machine, int slot);
+std::vector<QuickSlotInfo> quickSlotInfos(const Machine& machine);
+
+// "slot 3: empty", "slot 3: saved 2026-12-18 00:31", "slot 3: unusable (corrupt (CRC mismatch))".
+std::string describeQuickSlot(const QuickSlotInfo& info);
 
 // Says `line` on stderr (or the settings' stream) and `title` in the window
 // title until expireStateMessage takes it down.

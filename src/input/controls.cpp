@@ -31,6 +31,11 @@ constexpr ControlEntry kControls[kControlCount] = {
     {Control::Load, "load", {}},
     {Control::Screenshot, "screenshot", {}},
     {Control::Quit, "quit", {}},
+    {Control::SlotDown, "slotdown", {}},
+    {Control::SlotUp, "slotup", {}},
+    {Control::VolumeDown, "volumedown", {}},
+    {Control::VolumeUp, "volumeup", {}},
+    {Control::Mute, "mute", {}},
 };
 
 }  // namespace

@@ -26,9 +26,14 @@ enum class Control {
     Load,
     Screenshot,
     Quit,
+    SlotDown,  // the quick slot that save and load use
+    SlotUp,
+    VolumeDown,
+    VolumeUp,
+    Mute,  // sound off and on again
 };
 
-constexpr int kControlCount = static_cast<int>(Control::Quit) + 1;
+constexpr int kControlCount = static_cast<int>(Control::Mute) + 1;
 
 constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
 

@@ -97,9 +97,11 @@ private:
         const std::vector<std::string> items = splitList(valueText);
         const bool keys = strcasecmp(section.c_str(), "keys") == 0;
         const bool gamepad = strcasecmp(section.c_str(), "gamepad") == 0;
+        // The player's settings: the shell's settings reader has them.
+        if (strcasecmp(section.c_str(), "sound") == 0) return;
         if (!keys && !gamepad) {
-            report(line_, section.empty() ? "'" + name + "' is outside a [keys] or [gamepad] section"
-                                          : "unknown section [" + section + "] (sections: keys, gamepad)");
+            report(line_, section.empty() ? "'" + name + "' is outside a [keys], [gamepad] or [sound] section"
+                                          : "unknown section [" + section + "] (sections: keys, gamepad, sound)");
             return;
         }
         if (gamepad && strcasecmp(name.c_str(), "deadzone") == 0) {
@@ -109,7 +111,8 @@ private:
         const std::optional<Control> control = controlByName(name);
         if (!control) {
             report(line_, "unknown control '" + name +
-                              "' (controls: up down left right 1 2 3 reset turbo pause save load screenshot quit)");
+                              "' (controls: up down left right 1 2 3 reset turbo pause save load screenshot quit "
+                              "slotdown slotup volumedown volumeup mute)");
             return;
         }
         const std::string where = (keys ? "keys." : "gamepad.") + std::string(controlName(*control));

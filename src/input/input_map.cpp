@@ -20,6 +20,11 @@ InputMap InputMap::defaults() {
     map.keys_[index(Control::Load)] = {0x77};        // F8
     map.keys_[index(Control::Screenshot)] = {0x7B};  // F12
     map.keys_[index(Control::Quit)] = {0x1B};        // Escape
+    map.keys_[index(Control::SlotDown)] = {0x75};    // F6
+    map.keys_[index(Control::SlotUp)] = {0x76};      // F7
+    map.keys_[index(Control::VolumeDown)] = {0xBD};  // minus
+    map.keys_[index(Control::VolumeUp)] = {0xBB};    // equals (plus unshifted)
+    map.keys_[index(Control::Mute)] = {'M'};
 
     map.buttons_[index(Control::Up)] = {GamepadButton::DpadUp};
     map.buttons_[index(Control::Left)] = {GamepadButton::DpadLeft};

@@ -77,7 +77,11 @@ std::vector<uint8_t> saveMachineState(const Machine& machine) {
     return bytes;
 }
 
-bool loadMachineState(Machine& machine, const uint8_t* data, size_t size, std::string* reason) {
+namespace {
+
+// Every check a load makes, decoding into `sections` without touching the machine.
+bool decodeState(const Machine& machine, const uint8_t* data, size_t size,
+                 std::vector<std::unique_ptr<StateSection>>& sections, std::string* reason) {
     if (data == nullptr && size != 0) return refuse(reason, "no data");
     // Magic and version first: a state of another version may lay out the rest differently.
     if (size >= sizeof kMagic && std::memcmp(data, kMagic, sizeof kMagic) != 0)
@@ -106,7 +110,6 @@ bool loadMachineState(Machine& machine, const uint8_t* data, size_t size, std::s
                                       (file.fileName ? file.fileName : "a file") + " differs)");
     }
 
-    auto sections = makeStateSections();
     std::vector<bool> seen(sections.size(), false);
     const uint32_t count = header.u32();
     ByteReader in(data + kHeaderSize, body - kHeaderSize);
@@ -132,6 +135,19 @@ bool loadMachineState(Machine& machine, const uint8_t* data, size_t size, std::s
     if (in.remaining() != 0) return refuse(reason, "corrupt (bytes after the last section)");
     for (size_t k = 0; k < sections.size(); ++k)
         if (!seen[k]) return refuse(reason, std::string("corrupt (no '") + sections[k]->tag() + "' section)");
+    return true;
+}
+
+}  // namespace
+
+bool checkMachineState(const Machine& machine, const uint8_t* data, size_t size, std::string* reason) {
+    auto sections = makeStateSections();
+    return decodeState(machine, data, size, sections, reason);
+}
+
+bool loadMachineState(Machine& machine, const uint8_t* data, size_t size, std::string* reason) {
+    auto sections = makeStateSections();
+    if (!decodeState(machine, data, size, sections, reason)) return false;
 
     // Everything checked: only now does the machine change.
     for (const auto& section : sections) section->apply(machine);

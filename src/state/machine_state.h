@@ -21,4 +21,8 @@ std::vector<uint8_t> saveMachineState(const Machine& machine);
 // truncated, corrupt, of another format version or from another ROM set.
 bool loadMachineState(Machine& machine, const uint8_t* data, size_t size, std::string* reason);
 
+// Every check loadMachineState makes, with its reasons, leaving the machine as
+// it is: whether the bytes would load.
+bool checkMachineState(const Machine& machine, const uint8_t* data, size_t size, std::string* reason);
+
 size_t machineStateSize(const Machine& machine);

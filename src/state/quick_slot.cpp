@@ -51,8 +51,23 @@ std::string identityTag(const RomSetIdentity& identity) {
     return tag;
 }
 
-fs::path quickSlotPath(const fs::path& directory, const fs::path& romSet, const RomSetIdentity& identity) {
-    return directory / (romSetName(romSet) + "-" + identityTag(identity) + ".state");
+namespace {
+
+std::string slotStem(const fs::path& romSet, const RomSetIdentity& identity, int slot) {
+    std::string stem = romSetName(romSet) + "-" + identityTag(identity);
+    if (slot != 0) stem += "." + std::to_string(slot);
+    return stem;
+}
+
+}  // namespace
+
+fs::path quickSlotPath(const fs::path& directory, const fs::path& romSet, const RomSetIdentity& identity, int slot) {
+    return directory / (slotStem(romSet, identity, slot) + ".state");
+}
+
+fs::path quickSlotPicturePath(const fs::path& directory, const fs::path& romSet, const RomSetIdentity& identity,
+                              int slot) {
+    return directory / (slotStem(romSet, identity, slot) + ".png");
 }
 
 fs::path legacyQuickSlotPath(const fs::path& directory, const fs::path& romSet) {

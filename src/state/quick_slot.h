@@ -1,6 +1,7 @@
-// Where the quick-slot state of a ROM set lives: one file per ROM set in the
-// user's data folder, named after the set's folder or zip and after the set's
-// identity, so that two sets in folders of the same name keep their own slots.
+// Where the quick-slot states of a ROM set live: ten numbered slots per ROM set
+// in the user's data folder, named after the set's folder or zip and after the
+// set's identity, so that two sets in folders of the same name keep their own
+// slots. Each state has its picture beside it, for choosing a slot.
 #pragma once
 
 #include <array>
@@ -33,9 +34,18 @@ std::string romSetName(const std::filesystem::path& romSet);
 // the 36 bytes a state's header holds it in (the nine CRCs, little-endian).
 std::string identityTag(const RomSetIdentity& identity);
 
-// directory / "NAME-XXXXXXXX.state": NAME the set's name, XXXXXXXX its identity tag.
+// Slots 0 to 9; slot 0 is the one slot of earlier versions.
+constexpr int kQuickSlotCount = 10;
+
+// directory / "NAME-XXXXXXXX.state" for slot 0 and "NAME-XXXXXXXX.N.state" for
+// slot N: NAME the set's name, XXXXXXXX its identity tag.
 std::filesystem::path quickSlotPath(const std::filesystem::path& directory, const std::filesystem::path& romSet,
-                                    const RomSetIdentity& identity);
+                                    const RomSetIdentity& identity, int slot = 0);
+
+// The slot's picture: its state's name ending in ".png" instead of ".state".
+std::filesystem::path quickSlotPicturePath(const std::filesystem::path& directory,
+                                           const std::filesystem::path& romSet, const RomSetIdentity& identity,
+                                           int slot = 0);
 
 // directory / "NAME.state": the slot of earlier versions, shared by every set
 // of that name. Only ever read, and only for a state of the running set.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/keys_help.h"
 
 namespace {
 
@@ -101,6 +102,23 @@ TEST(PlayerCommandLine, UsageShowsTheLineAndTheExitCodes) {
     for (const char* option :
          {"--window", "--fullscreen", "--scale N", "--mute", "--record FILE", "--playback FILE", "--help", "--version", ".zip"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+// --help's keys come from the bindings: a key moved in the config file shows
+// where it went, and every control is there with what it does.
+TEST(PlayerCommandLine, HelpListsEveryControlWithItsKeysAndTheConfigFile) {
+    input::InputMap map = input::InputMap::defaults();
+    map.bindKeys(input::Control::Mute, {'Q'});
+    const std::string help = keysHelp(map, "/home/p/.config/kelvoran/kelvoran.ini");
+    EXPECT_NE(help.find("/home/p/.config/kelvoran/kelvoran.ini"), std::string::npos) << help;
+    for (const char* line : {"  save        f5          ", "  load        f8          ", "  slotdown    f6          ",
+                             "  slotup      f7          ", "  volumedown  minus       ", "  volumeup    equals      ",
+                             "  mute        q           ", "  screenshot  f12         ", "  quit        escape      "})
+        EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << help;
+    size_t lines = 0;
+    for (char c : help) lines += c == '\n';
+    EXPECT_EQ(lines, 1u + input::kControlCount) << help;
+    EXPECT_NE(keysHelp(map, "").find("no config file"), std::string::npos);
 }
 
 TEST(PlayerCommandLine, RecordingAndPlayback) {

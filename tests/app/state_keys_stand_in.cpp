@@ -8,7 +8,13 @@ QuickSlotSettings& quickSlotSettings() {
     return settings;
 }
 
-bool saveQuickSlot(Machine&, platform::HWND) { return true; }
-bool loadQuickSlot(Machine&, platform::HWND) { return true; }
+bool saveQuickSlot(Machine&, platform::HWND, int) { return true; }
+bool loadQuickSlot(Machine&, platform::HWND, int) { return true; }
+QuickSlotInfo quickSlotInfo(const Machine&, int slot) {
+    QuickSlotInfo info{};
+    info.slot = slot;
+    return info;
+}
+std::string describeQuickSlot(const QuickSlotInfo& info) { return "slot " + std::to_string(info.slot); }
 void showStateMessage(platform::HWND, const std::string&, const std::string&) {}
 void expireStateMessage() {}

@@ -92,7 +92,12 @@ TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
         "[gamepad]\n"
         "1 = a\n"                 // A leaves button 2
         "pause = start\n"         // start leaves button 1
-        "deadzone = 12000\n");
+        "deadzone = 12000\n"
+        "[sound]\n"               // the player's settings: not the input module's to judge
+        "volume = 70\n"
+        "[keys]\n"
+        "mute = q\n"              // the new controls bind like the others
+        "slotup = pagedown\n");
     ASSERT_EQ(applied.messages.size(), 1u);
     EXPECT_NE(applied.messages[0].find("kelvoran.ini:4:"), std::string::npos);
     const InputMap& map = applied.map;
@@ -108,6 +113,10 @@ TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
     EXPECT_EQ(map.deadZone(), 12000);
     // Untouched controls keep their defaults.
     EXPECT_EQ(map.keysFor(Control::Screenshot), keys({"f12"}));
+    EXPECT_EQ(map.keysFor(Control::SlotDown), keys({"f6"}));
+    EXPECT_EQ(map.keysFor(Control::VolumeUp), keys({"equals"}));
+    EXPECT_EQ(map.keysFor(Control::Mute), keys({"q"}));
+    EXPECT_EQ(map.keysFor(Control::SlotUp), keys({"pagedown"}));
     EXPECT_EQ(map.buttonsFor(Control::Button3), std::vector<GamepadButton>{GamepadButton::Back});
 }
 

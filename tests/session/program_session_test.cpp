@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/program_session.h"
+#include "app/state_keys.h"
 #include "app/win_main.h"
 #include "board/board.h"
 #include "headless_runner.h"
@@ -373,6 +374,90 @@ TEST_F(ProgramSessionTest, ScreenshotKeySavesNumberedPicturesLikeTheRunner) {
     EXPECT_EQ(readFile(pictures / "kelvoran-0008.png"), readFile(folder / "runner.png"));
     EXPECT_TRUE(fs::exists(pictures / "kelvoran-0009.png"));
     EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 4);
+}
+
+// The volume and mute keys: heard at once by the sound output, said, and kept
+// in the config file beside the player's own lines; a config file that
+// cannot be written leaves the change for this run and says why.
+TEST_F(ProgramSessionTest, VolumeAndMuteKeysAreHeardSaidAndKept) {
+    constexpr WPARAM kMinus = 0xBD, kEquals = 0xBB;
+    const std::vector<Step> steps = {
+        {5, WM_KEYDOWN, kMinus},  {5, WM_KEYDOWN, kMinus, 0, true}, {5, WM_KEYUP, kMinus},  // held: two steps
+        {6, WM_KEYDOWN, 'M'},     {6, WM_KEYDOWN, 'M', 0, true},    {6, WM_KEYUP, 'M'},     // a repeat is no toggle
+        {7, WM_KEYDOWN, 'P'},     {7, WM_KEYDOWN, kEquals},         {7, WM_KEYDOWN, 'P'},   // while paused too
+        {8, WM_KEYDOWN, 'M'},     {9, WM_KEYDOWN, VK_ESCAPE},
+    };
+    struct Case {
+        const char* what;
+        bool writable;
+    };
+    for (const Case c : {Case{"kept", true}, Case{"not kept", false}}) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        const fs::path config = c.writable ? folder / "config" / "kelvoran" / "kelvoran.ini"
+                                           : folder / "run.keys" / "kelvoran.ini";  // under a file
+        if (c.writable) {
+            fs::create_directories(config.parent_path());
+            std::ofstream(config) << "; my settings\n[sound]\nvolume = 100 ; loud\n[keys]\nup = up\n";
+        }
+        ProgramSession session;
+        std::vector<int> heard;
+        session.setPlayerSettings({}, config.string());
+        session.setSoundVolumeSink([&heard](int volume) { heard.push_back(volume); });
+        recordRun(steps, session);
+
+        EXPECT_EQ(heard, (std::vector<int>{100, 90, 80, 0, 90, 0}));
+        std::vector<std::string> said;
+        for (const auto& [frame, text] : reports)
+            if (text.rfind("paused", 0) != 0) said.push_back(text.substr(0, text.find(';')));
+        EXPECT_EQ(said, (std::vector<std::string>{"volume 90 %", "volume 80 %", "sound muted", "volume 90 %",
+                                                  "sound muted"}));
+        EXPECT_EQ(session.playerSettings().volume, 90);
+        EXPECT_TRUE(session.playerSettings().mute);
+        if (c.writable) {
+            std::ifstream in(config);
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_EQ(text, "; my settings\n[sound]\nvolume = 90 ; loud\nmute = true\n[keys]\nup = up\n");
+        } else {
+            for (const auto& [frame, text] : reports) {
+                if (text.rfind("paused", 0) != 0) {
+                    EXPECT_NE(text.find("; not kept for the next run: cannot create "), std::string::npos) << text;
+                }
+            }
+        }
+    }
+}
+
+// F6 and F7 step round the ten slots and say what each holds; F5 saves to the
+// slot chosen.
+TEST_F(ProgramSessionTest, SlotKeysChooseTheSlotSaveUses) {
+    std::ostringstream messages;
+    quickSlotSettings().directory = folder / "states";
+    quickSlotSettings().messages = &messages;
+    constexpr WPARAM kF5 = 0x74, kF6 = 0x75, kF7 = 0x76;
+    ProgramSession session;
+    recordRun({{5, WM_KEYDOWN, kF6},
+               {5, WM_KEYDOWN, kF7},
+               {5, WM_KEYDOWN, kF7},
+               {5, WM_KEYDOWN, kF7, 0, true},
+               {6, WM_KEYDOWN, kF5},
+               {7, WM_KEYDOWN, kF6},
+               {7, WM_KEYDOWN, kF7},
+               {8, WM_KEYDOWN, VK_ESCAPE}},
+              session);
+    const std::string said = messages.str();
+    quickSlotSettings() = {};
+    EXPECT_EQ(session.quickSlot(), 2);
+    size_t at = 0;
+    for (const char* line : {"slot 9: empty", "slot 0: empty", "slot 1: empty", "slot 2: empty", "slot 2: state saved to ",
+                             "slot 1: empty", "slot 2: saved 20"}) {
+        at = said.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << said;
+    }
+    int states = 0;
+    for (const auto& entry : fs::directory_iterator(folder / "states"))
+        states += entry.path().string().ends_with(".2.state");
+    EXPECT_EQ(states, 1) << said;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "platform/soft/soft_direct_sound.h"
 
@@ -34,6 +36,27 @@ TEST(SdlAudioOutput, NoDeviceGivesNull) {
     EXPECT_EQ(platform::SdlAudioOutput::open(), nullptr);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_NE(platform::SdlAudioOutput::open(), nullptr) << "and SDL is left usable";
+}
+
+// The player's volume on the device's samples: a straight scale, exact at
+// 100 %, silence at 0, the extremes of the 16-bit range without overflow.
+TEST(SdlAudioOutput, VolumeScalesTheMixedSamples) {
+    const int16_t mixed[] = {0, 1, -1, 99, -99, 1000, -1000, 32767, -32768};
+    struct Case {
+        int percent;
+        std::vector<int16_t> heard;
+    };
+    const Case cases[] = {
+        {100, {0, 1, -1, 99, -99, 1000, -1000, 32767, -32768}},
+        {50, {0, 0, 0, 49, -49, 500, -500, 16383, -16384}},
+        {10, {0, 0, 0, 9, -9, 100, -100, 3276, -3276}},
+        {0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> samples(std::begin(mixed), std::end(mixed));
+        platform::SdlAudioOutput::applyVolume(samples.data(), samples.size(), c.percent);
+        EXPECT_EQ(samples, c.heard) << c.percent << " %";
+    }
 }
 
 }  // namespace

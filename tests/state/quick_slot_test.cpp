@@ -17,6 +17,7 @@
 #include "files/replacing_file.h"
 #include "state/quick_slot.h"
 #include "state_test_support.h"
+#include "video/png_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,11 @@ TEST(QuickSlotName, NamedAfterTheSetAndTheCrcOfItsIdentityAsAStateRecordsIt) {
     for (const Case& c : cases) EXPECT_EQ(state::identityTag(c.identity), c.tag);
     EXPECT_EQ(state::quickSlotPath("/data/kelvoran", "/games/Zentomax.ZIP", cases[1].identity),
               fs::path("/data/kelvoran/Zentomax-0EB5F666.state"));
+    // Slot 0 keeps the name players already have; the others carry their number.
+    EXPECT_EQ(state::quickSlotPath("/d", "/games/roms", cases[1].identity, 0), fs::path("/d/roms-0EB5F666.state"));
+    EXPECT_EQ(state::quickSlotPath("/d", "/games/roms", cases[1].identity, 9), fs::path("/d/roms-0EB5F666.9.state"));
+    EXPECT_EQ(state::quickSlotPicturePath("/d", "/games/roms", cases[1].identity, 0), fs::path("/d/roms-0EB5F666.png"));
+    EXPECT_EQ(state::quickSlotPicturePath("/d", "/games/roms", cases[1].identity, 3), fs::path("/d/roms-0EB5F666.3.png"));
 }
 
 class QuickSlotFiles : public testing::Test {
@@ -176,6 +182,105 @@ TEST_F(QuickSlotFiles, ASaveClearsTheTemporariesACutOffSaveToItsSlotLeft) {
     EXPECT_FALSE(fs::exists(stale));
     for (const fs::path& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(contentOf(own), saveMachineState(*game.machine));
+}
+
+// Two slots hold two moments: each loads back its own, and each has the
+// picture of its moment beside it.
+TEST_F(QuickSlotFiles, NumberedSlotsEachKeepTheirOwnStateAndPicture) {
+    RunningMachine game(KELVORAN_DEMO_ROM_DIR);
+    game.run(20);
+    ASSERT_TRUE(saveQuickSlot(*game.machine, nullptr, 2)) << messages.str();
+    const std::vector<uint8_t> early = saveMachineState(*game.machine);
+    game.run(40);
+    ASSERT_TRUE(saveQuickSlot(*game.machine, nullptr, 7)) << messages.str();
+    const std::vector<uint8_t> later = saveMachineState(*game.machine);
+    ASSERT_NE(early, later);
+    const state::RomSetIdentity identity = state::recordedRomSet(early).value();
+    EXPECT_NE(messages.str().find("slot 7: state saved to " +
+                                  state::quickSlotPath(slots, quickSlotSettings().romSet, identity, 7).string()),
+              std::string::npos)
+        << messages.str();
+
+    std::vector<RgbImage> pictures;
+    for (int slot : {2, 7}) {
+        RgbImage picture;
+        ASSERT_TRUE(readRgbPng(state::quickSlotPicturePath(slots, quickSlotSettings().romSet, identity, slot).string(),
+                               &picture));
+        EXPECT_EQ(picture.width, 224);
+        EXPECT_EQ(picture.height, 296);
+        pictures.push_back(picture);
+    }
+    EXPECT_NE(pictures[0].rgb, pictures[1].rgb) << "both slots show the same moment";
+
+    game.run(5);
+    ASSERT_TRUE(loadQuickSlot(*game.machine, nullptr, 2)) << messages.str();
+    EXPECT_EQ(saveMachineState(*game.machine), early);
+    EXPECT_NE(messages.str().find("slot 2: state loaded from "), std::string::npos) << messages.str();
+    ASSERT_TRUE(loadQuickSlot(*game.machine, nullptr, 7)) << messages.str();
+    EXPECT_EQ(saveMachineState(*game.machine), later);
+    messages.str("");
+    EXPECT_FALSE(loadQuickSlot(*game.machine, nullptr, 4));
+    EXPECT_NE(messages.str().find("slot 4: state not loaded: cannot open"), std::string::npos) << messages.str();
+}
+
+// What the slot chooser shows: empty, good, damaged and another set's slots,
+// found without the running machine changing.
+TEST_F(QuickSlotFiles, SlotInfoTellsEmptyGoodAndUnusableSlotsApart) {
+    RunningMachine game(KELVORAN_DEMO_ROM_DIR);
+    game.run(10);
+    const std::vector<uint8_t> good = saveMachineState(*game.machine);
+    const state::RomSetIdentity identity = state::recordedRomSet(good).value();
+    auto slotFile = [&](int slot) { return state::quickSlotPath(slots, quickSlotSettings().romSet, identity, slot); };
+    ASSERT_TRUE(saveQuickSlot(*game.machine, nullptr, 1)) << messages.str();
+    std::vector<uint8_t> damaged = good;
+    damaged[damaged.size() / 2] ^= 0x40;
+    writeFile(slotFile(2), damaged);
+    std::vector<uint8_t> ofAnotherSet = good;
+    ofAnotherSet[state::kRomSetOffset] ^= 0x01;
+    resealState(ofAnotherSet);
+    writeFile(slotFile(3), ofAnotherSet);
+    std::vector<uint8_t> archive(64, 0);
+    archive[0] = 'P', archive[1] = 'K', archive[2] = 3, archive[3] = 4;
+    writeFile(slotFile(4), archive);
+    fs::create_directories(slotFile(5));  // not a file at all
+    game.run(3);
+    const std::vector<uint8_t> before = saveMachineState(*game.machine);
+
+    struct Expected {
+        int slot;
+        bool used;
+        bool usable;
+        const char* problem;  // part of it
+        bool picture;
+    };
+    const Expected expected[] = {
+        {0, false, false, "", false},
+        {1, true, true, "", true},
+        {2, true, false, "corrupt (CRC mismatch)", false},
+        {3, true, false, "taken from another ROM set", false},
+        {4, true, false, "not a Kelvoran state", false},
+        {5, true, false, "not a regular file", false},
+        {9, false, false, "", false},
+    };
+    const std::vector<QuickSlotInfo> infos = quickSlotInfos(*game.machine);
+    ASSERT_EQ(infos.size(), 10u);
+    for (const Expected& e : expected) {
+        const QuickSlotInfo& info = infos[static_cast<size_t>(e.slot)];
+        SCOPED_TRACE("slot " + std::to_string(e.slot) + ": " + describeQuickSlot(info));
+        EXPECT_EQ(info.slot, e.slot);
+        EXPECT_EQ(info.used, e.used);
+        EXPECT_EQ(info.usable, e.usable);
+        EXPECT_NE(info.problem.find(e.problem), std::string::npos) << info.problem;
+        EXPECT_EQ(!info.picture.empty(), e.picture);
+        if (e.used) {
+            EXPECT_EQ(info.file, slotFile(e.slot));
+        }
+    }
+    EXPECT_EQ(infos[1].savedAt, fs::last_write_time(slotFile(1)));
+    EXPECT_EQ(describeQuickSlot(infos[0]), "slot 0: empty");
+    EXPECT_EQ(describeQuickSlot(infos[2]), "slot 2: unusable (corrupt (CRC mismatch))");
+    EXPECT_EQ(describeQuickSlot(infos[1]).rfind("slot 1: saved 20", 0), 0u) << describeQuickSlot(infos[1]);
+    EXPECT_EQ(saveMachineState(*game.machine), before) << "looking at the slots changed the machine";
 }
 
 }  // namespace

@@ -103,12 +103,12 @@ TEST(StateKeys, F5SavesTheQuickSlotAndF8LoadsItBack) {
     EXPECT_EQ(contentOf(slot).size(), saved.size());
     EXPECT_EQ(afterLoad, saved);
     EXPECT_EQ(afterRefusal, beforeRefusal);
-    EXPECT_EQ(titleAfterSave, std::string(kWindowTitle) + " - state saved");
-    EXPECT_EQ(titleAfterRefusal, std::string(kWindowTitle) + " - state not loaded");
+    EXPECT_EQ(titleAfterSave, std::string(kWindowTitle) + " - slot 0: state saved");
+    EXPECT_EQ(titleAfterRefusal, std::string(kWindowTitle) + " - slot 0: state not loaded");
     EXPECT_EQ(titleLater, kWindowTitle);
     const std::string log = messages.str();
-    EXPECT_NE(log.find("kelvoran: state saved to " + slot.string()), std::string::npos) << log;
-    EXPECT_NE(log.find("kelvoran: state loaded from " + slot.string()), std::string::npos) << log;
+    EXPECT_NE(log.find("kelvoran: slot 0: state saved to " + slot.string()), std::string::npos) << log;
+    EXPECT_NE(log.find("kelvoran: slot 0: state loaded from " + slot.string()), std::string::npos) << log;
     EXPECT_NE(log.find("corrupt (CRC mismatch)"), std::string::npos) << log;
 }
 
@@ -208,10 +208,10 @@ TEST_P(QuickLoad, RefusedWhileTheRunIsScriptedElseHeldInputsComeBack) {
     EXPECT_NE(log.find(test.expectedMessage), std::string::npos) << log;
     if (test.recording || test.playback) {
         EXPECT_EQ(afterLoad, beforeLoad) << "a refused load changed the machine";
-        EXPECT_EQ(titleAfterLoad, std::string(kWindowTitle) + " - state not loaded");
+        EXPECT_EQ(titleAfterLoad, std::string(kWindowTitle) + " - slot 0: state not loaded");
     } else {
         EXPECT_NE(afterLoad, beforeLoad);
-        EXPECT_EQ(titleAfterLoad, std::string(kWindowTitle) + " - state loaded");
+        EXPECT_EQ(titleAfterLoad, std::string(kWindowTitle) + " - slot 0: state loaded");
         EXPECT_EQ(joystickAtSave & kRight, kRight) << "right was not up at the save";
         EXPECT_EQ(joystickAfterLoad & kRight, 0) << "right is held but the load let it go";
         EXPECT_EQ(joystickAfterLoad | kRight, joystickAtSave) << "other input bits not as saved";
@@ -223,7 +223,7 @@ TEST_P(QuickLoad, RefusedWhileTheRunIsScriptedElseHeldInputsComeBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     StateKeys, QuickLoad,
-    testing::Values(QuickLoadCase{"Free", false, false, "kelvoran: state loaded from "},
+    testing::Values(QuickLoadCase{"Free", false, false, "kelvoran: slot 0: state loaded from "},
                     QuickLoadCase{"Recording", true, false, "state not loaded: not while recording (--record)"},
                     QuickLoadCase{"PlayingBack", false, true, "state not loaded: not while playing back (--playback)"}),
     [](const testing::TestParamInfo<QuickLoadCase>& info) { return std::string(info.param.name); });

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace platform {
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open() {
@@ -45,7 +47,17 @@ SdlAudioOutput::~SdlAudioOutput() {
 
 void SdlAudioOutput::callback(void* self, uint8_t* stream, int bytes) {
     auto* output = static_cast<SdlAudioOutput*>(self);
-    output->system_->render(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const size_t count = static_cast<size_t>(bytes) / sizeof(int16_t);
+    output->system_->render(samples, count);
+    applyVolume(samples, count, output->volume_.load());
+}
+
+void SdlAudioOutput::setVolume(int percent) { volume_.store(std::clamp(percent, 0, 100)); }
+
+void SdlAudioOutput::applyVolume(int16_t* samples, size_t count, int percent) {
+    if (percent >= 100) return;
+    for (size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(samples[i] * percent / 100);
 }
 
 void SdlAudioOutput::lock() { SDL_LockAudioDevice(device_); }

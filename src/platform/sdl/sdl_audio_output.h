@@ -13,6 +13,8 @@
 // the system goes, and shuts the audio subsystem down again.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +33,14 @@ public:
     SoftSoundSystem& system() { return *system_; }
     uint32_t rate() const { return system_->outputRate(); }
 
+    // The player's volume, 0 to 100 %, applied to the mixed samples on their
+    // way to the device (0: silence); the emulated sound itself is untouched.
+    void setVolume(int percent);
+    int volume() const { return volume_.load(); }
+    // What the device gets: each sample scaled by percent / 100, rounded
+    // toward zero; 100 % leaves the samples exactly as they are.
+    static void applyVolume(int16_t* samples, size_t count, int percent);
+
     // Holds the audio callback off between the two, so the mixer's side of a
     // buffer can be read or replaced.
     void lock();
@@ -41,6 +51,7 @@ private:
     static void callback(void* self, uint8_t* stream, int bytes);
 
     uint32_t device_ = 0;  // SDL_AudioDeviceID
+    std::atomic<int> volume_{100};  // set between frames, read on the audio thread
     std::unique_ptr<SoftSoundSystem> system_;
 };
 

@@ -92,6 +92,7 @@ HRESULT SdlPlatform::DirectSoundCreate(const void* device, IDirectSound** direct
     if (settings_.mute) return DSERR_NODRIVER;
     if (!audio_) audio_ = SdlAudioOutput::open();
     if (!audio_) return DSERR_NODRIVER;
+    audio_->setVolume(soundVolume_);
     return createSoftDirectSound(audio_->system(), nullptr, nullptr, directSound);
 }
 
@@ -113,6 +114,11 @@ bool SdlPlatform::setSoundBufferPlayback(IDirectSoundBuffer* buffer, const Sound
     channel->restorePlayback(playback);
     audio_->unlock();
     return true;
+}
+
+void SdlPlatform::setSoundVolume(int percent) {
+    soundVolume_ = percent;
+    if (audio_) audio_->setVolume(percent);
 }
 
 }  // namespace platform

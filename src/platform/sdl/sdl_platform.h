@@ -44,6 +44,8 @@ public:
     HINSTANCE instance() const;
 
     const SdlSettings& settings() const { return settings_; }
+    // The player's volume, 0 to 100 %, for the sound output now or once it opens.
+    void setSoundVolume(int percent);
     SdlWindowSystem& windows() { return *windows_; }
     SoftScreen& screen() { return *screen_; }
 
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<SoftScreen> screen_;
     std::unique_ptr<SdlScreenPresenter> presenter_;
     std::unique_ptr<SdlAudioOutput> audio_;  // opened by the first DirectSoundCreate
+    int soundVolume_ = 100;
 };
 
 }  // namespace platform

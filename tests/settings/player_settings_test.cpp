@@ -1,0 +1,55 @@
+// The player's settings from the config file's [sound] section: good values
+// apply, bad lines are named and left out, the other sections are not ours.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/player_settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PlayerSettings, TheSoundSectionIsReadAndBadLinesNamed) {
+    const fs::path path = fs::path(testing::TempDir()) / ("kelvoran_settings_" + std::to_string(getpid()) + ".ini");
+    std::ofstream(path) << "[keys]\nvolume = 5\nmute = true\n"
+                           "[sound]\nvolume = 40\nmute = yes\nvolume = 101\nmute = maybe\nbass = 3\n";
+    shell::PlayerSettings settings;
+    const std::vector<std::string> messages = shell::loadPlayerSettings(path.string(), settings);
+    fs::remove(path);
+    EXPECT_EQ(settings.volume, 40);
+    EXPECT_TRUE(settings.mute);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], path.string() + ":7: volume wants a whole number from 0 to 100, not '101'; line ignored");
+    EXPECT_EQ(messages[1], path.string() + ":8: mute wants true or false, not 'maybe'; line ignored");
+    EXPECT_EQ(messages[2], path.string() + ":9: unknown setting 'bass' (in [sound]: volume, mute); line ignored");
+
+    shell::PlayerSettings untouched;
+    EXPECT_TRUE(shell::loadPlayerSettings((path.string() + ".missing"), untouched).empty());
+    EXPECT_EQ(untouched.volume, shell::kDefaultVolume);
+    EXPECT_EQ(untouched.mute, shell::kDefaultMute);
+}
+
+TEST(PlayerSettings, VolumeStepsStayWithinNoneAndFull) {
+    shell::PlayerSettings settings;
+    settings.stepVolume(+1);
+    EXPECT_EQ(settings.volume, 100);
+    settings.volume = 15;
+    settings.stepVolume(-1);
+    EXPECT_EQ(settings.volume, 5);
+    settings.stepVolume(-1);
+    EXPECT_EQ(settings.volume, 0);
+    settings.stepVolume(+1);
+    settings.mute = true;
+    EXPECT_EQ(settings.audibleVolume(), 0);
+    settings.mute = false;
+    EXPECT_EQ(settings.audibleVolume(), 10);
+    std::string error;
+    for (const char* bad : {"", "-1", "50%", " 5", "1e2"}) EXPECT_FALSE(shell::parseVolume(bad, &error)) << bad;
+    EXPECT_EQ(shell::parseVolume(shell::volumeValue(70), &error), 70);
+    EXPECT_EQ(shell::parseMute(shell::muteValue(true), &error), true);
+}
+
+}  // namespace
