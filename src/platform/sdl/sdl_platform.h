@@ -16,6 +16,7 @@ class SdlPerformanceCounter;
 class SdlScreenPresenter;
 class SdlAudioOutput;
 class SoftScreen;
+class PictureOverlay;
 
 // SDL's video could not be started (no display, no driver). what() is two
 // lines: what failed, then why.
@@ -46,6 +47,9 @@ public:
     const SdlSettings& settings() const { return settings_; }
     SdlWindowSystem& windows() { return *windows_; }
     SoftScreen& screen() { return *screen_; }
+    // Drawn over the picture in the window (see SdlScreenPresenter::setOverlay);
+    // null takes it off, which must happen before the overlay goes.
+    void setPictureOverlay(PictureOverlay* overlay);
 
 private:
     SdlSettings settings_;
