@@ -6,15 +6,18 @@
 #include "input/input_config.h"
 #include "screenshot/screenshot_folder.h"
 
-bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err) {
+bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err,
+                  std::vector<std::string>* configProblems) {
     if (options.recordFile && options.playbackFile) {
         err << "kelvoran: --record and --playback cannot be used together\n";
         return false;
     }
     const std::string configPath = input::defaultConfigPath();
     if (!configPath.empty()) {
-        for (const std::string& message : input::loadInputConfig(configPath, session.inputMap()))
+        for (const std::string& message : input::loadInputConfig(configPath, session.inputMap())) {
             err << "kelvoran: " << message << "\n";
+            if (configProblems != nullptr) configProblems->push_back(message);
+        }
     }
     session.setScreenshotFolder(screenshot::defaultScreenshotFolder());
 
@@ -25,7 +28,7 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
             err << "kelvoran: cannot play back " << *options.playbackFile << "\n" << error << "\n";
             return false;
         }
-        session.setPlayback(std::move(*keys));
+        session.setPlayback(std::move(*keys), *options.playbackFile);
     }
     if (options.recordFile) {
         std::string error;
