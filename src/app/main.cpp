@@ -1,6 +1,7 @@
 // The real program: the emulator on SDL, full screen or in a window, with the
 // keyboard, gamepads and the sound of this machine, on the ROM set named on the
-// command line (or in the current directory).
+// command line (or in the current directory). What it reports is said on
+// stderr and drawn over the picture for a while.
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -13,10 +14,13 @@
 #include "app/keys_help.h"
 #include "app/record_target.h"
 #include "app/session_setup.h"
+#include "app/state_keys.h"
 #include "app/win_main.h"
 #include "board/program_stop.h"
 #include "input/input_config.h"
 #include "platform/sdl/sdl_platform.h"
+#include "shell/on_screen_messages.h"
+#include "shell/sdl/message_overlay.h"
 
 #ifndef KELVORAN_VERSION
 #define KELVORAN_VERSION "unknown"
@@ -57,7 +61,8 @@ int main(int argc, char** argv) {
     if (!options->recordFile.empty()) sessionOptions.recordFile = options->recordFile;
     if (!options->playbackFile.empty()) sessionOptions.playbackFile = options->playbackFile;
     ProgramSession session;
-    if (!setUpSession(session, sessionOptions, std::cerr)) return kStartupExitCode;
+    std::vector<std::string> configProblems;
+    if (!setUpSession(session, sessionOptions, std::cerr, &configProblems)) return kStartupExitCode;
 
     platform::SdlSettings settings;
     settings.window = options->window;
@@ -76,10 +81,29 @@ int main(int argc, char** argv) {
     setProgramStopListener([](const ProgramStop& stop) {
         std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
     });
+
+    // Everything reported goes on stderr as before, and on the screen over
+    // the picture, on the program's own clock.
+    shell::OnScreenMessages messages(host->performanceCounter());
+    shell::MessageOverlay overlay(messages);
+    host->setPictureOverlay(&overlay);
+    for (const std::string& problem : configProblems)
+        messages.show(problem, shell::OnScreenMessages::kStartupMilliseconds);
+    session.setReporter([&messages](const std::string& text) {
+        std::fprintf(stderr, "kelvoran: %s\n", text.c_str());
+        messages.show(text);
+    });
+    session.setPauseListener([&messages](bool paused) { messages.setPaused(paused); });
+    quickSlotSettings().shown = [&messages](const std::string& line) { messages.show(line); };
+
     appSession = &session;
     const int exitCode = WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL,
                                  options->romSet.empty() ? nullptr : options->romSet.c_str());
     appSession = nullptr;
+    // The overlay and the messages go before the host.
+    quickSlotSettings().shown = nullptr;
+    session.setReporter(nullptr);
+    host->setPictureOverlay(nullptr);
     // A normal quit, but the recording is incomplete (said when it failed).
     if (exitCode == 0 && session.recordingFailed()) return kRecordingExitCode;
     return exitCode;

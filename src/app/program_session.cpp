@@ -35,13 +35,18 @@ ProgramSession::~ProgramSession() = default;
 
 void ProgramSession::setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
 
-void ProgramSession::setPlayback(std::vector<ScriptedKey> keys) {
+void ProgramSession::setPlayback(std::vector<ScriptedKey> keys, std::string file) {
     player_ = std::make_unique<ScriptPlayer>(std::move(keys));
+    playbackFile_ = std::move(file);
 }
 
 void ProgramSession::report(const std::string& text) const {
     if (reporter_) reporter_(text);
     else std::fprintf(stderr, "kelvoran: %s\n", text.c_str());
+}
+
+void ProgramSession::notify(const std::string& text) const {
+    if (reporter_) reporter_(text);
 }
 
 bool ProgramSession::handleKey(HWND window, UINT message, WPARAM key, LPARAM lParam) {
@@ -61,6 +66,11 @@ bool ProgramSession::handleKey(HWND window, UINT message, WPARAM key, LPARAM lPa
 }
 
 void ProgramSession::handleGamepad(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GAMEPAD_ADDED) {
+        notify("gamepad connected");
+        return;
+    }
+    if (message == WM_GAMEPAD_REMOVED) notify("gamepad gone");
     if (theMachine == nullptr) return;
     const int32_t pad = gamepadOf(wParam);
     const int code = gamepadCodeOf(wParam);
@@ -130,6 +140,7 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
             if (!down) return;
             machine.resetCpu();  // every repeat resets again
             record(Control::Reset, true);
+            if (!repeat) notify("CPU reset");
             return;
         case Control::Turbo: {
             if (down) state_.press(control, source);
@@ -138,7 +149,10 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
             if (down) machine.turboOn();
             else if (!state_.held(control)) machine.turboOff();
             const bool held = state_.held(control);
-            if (held != turboHeld_) record(Control::Turbo, held);
+            if (held != turboHeld_) {
+                record(Control::Turbo, held);
+                notify(held ? "turbo on" : "turbo off");
+            }
             turboHeld_ = held;
             return;
         }
@@ -249,6 +263,7 @@ void ProgramSession::syncBoardInput(Control control, bool wasHeld) {
 
 void ProgramSession::togglePause() {
     paused_ = !paused_;
+    if (pauseListener_) pauseListener_(paused_);
     if (paused_) {
         theMachine->pause();
         report("paused (P goes on)");
@@ -271,6 +286,10 @@ void ProgramSession::takeScreenshot() {
 
 bool ProgramSession::beforeFrame(HWND window) {
     if (!player_ || theMachine == nullptr) return true;
+    if (!playbackStarted_) {
+        playbackStarted_ = true;
+        notify(playbackFile_.empty() ? "playback started" : "playing back " + playbackFile_);
+    }
     bool quit = false;
     player_->deliverBefore(framesRun_, [&](Control control, bool down) {
         if (control == Control::Quit) {
@@ -295,6 +314,7 @@ void ProgramSession::afterFrame() {
     ++framesRun_;
     if (framesRun_ != 1 || !recorder_) return;
     recorder_->putInPlace();
+    if (recorder_->failure().empty()) notify("recording to " + recorder_->path());
     reportRecordingFailure();
 }
 

@@ -30,12 +30,18 @@ public:
     // Records from the first frame on; the file gets its end in finish().
     void setRecorder(std::unique_ptr<InputRecorder> recorder);
     // The script drives the board's inputs and the reset; the player's keys
-    // for them are ignored until it has delivered its last line.
-    void setPlayback(std::vector<ScriptedKey> keys);
+    // for them are ignored until it has delivered its last line. `file` names
+    // it when the playback starts.
+    void setPlayback(std::vector<ScriptedKey> keys, std::string file = {});
     // Without a folder the screenshot key does nothing.
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
-    // Where the program's short reports go (default: stderr).
+    // Where the program's short reports go (default: stderr): the outcome of
+    // each action. Notices (a reset, turbo on and off, a gamepad coming or
+    // going, recording and playback starting) go there only when it is set:
+    // the headless runner, which sets none, says nothing new on stderr.
     void setReporter(std::function<void(const std::string&)> reporter) { reporter_ = std::move(reporter); }
+    // Told each time the pause starts (true) or ends (false).
+    void setPauseListener(std::function<void(bool paused)> listener) { pauseListener_ = std::move(listener); }
 
     // The player's settings as the config file and the command line gave
     // them, and the config file the keys write a change back into (empty:
@@ -86,6 +92,7 @@ private:
     void takeScreenshot();
     bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
     void report(const std::string& text) const;
+    void notify(const std::string& text) const;
     // Writes to the recording, reporting its first failure at once.
     void record(input::Control control, bool down);
     void reportRecordingFailure();
@@ -94,6 +101,7 @@ private:
     input::InputState state_;
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<ScriptPlayer> player_;
+    bool playbackStarted_ = false;
     bool playbackAnnounced_ = false;
     std::string screenshotFolder_;
     std::function<void(const std::string&)> reporter_;
@@ -102,6 +110,8 @@ private:
     std::string configPath_;
     std::function<void(int)> soundVolumeSink_;
     bool soundOffForRun_ = false;
+    std::function<void(bool)> pauseListener_;
+    std::string playbackFile_;
     bool paused_ = false;
     bool turboHeld_ = false;
     bool recordingFailed_ = false;

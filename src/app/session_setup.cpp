@@ -7,7 +7,8 @@
 #include "screenshot/screenshot_folder.h"
 #include "shell/player_settings.h"
 
-bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err) {
+bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err,
+                  std::vector<std::string>* configProblems) {
     if (options.recordFile && options.playbackFile) {
         err << "kelvoran: --record and --playback cannot be used together\n";
         return false;
@@ -15,10 +16,14 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
     const std::string configPath = input::defaultConfigPath();
     shell::PlayerSettings settings;
     if (!configPath.empty()) {
-        for (const std::string& message : input::loadInputConfig(configPath, session.inputMap()))
+        for (const std::string& message : input::loadInputConfig(configPath, session.inputMap())) {
             err << "kelvoran: " << message << "\n";
-        for (const std::string& message : shell::loadPlayerSettings(configPath, settings))
+            if (configProblems != nullptr) configProblems->push_back(message);
+        }
+        for (const std::string& message : shell::loadPlayerSettings(configPath, settings)) {
             err << "kelvoran: " << message << "\n";
+            if (configProblems != nullptr) configProblems->push_back(message);
+        }
     }
     session.setPlayerSettings(settings, configPath);
     session.setScreenshotFolder(screenshot::defaultScreenshotFolder());
@@ -30,7 +35,7 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
             err << "kelvoran: cannot play back " << *options.playbackFile << "\n" << error << "\n";
             return false;
         }
-        session.setPlayback(std::move(*keys));
+        session.setPlayback(std::move(*keys), *options.playbackFile);
     }
     if (options.recordFile) {
         std::string error;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/program_session.h"
 
@@ -15,7 +16,9 @@ struct SessionOptions {
     std::optional<std::string> playbackFile;  // --playback FILE
 };
 
-// Problems with the config file are reported on `err` and leave the defaults
+// Problems with the config file are reported on `err` (and, without the
+// program's name, added to *configProblems when given) and leave the defaults
 // in place; a recording that cannot be opened or a script that cannot be read
 // is a start-up failure (false, with the reason on `err`).
-bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err);
+bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err,
+                  std::vector<std::string>* configProblems = nullptr);

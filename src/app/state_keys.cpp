@@ -45,6 +45,7 @@ int64_t counterNow(int64_t* frequency) {
 void showStateMessage(HWND window, const std::string& line, const std::string& title) {
     QuickSlotSettings& settings = quickSlotSettings();
     (settings.messages ? *settings.messages : std::cerr) << "kelvoran: " << line << "\n";
+    if (settings.shown) settings.shown(line);
     if (appPlatform == nullptr || window == nullptr) return;
     const std::string text = std::string(kWindowTitle) + " - " + title;
     appPlatform->windowSystem().SetWindowTextA(window, text.c_str());

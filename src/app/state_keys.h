@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct QuickSlotSettings {
     std::filesystem::path romSet;     // the slot is named after it and the set's identity; empty: the current directory
     std::filesystem::path directory;  // empty: the user's data folder for Kelvoran
     std::ostream* messages = nullptr; // null: stderr
+    // Also told each line said (the on-screen messages); may be empty.
+    std::function<void(const std::string&)> shown;
 };
 
 // The process's settings, filled in by WinMain (and by tests).
@@ -48,8 +51,8 @@ std::vector<QuickSlotInfo> quickSlotInfos(const Machine& machine);
 // "slot 3: empty", "slot 3: saved 2026-12-18 00:31", "slot 3: unusable (corrupt (CRC mismatch))".
 std::string describeQuickSlot(const QuickSlotInfo& info);
 
-// Says `line` on stderr (or the settings' stream) and `title` in the window
-// title until expireStateMessage takes it down.
+// Says `line` on stderr (or the settings' stream) and to the settings' `shown`,
+// and `title` in the window title until expireStateMessage takes it down.
 void showStateMessage(platform::HWND window, const std::string& line, const std::string& title);
 
 // Once per frame: puts the window title back when the message has been up long enough.

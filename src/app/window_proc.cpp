@@ -32,6 +32,7 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GAMEPAD_BUTTONUP:
     case WM_GAMEPAD_AXIS:
     case WM_GAMEPAD_REMOVED:
+    case WM_GAMEPAD_ADDED:
         if (appSession != nullptr) appSession->handleGamepad(window, message, wParam, lParam);
         return 0;
     default:

@@ -13,6 +13,7 @@ constexpr UINT WM_GAMEPAD_BUTTONDOWN = WM_APP + 1;  // code: a GamepadButton
 constexpr UINT WM_GAMEPAD_BUTTONUP = WM_APP + 2;
 constexpr UINT WM_GAMEPAD_AXIS = WM_APP + 3;        // code: a StickAxis; lParam -32768..32767
 constexpr UINT WM_GAMEPAD_REMOVED = WM_APP + 4;     // code 0: the pad is gone, what it held is let go
+constexpr UINT WM_GAMEPAD_ADDED = WM_APP + 5;       // code 0: a pad was plugged in (or was there at the start)
 
 inline WPARAM gamepadParam(int32_t pad, int code) {
     return (static_cast<WPARAM>(static_cast<uint32_t>(pad)) << 8) | static_cast<WPARAM>(code & 0xFF);

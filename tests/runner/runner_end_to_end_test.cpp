@@ -124,6 +124,17 @@ TEST_F(RunnerEndToEndTest, ResetKeyRestartsTheProgramAndEscapeEndsTheRunBeforeIt
     EXPECT_EQ(read32(40), 7u * 800 * 2);
 }
 
+// The keys of a script are the run's own business: a reset or turbo says
+// nothing on stderr (the program shows such notices on its screen).
+TEST_F(RunnerEndToEndTest, ScriptedResetAndTurboSayNothing) {
+    writeScript("2 down r\n2 up r\n3 down u\n5 up u\n");
+    testing::internal::CaptureStderr();
+    const int code = run({"--rom-dir", roms.path(), "--frames", "8", "--input", output("keys.txt")});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_EQ(said + errors, "");
+}
+
 TEST_F(RunnerEndToEndTest, SoundAndPictureFilesHoldTheRun) {
     ASSERT_EQ(run({"--rom-dir", roms.path(), "--frames", "4", "--wav", output("s.wav"), "--screenshot",
                    output("p.png")}),

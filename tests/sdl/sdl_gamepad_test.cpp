@@ -1,13 +1,17 @@
 // A gamepad on SDL's virtual joystick driver, plugged in while the program
 // runs on the SDL host (dummy video and audio) with the demo ROM set: its
 // buttons and stick reach the board's input bytes through the default
-// bindings, and pulling it out lets go of what it held.
+// bindings, and pulling it out lets go of what it held. Its coming and going
+// are reported.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "app/program_session.h"
 #include "app/win_main.h"
 #include "board/board.h"
 #include "machine/machine.h"
@@ -81,7 +85,12 @@ TEST(SdlGamepad, ButtonsAndStickDriveTheBoardAndAPadPulledOutLetsGo) {
         if (auto action = actions.find(frame); action != actions.end()) action->second();
     });
 
+    ProgramSession session;
+    std::vector<std::pair<uint64_t, std::string>> reports;  // after how many frames shown
+    session.setReporter([&](const std::string& text) { reports.push_back({screen.presentCount(), text}); });
+    appSession = &session;
     EXPECT_EQ(WinMain(host, host.instance(), nullptr, "", SW_SHOWNORMAL, KELVORAN_DEMO_ROM_DIR), 0);
+    appSession = nullptr;
 
     // 0x5000: bit 1 left, bit 3 down, bit 5 button 3; 0x5040: bit 5 button 1, bit 6 button 2.
     EXPECT_EQ(seen[3], std::make_pair(uint8_t{0xFF}, uint8_t{0xFF}));
@@ -89,6 +98,8 @@ TEST(SdlGamepad, ButtonsAndStickDriveTheBoardAndAPadPulledOutLetsGo) {
     EXPECT_EQ(seen[9], std::make_pair(uint8_t{0xD7}, uint8_t{0xDF}));
     EXPECT_EQ(seen[12], std::make_pair(uint8_t{0xFF}, uint8_t{0xFF}));
     EXPECT_EQ(host.windows().gamepads().openCount(), 0u);
+    const std::vector<std::pair<uint64_t, std::string>> expected = {{2, "gamepad connected"}, {10, "gamepad gone"}};
+    EXPECT_EQ(reports, expected);
 }
 
 }  // namespace

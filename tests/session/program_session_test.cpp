@@ -307,6 +307,10 @@ TEST_F(ProgramSessionTest, AFailedRecordingWriteIsReportedAtOnceAndOnce) {
     }
     EXPECT_EQ(run.frames, 50);
     EXPECT_TRUE(session.recordingFailed());
+    // Besides the recording's start, one report: the failure.
+    std::erase_if(reports, [this](const auto& report) {
+        return report.second == "recording to " + (folder / "run.keys").string();
+    });
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].second, "cannot write the recording " + (folder / "run.keys").string() + ": " +
                                      std::strerror(EFBIG));
@@ -318,6 +322,58 @@ TEST_F(ProgramSessionTest, AFailedRecordingWriteIsReportedAtOnceAndOnce) {
     const int64_t failedFrame = text.back() == '\n' ? std::stoll(text.substr(lastEnd + 1)) + 1
                                                     : std::stoll(text.substr(text.rfind('\n') + 1));
     EXPECT_EQ(reports[0].first, failedFrame) << text;
+}
+
+// What the session does between frames is reported as it happens, once per
+// action: the recording's start, a reset (not its key's repeats), turbo on
+// and off, the pause (also told to the pause listener, start and end).
+TEST_F(ProgramSessionTest, EachActionIsReportedOnceWhenItHappens) {
+    ProgramSession session;
+    std::vector<std::pair<int64_t, bool>> pauses;
+    session.setPauseListener([&](bool paused) { pauses.push_back({session.framesRun(), paused}); });
+    recordRun({{3, WM_KEYDOWN, 'R'},
+               {3, WM_KEYDOWN, 'R', 0, true},
+               {5, WM_KEYUP, 'R'},
+               {8, WM_KEYDOWN, 'U'},
+               {10, WM_KEYDOWN, 'U', 0, true},
+               {12, WM_KEYUP, 'U'},
+               {15, WM_KEYDOWN, 'P'},
+               {15, WM_KEYUP, 'P'},
+               {15, 0, 0, 3},
+               {15, WM_KEYDOWN, 'P'},
+               {15, WM_KEYUP, 'P'},
+               {20, WM_KEYDOWN, VK_ESCAPE}},
+              session);
+    const std::vector<std::pair<int64_t, std::string>> expected = {
+        {1, "recording to " + (folder / "run.keys").string()},
+        {3, "CPU reset"},
+        {8, "turbo on"},
+        {12, "turbo off"},
+        {15, "paused (P goes on)"},
+    };
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(pauses, (std::vector<std::pair<int64_t, bool>>{{15, true}, {15, false}}));
+}
+
+// A script played back says so before its first frame, and its own resets
+// are reported like the player's.
+TEST_F(ProgramSessionTest, APlaybackIsReportedFromItsStartToItsEnd) {
+    ProgramSession session;
+    session.setPlayback({{2, WM_KEYDOWN, 'R'}, {3, WM_KEYUP, 'R'}}, "run.keys");
+    session.setReporter([&](const std::string& text) { reports.push_back({session.framesRun(), text}); });
+    HeadlessPlatform platform;
+    platform.calls().setEnabled(false);
+    Player player(platform, session, {{6, WM_KEYDOWN, VK_ESCAPE}});
+    platform.window().setIdleHook([&player] { player.onIdle(); });
+    appSession = &session;
+    EXPECT_EQ(WinMain(platform, nullptr, nullptr, "", SW_SHOWNORMAL, KELVORAN_DEMO_ROM_DIR), 0);
+    appSession = nullptr;
+    const std::vector<std::pair<int64_t, std::string>> expected = {
+        {0, "playing back run.keys"},
+        {2, "CPU reset"},
+        {3, "playback finished before frame 3; the controls are yours"},
+    };
+    EXPECT_EQ(reports, expected);
 }
 
 // The sound card goes on asking for sound during the pause: it gets silence,
@@ -407,9 +463,13 @@ TEST_F(ProgramSessionTest, VolumeAndMuteKeysAreHeardSaidAndKept) {
         recordRun(steps, session);
 
         EXPECT_EQ(heard, (std::vector<int>{100, 90, 80, 0, 90, 0}));
+        // What the sound keys said, without the pause and the recording's start.
+        auto aboutSound = [](const std::string& text) {
+            return text.rfind("paused", 0) != 0 && text.rfind("recording to ", 0) != 0;
+        };
         std::vector<std::string> said;
         for (const auto& [frame, text] : reports)
-            if (text.rfind("paused", 0) != 0) said.push_back(text.substr(0, text.find(';')));
+            if (aboutSound(text)) said.push_back(text.substr(0, text.find(';')));
         EXPECT_EQ(said, (std::vector<std::string>{"volume 90 %", "volume 80 %", "sound muted", "volume 90 %",
                                                   "sound muted"}));
         EXPECT_EQ(session.playerSettings().volume, 90);
@@ -420,7 +480,7 @@ TEST_F(ProgramSessionTest, VolumeAndMuteKeysAreHeardSaidAndKept) {
             EXPECT_EQ(text, "; my settings\n[sound]\nvolume = 90 ; loud\nmute = true\n[keys]\nup = up\n");
         } else {
             for (const auto& [frame, text] : reports) {
-                if (text.rfind("paused", 0) != 0) {
+                if (aboutSound(text)) {
                     EXPECT_NE(text.find("; not kept for the next run: cannot create "), std::string::npos) << text;
                 }
             }

@@ -22,9 +22,12 @@ std::optional<GamepadMessage> SdlGamepads::translate(const SDL_Event& event) {
             SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
             if (pad == nullptr) return std::nullopt;
             const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-            if (pads_.contains(id)) SDL_GameControllerClose(pad);  // already open: SDL counts the opens
-            else pads_[id] = pad;
-            return std::nullopt;
+            if (pads_.contains(id)) {
+                SDL_GameControllerClose(pad);  // already open: SDL counts the opens
+                return std::nullopt;
+            }
+            pads_[id] = pad;
+            return GamepadMessage{WM_GAMEPAD_ADDED, gamepadParam(id, 0), 0};
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
             const auto found = pads_.find(event.cdevice.which);

@@ -27,7 +27,7 @@ public:
     SdlGamepads& operator=(const SdlGamepads&) = delete;
 
     // Handles a controller event: hot-plug is dealt with here; buttons, the
-    // left stick and a pad that went away give a message. Nothing for other
+    // left stick, a pad that came and a pad that went away give a message. Nothing for other
     // events, other buttons and axes, and pads that were never opened.
     std::optional<GamepadMessage> translate(const SDL_Event& event);
 

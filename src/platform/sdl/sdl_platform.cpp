@@ -71,6 +71,8 @@ SdlPlatform::~SdlPlatform() {
 
 WindowSystem& SdlPlatform::windowSystem() { return *windows_; }
 
+void SdlPlatform::setPictureOverlay(PictureOverlay* overlay) { presenter_->setOverlay(overlay); }
+
 PerformanceCounter& SdlPlatform::performanceCounter() { return *counter_; }
 
 HINSTANCE SdlPlatform::instance() const {

@@ -16,6 +16,7 @@ class SdlPerformanceCounter;
 class SdlScreenPresenter;
 class SdlAudioOutput;
 class SoftScreen;
+class PictureOverlay;
 
 // SDL's video could not be started (no display, no driver). what() is two
 // lines: what failed, then why.
@@ -48,6 +49,9 @@ public:
     void setSoundVolume(int percent);
     SdlWindowSystem& windows() { return *windows_; }
     SoftScreen& screen() { return *screen_; }
+    // Drawn over the picture in the window (see SdlScreenPresenter::setOverlay);
+    // null takes it off, which must happen before the overlay goes.
+    void setPictureOverlay(PictureOverlay* overlay);
 
 private:
     SdlSettings settings_;

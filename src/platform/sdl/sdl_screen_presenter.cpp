@@ -49,7 +49,10 @@ bool SdlScreenPresenter::useWindow(SDL_Window* sdlWindow) {
 
 void SdlScreenPresenter::releaseRenderer() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (renderer_ != nullptr) {
+        if (overlay_ != nullptr) overlay_->rendererDestroying(renderer_);
+        SDL_DestroyRenderer(renderer_);
+    }
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -106,8 +109,18 @@ void SdlScreenPresenter::show() {
             placePicture(width, height, kShownWidth, kShownHeight, fullScreen ? 0 : windowScale_);
         const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        if (overlay_ != nullptr) overlay_->draw(renderer_, width, height, placement);
     }
     SDL_RenderPresent(renderer_);
+}
+
+void SdlScreenPresenter::setOverlay(PictureOverlay* overlay) {
+    if (overlay_ != nullptr && overlay != overlay_ && renderer_ != nullptr) overlay_->rendererDestroying(renderer_);
+    overlay_ = overlay;
+}
+
+void SdlScreenPresenter::waitingForMessages() {
+    if (overlay_ != nullptr && texture_ != nullptr && overlay_->needsRedraw()) show();
 }
 
 void SdlScreenPresenter::windowCreated(HWND, SDL_Window* sdlWindow) {

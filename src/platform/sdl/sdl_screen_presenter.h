@@ -4,7 +4,8 @@
 // is black. Only the top-left 224 x 296 of the screen is shown (the board
 // draws nowhere else): scaled by a whole factor (nearest neighbour), centred,
 // black around it. Presenting never waits for the vertical blank: the frame
-// clock paces.
+// clock paces. An overlay, when there is one, is drawn over the picture each
+// time it is shown.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/direct_draw.h"
+#include "platform/sdl/picture_overlay.h"
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/soft/soft_direct_draw.h"
 
@@ -47,9 +49,15 @@ public:
     // A copy reached the primary surface: show the screen's picture.
     void present(const SoftScreen& screen);
 
+    // Drawn over the picture from now on; null: none. Not owned; it must stay
+    // until it is replaced or the presenter goes.
+    void setOverlay(PictureOverlay* overlay);
+
     void windowCreated(HWND window, SDL_Window* sdlWindow) override;
     void windowNeedsRedraw(HWND window, SDL_Window* sdlWindow) override;
     void windowDestroying(HWND window, SDL_Window* sdlWindow) override;
+    // No frames come while the program waits: the overlay's changes are shown on the last picture.
+    void waitingForMessages() override;
 
 private:
     bool useWindow(SDL_Window* sdlWindow);
@@ -61,6 +69,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    PictureOverlay* overlay_ = nullptr;
 };
 
 }  // namespace platform

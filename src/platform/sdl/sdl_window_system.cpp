@@ -402,6 +402,7 @@ void SdlWindowSystem::translateEvent(const SDL_Event& event) {
 }
 
 bool SdlWindowSystem::WaitMessage() {
+    if (observer_ != nullptr) observer_->waitingForMessages();
     // The event stays in SDL's queue for the next PeekMessageA.
     SDL_WaitEventTimeout(nullptr, 100);
     return true;

@@ -42,6 +42,9 @@ public:
         virtual void windowNeedsRedraw(HWND window, SDL_Window* sdlWindow) = 0;
         // The window's SDL window is about to go away.
         virtual void windowDestroying(HWND window, SDL_Window* sdlWindow) = 0;
+        // The program is about to wait for messages (WaitMessage): no frame
+        // is drawn meanwhile.
+        virtual void waitingForMessages() {}
     };
 
     // SDL's video must already be running.
@@ -87,7 +90,8 @@ public:
     bool DestroyWindow(HWND window) override;
     void BeginPaint(HWND window, PAINTSTRUCT* paint) override;
     void EndPaint(HWND window, const PAINTSTRUCT* paint) override;
-    // Waits (a tenth of a second at most) until SDL has an event.
+    // Tells the observer, then waits (a tenth of a second at most) until SDL
+    // has an event.
     bool WaitMessage() override;
 
     const SdlGamepads& gamepads() const { return gamepads_; }

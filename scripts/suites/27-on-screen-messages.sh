@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Suite: On-screen messages (Xvfb)
+# kelvoran in a real X window, paused, saving its state with F5: the message
+# appears over the picture in a translucent box and goes again about 2 s
+# later while the program stays paused; the PAUSED mark stays. Neither the
+# saved state nor an F12 screenshot taken while a message is up holds the
+# message: the screenshot is the headless replay's picture of its frame, and
+# the state is the replay's machine after the frame the window showed, going
+# on to the replay's next picture. At 1x in a window and full screen the
+# message stays inside the picture, black around it as before.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-demo-rom-set >/dev/null
+kelvoran=$root/build/src/app/kelvoran
+headless=$root/build/tools/headless/kelvoran-headless
+roms=$root/build/demo/roms
+
+work=$(mktemp -d)
+xvfb=
+program=
+cleanup() {
+  [[ -n $program ]] && kill "$program" 2>/dev/null || true
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -f $work/stderr ]] && sed 's/^/  stderr: /' "$work/stderr" >&2
+  exit 1
+}
+
+for number in $(seq 241 280); do
+  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || break
+done
+export DISPLAY=:$number
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_PICTURES_DIR=$work/pictures
+
+# Starts kelvoran with the given options and waits until its window is up.
+start_program() {
+  "$kelvoran" "$roms" "$@" 2>"$work/stderr" &
+  program=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelvoran$' | head -n 1) || fail "no window"
+  sleep 1
+}
+end_program() {
+  xdotool key Escape
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  wait "$program" || fail "the program ended with $?"
+  program=
+}
+# The window as NAME-window.png, and its picture at 1x as NAME.png (whole
+# scale x scale blocks, sampled).
+shot() { import -window "$window" "$work/$1-window.png" && convert "$work/$1-window.png" -sample 224x296! "$work/$1.png"; }
+# Pixels that differ between two 1x pictures, within rows FROM..TO-1.
+differing() {
+  convert "$1" "$2" -crop "224x$(($4 - $3))+0+$3" +repage -compose difference -composite \
+    -threshold 0 -format '%[fx:mean*w*h]' info:
+}
+# The rows two 1x pictures differ in: "FIRST LAST", or nothing.
+rows_differing() {
+  convert "$1" "$2" -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null |
+    sed -n 's/^[0-9]*x\([0-9]*\)+[0-9]*+\([0-9]*\)$/\2 \1/p' | awk '{ print $1, $1 + $2 - 1 }'
+}
+
+start_program --scale 2 --record "$work/run.keys"
+import -window "$window" "$work/start.png"
+[[ $(identify -format '%wx%h' "$work/start.png") == 448x592 ]] || fail "the window is not 2x the picture"
+
+# Paused, with the pause's own message gone: the picture stands still.
+xdotool key p
+sleep 3
+shot paused
+xdotool key F5
+sleep 0.5
+shot saved
+sleep 2.5
+shot later
+[[ $(ls "$XDG_DATA_HOME"/kelvoran/*.state | wc -l) == 1 ]] || fail "no state was saved"
+state=$work/paused.state  # the slot itself is saved again below
+cp "$XDG_DATA_HOME"/kelvoran/*.state "$state"
+
+# The message: in the lower part of the picture only, and gone 3 s after F5
+# without a frame being run.
+[[ $(differing "$work/paused.png" "$work/saved.png" 0 296) != 0 ]] || fail "F5 changed nothing on the screen"
+read -r first last < <(rows_differing "$work/paused.png" "$work/saved.png")
+((first >= 148 && last < 296)) || fail "the picture changed in rows $first..$last, not only where the messages go"
+[[ $(differing "$work/paused.png" "$work/later.png" 0 296) == 0 ]] || fail "the message was still up 3 s after F5"
+cp "$work/saved-window.png" "$work/message-window.png"
+echo "F5's message covered rows $first..$last of the picture while paused, and went again"
+
+# F12 while F5's message is up (it stays 2 s): the screenshot is the
+# replay's picture.
+xdotool key p
+sleep 0.5
+xdotool key F5
+sleep 0.3
+xdotool key F12
+sleep 0.3
+shot running
+end_program
+frame=$(sed -n 's/.*screenshot saved to .* (after frame \([0-9]*\)).*/\1/p' "$work/stderr")
+[[ -n $frame ]] || fail "no screenshot was reported"
+awk -v n="$frame" '/^#/ || $1 < n' "$work/run.keys" >"$work/upto.keys"
+"$headless" --rom-dir "$roms" --frames "$frame" --input "$work/upto.keys" --screenshot "$work/replay.png" >/dev/null
+shot_png=$work/pictures/kelvoran/kelvoran-0001.png
+[[ $(differing "$shot_png" "$work/replay.png" 0 288) == 0 ]] ||
+  fail "the F12 screenshot after frame $frame is not the replay's picture"
+echo "the F12 screenshot after frame $frame is the replay's picture, without the messages on the screen"
+
+# The state: the frame it was saved after is the replay's frame with the
+# same memory; the paused window showed that frame's picture under its
+# marks, and the state loaded headless goes on from there as the replay does.
+"$headless" --rom-dir "$roms" --load-state "$state" --frames 0 --dump-memory "$work/state.bin" >/dev/null
+saved_after=
+for ((n = frame; n > 0; n--)); do
+  "$headless" --rom-dir "$roms" --frames "$n" --input "$work/upto.keys" --dump-memory "$work/replay.bin" >/dev/null
+  if cmp -s "$work/state.bin" "$work/replay.bin"; then saved_after=$n; break; fi
+done
+[[ -n $saved_after ]] || fail "no frame of the replay before $frame has the saved state's memory"
+"$headless" --rom-dir "$roms" --frames "$saved_after" --input "$work/upto.keys" --screenshot "$work/at-save.png" >/dev/null
+[[ $(differing "$work/at-save.png" "$work/paused.png" 24 288) == 0 ]] ||
+  fail "the paused window did not show the replay's picture of frame $saved_after"
+[[ $(differing "$work/at-save.png" "$work/paused.png" 0 24) != 0 ]] || fail "no PAUSED mark at the top"
+"$headless" --rom-dir "$roms" --load-state "$state" --frames 1 --screenshot "$work/state-on.png" >/dev/null
+"$headless" --rom-dir "$roms" --frames $((saved_after + 1)) --input "$work/upto.keys" --screenshot "$work/replay-on.png" >/dev/null
+[[ $(differing "$work/state-on.png" "$work/replay-on.png" 0 288) == 0 ]] ||
+  fail "the saved state goes on to another picture than the replay"
+echo "the state saved after frame $saved_after holds the replay's machine; the window showed its picture under the marks"
+
+# At 1x in a window, and full screen (3x on this screen): the message lies
+# in the lower half of the picture, which is where it was placed, and the
+# black around the picture stays black.
+for mode in "--scale 1" --fullscreen; do
+  rm -f "$XDG_DATA_HOME"/kelvoran/*.state
+  # shellcheck disable=SC2086
+  start_program $mode
+  xdotool key p
+  sleep 3
+  import -window "$window" "$work/before.png"
+  xdotool key F5
+  sleep 0.5
+  import -window "$window" "$work/after.png"
+  end_program
+  read -r output_width output_height < <(identify -format '%w %h\n' "$work/after.png")
+  scale=$((output_width / 224 < output_height / 296 ? output_width / 224 : output_height / 296))
+  picture_width=$((224 * scale))
+  picture_height=$((296 * scale))
+  left=$(((output_width - picture_width) / 2))
+  top=$(((output_height - picture_height) / 2))
+  box=$(convert "$work/before.png" "$work/after.png" -compose difference -composite -threshold 0 -format '%@' info:)
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "$mode: F5 changed nothing on the screen ($box)"
+  read -r w h x y <<<"${BASH_REMATCH[*]:1}"
+  ((x >= left && x + w <= left + picture_width && y >= top + picture_height / 2 && y + h <= top + picture_height)) ||
+    fail "$mode: the message covers ${w}x${h} at ($x, $y), the picture is ${picture_width}x${picture_height} at ($left, $top)"
+  around=$(convert "$work/after.png" -fill black \
+    -draw "rectangle $left,$top,$((left + picture_width - 1)),$((top + picture_height - 1))" -format '%[fx:maxima]' info:)
+  [[ $around == 0 ]] || fail "$mode: the area around the picture is not black"
+  echo "$mode: the message covers ${w}x${h} at ($x, $y) of the ${scale}x picture at ($left, $top), inside it"
+  cp "$work/after.png" "$work/message${mode// /}.png"
+done
+
+if [[ -n ${KELVORAN_SHOTS:-} ]]; then
+  mkdir -p "$KELVORAN_SHOTS"
+  cp "$work/message-window.png" "$KELVORAN_SHOTS/message-paused-2x.png"
+  cp "$work/running-window.png" "$KELVORAN_SHOTS/message-running-2x.png"
+  cp "$work/message--scale1.png" "$KELVORAN_SHOTS/message-paused-1x.png"
+  cp "$work/message--fullscreen.png" "$KELVORAN_SHOTS/message-paused-fullscreen.png"
+fi

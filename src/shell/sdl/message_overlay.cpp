@@ -1,0 +1,128 @@
+#include "shell/sdl/message_overlay.h"
+
+#include <imgui.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+// ImGui's built-in font is a 13-pixel bitmap font: at whole multiples of its
+// size, sampled without blending, its pixels are as sharp as the picture's.
+constexpr float kFontPixels = 13.0f;
+constexpr ImU32 kTextColour = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 kBoxColour = IM_COL32(0, 0, 0, 208);  // dark, the picture still faintly showing through
+
+// The size of `text` in its box.
+ImVec2 boxedTextSize(ImFont* font, float size, float padding, float wrapWidth, const std::string& text) {
+    const ImVec2 textSize = font->CalcTextSizeA(size, FLT_MAX, wrapWidth, text.c_str());
+    return ImVec2(std::ceil(textSize.x) + 2 * padding, std::ceil(textSize.y) + 2 * padding);
+}
+
+}  // namespace
+
+MessageOverlay::MessageOverlay(OnScreenMessages& messages) : messages_(messages) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of ImGui's is written to disk
+    io.LogFilename = nullptr;
+    io.Fonts->AddFontDefault();
+    // Plain boxes: no soft edges to blend, fewer triangles.
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.AntiAliasedFill = false;
+    style.AntiAliasedLines = false;
+    style.AntiAliasedLinesUseTex = false;
+    ImGui::SetCurrentContext(previous != nullptr ? previous : context_);
+    drawnRevision_ = messages_.revision();
+}
+
+MessageOverlay::~MessageOverlay() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    detach();
+    ImGui::DestroyContext(context_);
+    if (previous != context_) ImGui::SetCurrentContext(previous);
+}
+
+void MessageOverlay::attach(SDL_Renderer* renderer) {
+    if (renderer == renderer_) return;
+    detach();
+    ImGui_ImplSDLRenderer_Init(renderer);
+    ImGui_ImplSDLRenderer_CreateDeviceObjects();
+    if (auto* font = static_cast<SDL_Texture*>(ImGui::GetIO().Fonts->TexID))
+        SDL_SetTextureScaleMode(font, SDL_ScaleModeNearest);
+    renderer_ = renderer;
+}
+
+void MessageOverlay::detach() {
+    if (renderer_ == nullptr) return;
+    ImGui_ImplSDLRenderer_Shutdown();  // the font's texture goes while its renderer is still there
+    renderer_ = nullptr;
+}
+
+void MessageOverlay::rendererDestroying(SDL_Renderer* renderer) {
+    if (renderer != renderer_) return;
+    ImGui::SetCurrentContext(context_);
+    detach();
+}
+
+bool MessageOverlay::needsRedraw() { return messages_.revision() != drawnRevision_; }
+
+void MessageOverlay::draw(SDL_Renderer* renderer, int outputWidth, int outputHeight,
+                          const platform::PicturePlacement& picture) {
+    drawnRevision_ = messages_.revision();
+    if (messages_.empty() || outputWidth <= 0 || outputHeight <= 0) return;
+    ImGui::SetCurrentContext(context_);
+    attach(renderer);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(outputWidth), static_cast<float>(outputHeight));
+    io.DeltaTime = 1.0f / 60.0f;  // nothing here animates
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui::NewFrame();
+
+    // Sized in picture pixels, so the messages cover as much of the picture
+    // at every scale; a picture shrunk below 1x keeps the 1x text.
+    const float scale = static_cast<float>(std::max(picture.scale, 1));
+    const float fontSize = kFontPixels * scale;
+    const float margin = 2 * scale;
+    const float padding = 2 * scale;
+    const float gap = scale;
+    const float left = static_cast<float>(picture.x) + margin;
+    const float top = static_cast<float>(picture.y) + margin;
+    const float wrapWidth = std::max(static_cast<float>(picture.width) - 2 * margin - 2 * padding, fontSize);
+    ImFont* font = ImGui::GetFont();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const auto put = [&](ImVec2 corner, ImVec2 box, const char* text) {
+        list->AddRectFilled(corner, ImVec2(corner.x + box.x, corner.y + box.y), kBoxColour);
+        list->AddText(font, fontSize, ImVec2(corner.x + padding, corner.y + padding), kTextColour, text, nullptr,
+                      wrapWidth);
+    };
+
+    if (messages_.paused()) {
+        const ImVec2 box = boxedTextSize(font, fontSize, padding, wrapWidth, kPausedMark);
+        const float x = std::floor(static_cast<float>(picture.x) + (static_cast<float>(picture.width) - box.x) / 2);
+        put(ImVec2(x, top), box, kPausedMark);
+    }
+    // The newest at the bottom, the older ones above it as long as they fit.
+    const std::vector<std::string> texts = messages_.shown();
+    float bottom = static_cast<float>(picture.y + picture.height) - margin;
+    for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
+        const ImVec2 box = boxedTextSize(font, fontSize, padding, wrapWidth, *text);
+        if (bottom - box.y < top) break;
+        put(ImVec2(left, bottom - box.y), box, text->c_str());
+        bottom -= box.y + gap;
+    }
+
+    ImGui::Render();
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace shell
