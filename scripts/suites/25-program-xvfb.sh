@@ -20,14 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody else is using.
-for number in $(seq 140 199); do
-  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || break
-done
-export DISPLAY=:$number
-Xvfb "$DISPLAY" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+source "$root/scripts/lib/xvfb.sh"
+start_xvfb 140 199 800x600x24
 
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
 mkdir -p "$XDG_CONFIG_HOME/kelvoran"

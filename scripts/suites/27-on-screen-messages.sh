@@ -32,13 +32,8 @@ fail() {
   exit 1
 }
 
-for number in $(seq 241 280); do
-  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || break
-done
-export DISPLAY=:$number
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+source "$root/scripts/lib/xvfb.sh"
+start_xvfb 241 280 1280x1024x24
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_PICTURES_DIR=$work/pictures
 
 # Starts kelvoran with the given options and waits until its window is up.
