@@ -22,3 +22,9 @@ bool writeScreenshotPng(const std::string&, const uint8_t*, int, const platform:
     if (error != nullptr) *error = kUnavailable;
     return false;
 }
+
+bool writeScreenshotPng(FILE*, const std::string&, const uint8_t*, int, const platform::PALETTEENTRY*,
+                        std::string* error) {
+    if (error != nullptr) *error = kUnavailable;
+    return false;
+}
