@@ -92,7 +92,7 @@ playfield() { convert "$1" -crop 224x288+0+0 +repage rgb:-; }
 # recording; F12 and Escape once its window is up. Its screenshot must be what
 # the installed headless runner draws on the installed game after the same frames.
 play() {
-  local name=$1 status=0 frame
+  local name=$1 status=0 frame="" shot
   shift
   mkdir -p "$name/empty"
   (cd "$name/empty" && XDG_PICTURES_DIR=$work/$name/pictures \
@@ -101,16 +101,24 @@ play() {
   if ! timeout 20 xdotool search --sync --name '^Kelvoran$' >/dev/null; then
     fail "$name: no window"; show "$name/stderr"; kill "$program"; program=; return
   fi
-  sleep 0.5; xdotool key F12; sleep 0.3; xdotool key Escape
+  # F12 until a screenshot comes after the game has drawn its first screens.
+  for _ in $(seq 40); do
+    sleep 0.3; xdotool key F12; sleep 0.2
+    frame=$(sed -n 's/.*screenshot saved to .* (after frame \([0-9]*\)).*/\1/p' "$name/stderr" | tail -n 1)
+    [[ -n $frame ]] && ((frame >= 60)) && break
+  done
+  xdotool key Escape
   wait "$program" || status=$?
   program=
-  frame=$(sed -n 's/.*screenshot saved to .* (after frame \([0-9]*\)).*/\1/p' "$name/stderr")
-  if [ "$status" != 0 ] || [ -z "$frame" ]; then
-    fail "$name: exit code $status, screenshot after frame '${frame}'"; show "$name/stderr"; return
+  shot=$(sed -n 's/.*screenshot saved to \(.*\) (after frame .*/\1/p' "$name/stderr" | tail -n 1)
+  if [ "$status" != 0 ] || [ -z "$frame" ] || ((frame < 60)); then
+    fail "$name: exit code $status, last screenshot after frame '${frame}'"; show "$name/stderr"; return
   fi
   awk -v n="$frame" '/^#/ || $1 < n' "$name/run.keys" >"$name/upto.keys"
   "$bin/kelvoran-headless" --rom-dir "$game" --frames "$frame" --input "$name/upto.keys" --screenshot "$name/replay.png"
-  if cmp -s <(playfield "$name/pictures/kelvoran/kelvoran-0001.png") <(playfield "$name/replay.png"); then
+  if [ "$(convert "$name/replay.png" -format %k info:)" -lt 4 ]; then
+    fail "$name: the game's picture after frame $frame is nearly blank, nothing to compare"
+  elif cmp -s <(playfield "$shot") <(playfield "$name/replay.png"); then
     pass "$name: the installed game runs; its picture after frame $frame is the headless runner's"
   else
     fail "$name: the picture after frame $frame is not the installed game's"
