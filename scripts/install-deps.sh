@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the program need (the libretro
-# core takes its API header from retroarch-dev); with --test, also
+# core takes its API header from retroarch-dev; scripts/package.sh, dpkg-dev
+# and file); with --test, also
 # those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
-# Wine and the MinGW cross-compiler, RetroArch, ffmpeg).
+# Wine and the MinGW cross-compiler, RetroArch, ffmpeg, the validators of the
+# package's desktop entry and metainfo, man).
 # Idempotent and quick when everything is already there. When another apt or
 # dpkg holds its lock, waits for it (up to 10 minutes) instead of failing.
 set -euo pipefail
@@ -12,6 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsdl2-dev libzip-dev zlib1g-dev libinih-dev libcli11-dev libimgui-dev
   z80asm retroarch-dev
+  dpkg-dev file
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
@@ -19,6 +22,7 @@ if [ "${1:-}" = "--test" ]; then
     xvfb xdotool x11-utils xfonts-base imagemagick zip time
     wine wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev
     retroarch ffmpeg
+    desktop-file-utils appstream man-db
   )
 fi
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds the emulator and runs it on our game's ROM set
-# (the test card's set is build/demo/roms).
+# Sets up a fresh Debian machine, builds the emulator and both our ROM sets, and
+# runs it on our game's (build/game/roms; the test card's is build/demo/roms).
 # With a display: the SDL program in a window (arrows, 1, 2, 3, R, U, Escape).
 # Without one, or when the one named cannot be reached: the headless runner for
 # 600 frames, writing a screenshot and a WAV file.
@@ -10,7 +10,8 @@ root="$(pwd)"
 
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORAN_SDL=ON
-cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-game-rom-set
+cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-game-rom-set \
+  kelvoran-demo-rom-set
 
 roms="$root/build/game/roms"
 reason="neither DISPLAY nor WAYLAND_DISPLAY is set"

@@ -3,6 +3,7 @@
 // command line (or in the current directory). What it reports is said on
 // stderr and drawn over the picture for a while.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/keys_help.h"
 #include "app/record_target.h"
+#include "app/rom_set_choice.h"
 #include "app/session_setup.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
@@ -24,6 +26,11 @@
 
 #ifndef KELVORAN_VERSION
 #define KELVORAN_VERSION "unknown"
+#endif
+// The installed game's ROM set as seen from the installed program's folder;
+// empty: not an installed build.
+#ifndef KELVORAN_INSTALLED_GAME
+#define KELVORAN_INSTALLED_GAME ""
 #endif
 
 int main(int argc, char** argv) {
@@ -47,10 +54,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const std::string romSet = romSetToOpen(
+        options->romSet, std::string(KELVORAN_INSTALLED_GAME).empty() ? std::filesystem::path()
+                                                                      : installedGameFolder(KELVORAN_INSTALLED_GAME));
+
     // A recording over the ROM set would destroy it: refused like a bad
     // command line, before anything is opened.
     if (!options->recordFile.empty()) {
-        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, options->romSet)) {
+        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, romSet)) {
             std::fprintf(stderr, "kelvoran: %s\n", clash->c_str());
             return kUsageExitCode;
         }
@@ -98,7 +109,7 @@ int main(int argc, char** argv) {
 
     appSession = &session;
     const int exitCode = WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL,
-                                 options->romSet.empty() ? nullptr : options->romSet.c_str());
+                                 romSet.empty() ? nullptr : romSet.c_str());
     appSession = nullptr;
     // The overlay and the messages go before the host.
     quickSlotSettings().shown = nullptr;

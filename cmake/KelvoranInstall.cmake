@@ -1,0 +1,69 @@
+# What `cmake --install` puts where (GNUInstallDirs), and the Debian package
+# CPack makes of it. Linux only.
+include(GNUInstallDirs)
+# Installing (and CPack) takes what the build made and builds nothing more: the
+# tests and benchmarks are not part of it.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(KELVORAN_GAME_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/kelvoran/deep-lantern)
+# RetroArch's default libretro_directory and libretro_info_path on Debian
+# (/usr/lib/<multiarch>/libretro, /usr/share/libretro/info) under /usr.
+set(KELVORAN_LIBRETRO_CORE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/libretro)
+set(KELVORAN_LIBRETRO_INFO_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/libretro/info)
+
+if(TARGET kelvoran)
+  install(TARGETS kelvoran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The program finds the installed game from its own folder, so an
+  # installation under any prefix (or unpacked anywhere) still finds it.
+  file(RELATIVE_PATH game_from_program ${CMAKE_INSTALL_FULL_BINDIR}
+       ${CMAKE_INSTALL_PREFIX}/${KELVORAN_GAME_INSTALL_DIR})
+  target_compile_definitions(kelvoran PRIVATE KELVORAN_INSTALLED_GAME="${game_from_program}")
+endif()
+install(TARGETS kelvoran-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Our game's ROM set, the program's default when no set is named or found.
+set(game_rom_files zentomax.6e zentomax.6f zentomax.6h zentomax.6j 82s126.1m zentomax.5e zentomax.5f
+    82s123.7f 82s126.4a)
+list(TRANSFORM game_rom_files PREPEND ${KELVORAN_GAME_ROM_DIR}/)
+install(FILES ${game_rom_files} DESTINATION ${KELVORAN_GAME_INSTALL_DIR})
+
+if(TARGET kelvoran_libretro)
+  install(TARGETS kelvoran_libretro LIBRARY DESTINATION ${KELVORAN_LIBRETRO_CORE_INSTALL_DIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/src/libretro/kelvoran_libretro.info
+          DESTINATION ${KELVORAN_LIBRETRO_INFO_INSTALL_DIR})
+endif()
+
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+install(FILES ${packaging}/org.kelvoran.Kelvoran.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${packaging}/org.kelvoran.Kelvoran.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${packaging}/org.kelvoran.Kelvoran.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The man pages compressed, as Debian keeps them.
+set(man_pages)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+foreach(page kelvoran.6 kelvoran-headless.6)
+  set(compressed ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND sh -c "gzip -9 -n -c \"$1\" >\"$2\"" sh ${packaging}/${page} ${compressed}
+                     DEPENDS ${packaging}/${page} VERBATIM)
+  list(APPEND man_pages ${compressed})
+endforeach()
+add_custom_target(kelvoran-man-pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The Debian package: scripts/package.sh runs CPack on a build configured
+# with CMAKE_INSTALL_PREFIX=/usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelvoran)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Kelvoran developers <kelvoran@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "emulator of one arcade game board, with a game of its own")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kelvoran emulates one arcade game board: a Z80 CPU at 3.072 MHz, a 224 x 288 portrait screen of tiles and sprites and a three-voice waveform sound generator, at the board's own 60 frames per second with the keyboard, gamepads and sound (SDL2).\nIt comes with Deep Lantern, a fixed-screen shooter written for the board, which starts from the desktop's menu. The package also holds the headless runner for scripted runs and the libretro core, with its info file, where RetroArch looks for them (save states, rewind and run-ahead).")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The shared libraries' packages as dpkg-shlibdeps finds them from the binaries.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS retroarch)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
