@@ -40,7 +40,6 @@ void SdlScreenPresenter::setVideo(const SdlSettings& video) {
 }
 
 void SdlScreenPresenter::applyVsync() {
-    inStep_ = false;
     if (renderer_ == nullptr) return;
     bool wanted = video_.vsync;
     if (wanted) {
@@ -49,10 +48,9 @@ void SdlScreenPresenter::applyVsync() {
         const int refresh = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
         wanted = vsyncKeepsPace(refresh);
     }
-    // A renderer that cannot wait for the display keeps presenting at once;
-    // the frame clock paces either way.
-    if (SDL_RenderSetVSync(renderer_, wanted ? 1 : 0) == 0) inStep_ = wanted;
-    else if (wanted) SDL_RenderSetVSync(renderer_, 0);
+    // A renderer that cannot wait for the display refuses, and keeps
+    // presenting at once; the frame clock paces either way.
+    SDL_RenderSetVSync(renderer_, wanted ? 1 : 0);
 }
 
 SdlScreenPresenter::~SdlScreenPresenter() {
@@ -89,7 +87,6 @@ void SdlScreenPresenter::releaseRenderer() {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    inStep_ = false;
 }
 
 bool SdlScreenPresenter::beginMode(HWND window) {

@@ -65,8 +65,6 @@ public:
 
     // Shows as `video` asks from now on, and the last picture again at once.
     void setVideo(const SdlSettings& video);
-    // Whether the renderer now presents in step with the display.
-    bool presentsInStep() const { return inStep_; }
 
     // Drawn over the picture from now on; null: none. Not owned; it must stay
     // until it is replaced or the presenter goes.
@@ -86,7 +84,6 @@ private:
 
     SdlWindowSystem& windows_;
     SdlSettings video_;
-    bool inStep_ = false;
     // The scanline rows for the last placement, kept while it stays.
     PicturePlacement scanlinePlacement_;
     std::vector<SDL_Rect> scanlineRows_;
