@@ -5,7 +5,9 @@
 #
 # 1. kelvoran in a window on a virtual X screen (Xvfb) with SDL's software
 #    renderer: the process's CPU time over SECONDS of the demo at 60 fps
-#    (emulation, pacing and presentation).
+#    (emulation, pacing and presentation), and the frames it ran a second
+#    (from a --record of a key pressed at the start and at the end); the
+#    same with --scanlines and with --vsync.
 # 2. The same without an X server, on SDL's dummy video driver: no X traffic,
 #    but the software renderer still converts and scales every frame into
 #    memory, so this is an upper bound for emulation and pacing.
@@ -30,23 +32,45 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 # CPU seconds (user + system) of a process so far.
 cpu_of() { awk -v t="$ticks_per_second" '{ print ($14 + $15) / t }' "/proc/$1/stat"; }
 
-# Runs kelvoran with the given environment for SECONDS after a 3-second start;
-# prints its CPU share of one core.
+# Runs kelvoran with the given environment (words up to "--") and options
+# for SECONDS after a 3-second start; prints its CPU share of one core and,
+# when the environment names a DISPLAY, the frames it ran a second: a key is
+# pressed at the start and at the end of the SECONDS and the recording says
+# at which frames they arrived.
 measure_program() {
-  env "$@" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "$kelvoran" "$roms" --window >/dev/null 2>&1 &
+  local environment=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do environment+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  local x_display=""
+  for word in "${environment[@]}"; do
+    case "$word" in DISPLAY=*) x_display="${word#DISPLAY=}" ;; esac
+  done
+  local keys
+  keys="$(mktemp -d)/run.keys"
+  env "${environment[@]}" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "$kelvoran" "$roms" --window \
+    --record "$keys" "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep 3
   kill -0 "$pid" 2>/dev/null || { echo "kelvoran did not keep running" >&2; return 1; }
   local cpu_start wall_start cpu_end wall_end
   cpu_start=$(cpu_of "$pid")
   wall_start=$(date +%s.%N)
+  [ -n "$x_display" ] && DISPLAY="$x_display" xdotool key Left
   sleep "$seconds"
+  [ -n "$x_display" ] && DISPLAY="$x_display" xdotool key Left
   cpu_end=$(cpu_of "$pid")
   wall_end=$(date +%s.%N)
+  sleep 0.2  # the second key recorded
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  awk -v c="$cpu_end" -v d="$cpu_start" -v w="$wall_end" -v v="$wall_start" \
-    'BEGIN { printf "%.1f %% of one core\n", 100 * (c - d) / (w - v) }'
+  local frames=""
+  if [ -n "$x_display" ]; then
+    frames=$(awk -v w="$wall_end" -v v="$wall_start" '$2 == "down" && $3 == "left" { f[n++] = $1 }
+      END { if (n >= 2) printf ", %.2f frames a second", (f[n - 1] - f[0]) / (w - v); else printf ", (no frame count)" }' "$keys")
+  fi
+  rm -rf "$(dirname "$keys")"
+  awk -v c="$cpu_end" -v d="$cpu_start" -v w="$wall_end" -v v="$wall_start" -v f="$frames" \
+    'BEGIN { printf "%.1f %% of one core%s\n", 100 * (c - d) / (w - v), f }'
 }
 
 display=""
@@ -59,6 +83,9 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 2
 
 echo "1. kelvoran --window under Xvfb, software renderer, ${seconds} s: $(measure_program DISPLAY="$display")"
+echo "   the same with --scanlines (3x):                     $(measure_program DISPLAY="$display" -- --scanlines)"
+echo "   the same with --vsync:                              $(measure_program DISPLAY="$display" -- --vsync)"
+echo "   the same with --vsync --scanlines:                  $(measure_program DISPLAY="$display" -- --vsync --scanlines)"
 echo "2. kelvoran --window, dummy video driver, ${seconds} s:           $(measure_program SDL_VIDEODRIVER=dummy)"
 
 # User plus system time of 600 frames (10 s of play at 60 fps).

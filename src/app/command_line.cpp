@@ -5,6 +5,7 @@
 
 const char* const kPlayerUsage =
     "usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
+    "                [--no-frame-rate-line] [--scanlines] [--vsync]\n"
     "                [--record FILE | --playback FILE] [--help] [--version]\n"
     "\n"
     "Runs the emulator on a ROM set: a folder holding the nine ROM files (or any one\n"
@@ -17,6 +18,9 @@ const char* const kPlayerUsage =
     "  --window       run in a window that can be moved and resized\n"
     "  --scale N      show the picture N times its size, 1 to 16 (in a window; implies --window)\n"
     "  --mute         run without sound\n"
+    "  --no-frame-rate-line  show the playfield alone, without the frame-rate line\n"
+    "  --scanlines    darken every other line of the picture (at 2x and more)\n"
+    "  --vsync        show each frame in step with the display's refresh\n"
     "  --record FILE  write what reaches the board (joystick, buttons, resets, turbo),\n"
     "                 frame by frame, as a key script for kelvoran-headless --input\n"
     "  --playback FILE  play such a key script back\n"
@@ -34,6 +38,10 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
     parser.flag("--window", &options.window);
     parser.flag("--fullscreen", &fullscreen);
     parser.flag("--mute", &options.mute);
+    bool noFrameRateLine = false;
+    parser.flag("--no-frame-rate-line", &noFrameRateLine);
+    parser.flag("--scanlines", &options.scanlines);
+    parser.flag("--vsync", &options.vsync);
     // Given twice, the last scale counts; an empty one is a wrong number.
     CLI::Option* scale =
         parser.value("--scale", &options.scale, {.missing = "--scale needs a number", .emptyAllowed = true});
@@ -61,5 +69,6 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
     const bool scaleGiven = scale->count() > 0;
     if (scaleGiven && fullscreen) return refuse("--scale is for a window and cannot be used with --fullscreen");
     if (scaleGiven) options.window = true;
+    options.frameRateLine = !noFrameRateLine;
     return options;
 }

@@ -1,5 +1,6 @@
 // The command line of the player's program, independent of any window system:
 //   kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]
+//            [--no-frame-rate-line] [--scanlines] [--vsync]
 //            [--record FILE | --playback FILE] [--help] [--version]
 #pragma once
 
@@ -12,6 +13,9 @@ struct PlayerOptions {
     bool window = false;      // false: full screen
     int scale = 0;            // whole-number picture scale in a window; 0: the largest that fits
     bool mute = false;
+    bool frameRateLine = true;  // the frame-rate line under the playfield
+    bool scanlines = false;
+    bool vsync = false;
     std::string recordFile;    // key script to write; empty: none
     std::string playbackFile;  // key script to play back; empty: none
     bool help = false;

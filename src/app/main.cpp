@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
     settings.window = options->window;
     settings.scale = options->scale;
     settings.mute = options->mute;
+    settings.showFrameRateLine = options->frameRateLine;
+    settings.scanlines = options->scanlines;
+    settings.vsync = options->vsync;
     std::unique_ptr<platform::SdlPlatform> host;
     try {
         host = std::make_unique<platform::SdlPlatform>(settings);

@@ -56,6 +56,37 @@ TEST(PlayerCommandLine, AcceptedLines) {
     }
 }
 
+// The video flags each set their own setting, combine with the window and
+// the scale, and leave the rest as it was.
+TEST(PlayerCommandLine, VideoFlags) {
+    struct Case {
+        std::vector<std::string> line;
+        bool frameRateLine, scanlines, vsync, window;
+        int scale;
+    };
+    const Case cases[] = {
+        {{}, true, false, false, false, 0},
+        {{"--no-frame-rate-line"}, false, false, false, false, 0},
+        {{"--scanlines", "--scale", "3"}, true, true, false, true, 3},
+        {{"--vsync", "--fullscreen", "roms"}, true, false, true, false, 0},
+        {{"--vsync", "--scanlines", "--no-frame-rate-line", "--window", "--vsync"}, false, true, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& word : c.line) line += word + " ";
+        SCOPED_TRACE(line);
+        std::string error;
+        const auto options = parsePlayerOptions(c.line, &error);
+        ASSERT_TRUE(options.has_value()) << error;
+        EXPECT_EQ(options->frameRateLine, c.frameRateLine);
+        EXPECT_EQ(options->scanlines, c.scanlines);
+        EXPECT_EQ(options->vsync, c.vsync);
+        EXPECT_EQ(options->window, c.window);
+        EXPECT_EQ(options->scale, c.scale);
+        EXPECT_FALSE(options->mute);
+    }
+}
+
 TEST(PlayerCommandLine, RefusedLinesGiveOneLineSayingWhy) {
     struct Refused {
         std::vector<std::string> line;
@@ -84,6 +115,9 @@ TEST(PlayerCommandLine, RefusedLinesGiveOneLineSayingWhy) {
         {{"---x"}, "unknown option '---x'"},
         {{"roms", "--", "-x"}, "more than one ROM set given ('roms' and '-x')"},
         {{"--scale", "0x10"}, "--scale needs a whole number from 1 to 16, not '0x10'"},
+        {{"--vsync=1"}, "option --vsync takes no value"},
+        {{"--scanlines=no"}, "option --scanlines takes no value"},
+        {{"--frame-rate-line"}, "unknown option '--frame-rate-line'"},
     };
     for (const Refused& c : cases) {
         std::string error;
@@ -96,11 +130,12 @@ TEST(PlayerCommandLine, RefusedLinesGiveOneLineSayingWhy) {
 TEST(PlayerCommandLine, UsageShowsTheLineAndTheExitCodes) {
     const std::string usage = kPlayerUsage;
     EXPECT_EQ(usage.rfind("usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
+                          "                [--no-frame-rate-line] [--scanlines] [--vsync]\n"
                           "                [--record FILE | --playback FILE] [--help] [--version]\n",
                           0),
               0u);
     for (const char* option :
-         {"--window", "--fullscreen", "--scale N", "--mute", "--record FILE", "--playback FILE", "--help", "--version", ".zip"})
+         {"--window", "--fullscreen", "--scale N", "--mute", "--no-frame-rate-line", "--scanlines", "--vsync", "--record FILE", "--playback FILE", "--help", "--version", ".zip"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

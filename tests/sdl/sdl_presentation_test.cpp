@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/picture_placement.h"
+#include "platform/sdl/scanline_filter.h"
 #include "platform/sdl/sdl_screen_presenter.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "sdl/sdl_test_host.h"
@@ -218,6 +221,121 @@ TEST_F(SdlPresentationTest, FrameShownScaledAndCentredThroughThePalette) {
         system->DestroyWindow(window);
         drainAndDispatch();
     }
+}
+
+// Records where the picture was each time it was drawn over.
+class PlacementRecorder : public PictureOverlay {
+public:
+    void draw(SDL_Renderer*, int, int, const PicturePlacement& picture) override { placements.push_back(picture); }
+    bool needsRedraw() override { return false; }
+    void rendererDestroying(SDL_Renderer*) override {}
+    std::vector<PicturePlacement> placements;
+};
+
+// Checks every pixel of a window against the 224 x 288 playfield alone at
+// `scale` with its top-left corner at (left, top), the second row of each
+// line darkened to about half, black everywhere else.
+void expectPlayfieldWithScanlinesAt(const std::vector<uint32_t>& shown, int windowWidth, int windowHeight, int left,
+                                    int top, int scale, const std::vector<PALETTEENTRY>& palette) {
+    for (int y = 0; y < windowHeight; ++y) {
+        for (int x = 0; x < windowWidth; ++x) {
+            const uint32_t pixel = shown[static_cast<size_t>(y) * windowWidth + x];
+            const bool inside = x >= left && x < left + 224 * scale && y >= top && y < top + 288 * scale;
+            if (!inside) {
+                ASSERT_EQ(pixel & 0xFFFFFF, 0u) << x << "," << y;
+                continue;
+            }
+            const PALETTEENTRY& entry = palette[screenIndexAt((x - left) / scale, (y - top) / scale)];
+            const bool dark = (y - top) % scale == 1;
+            const int channels[3] = {entry.peRed, entry.peGreen, entry.peBlue};
+            for (int channel = 0; channel < 3; ++channel) {
+                const int got = static_cast<int>((pixel >> (16 - 8 * channel)) & 0xFF);
+                const int expected = dark ? channels[channel] * (255 - kScanlineAlpha) / 255 : channels[channel];
+                ASSERT_NEAR(got, expected, dark ? 1 : 0) << x << "," << y << " channel " << channel;
+            }
+        }
+    }
+}
+
+// A change of the video options while a frame is up shows that frame again
+// at once, as now asked for, with no new frame from the emulation and the
+// emulated screen untouched; the overlay gets the placement of what is shown.
+TEST_F(SdlPresentationTest, ChangedOptionsShowTheLastFrameAgain) {
+    constexpr int kWindowWidth = 1400;
+    constexpr int kWindowHeight = 960;
+    const HWND window = createWindow(kWindowWidth, kWindowHeight, 10);
+    ASSERT_NE(window, nullptr);
+    std::vector<PALETTEENTRY> palette = randomPalette(7);
+    Display display;
+    ASSERT_NO_FATAL_FAILURE(createDisplay(*host, window, palette, display));
+    ASSERT_NO_FATAL_FAILURE(presentPattern(display));
+    PlacementRecorder overlay;
+    host->setPictureOverlay(&overlay);
+    const std::vector<uint8_t> screenBefore(host->screen().picture(),
+                                            host->screen().picture() + SoftScreen::kPitch * kHeight);
+
+    SdlSettings video = host->videoSettings();
+    video.showFrameRateLine = false;
+    video.scanlines = true;
+    host->changeVideo(video);
+    // 3x: 672 x 864, centred.
+    ASSERT_NO_FATAL_FAILURE(expectPlayfieldWithScanlinesAt(windowPicture(window, kWindowWidth, kWindowHeight),
+                                                           kWindowWidth, kWindowHeight, 364, 48, 3, palette));
+    ASSERT_FALSE(overlay.placements.empty());
+    EXPECT_EQ(overlay.placements.back(), (PicturePlacement{364, 48, 672, 864, 3}));
+
+    video.showFrameRateLine = true;
+    video.scanlines = false;
+    host->changeVideo(video);
+    ASSERT_NO_FATAL_FAILURE(
+        expectFrameAt(windowPicture(window, kWindowWidth, kWindowHeight), kWindowWidth, kWindowHeight, 364, 36, 3, palette));
+    EXPECT_EQ(overlay.placements.back(), (PicturePlacement{364, 36, 672, 888, 3}));
+    EXPECT_TRUE(std::equal(screenBefore.begin(), screenBefore.end(), host->screen().picture()));
+
+    host->setPictureOverlay(nullptr);
+    display.release();
+}
+
+// The main window follows the options, and the settings follow F11: on the
+// dummy driver's 1024 x 768 desktop. The sound's setting stays as it started.
+TEST_F(SdlPresentationTest, MainWindowFollowsTheOptionsAndTheSettingsFollowTheSwitch) {
+    const HWND window = createWindow(system->GetSystemMetrics(SM_CXSCREEN), system->GetSystemMetrics(SM_CYSCREEN));
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl = system->sdlWindow(window);
+    auto fullScreen = [sdl] { return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0; };
+    auto size = [sdl] {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(sdl, &width, &height);
+        return std::pair{width, height};
+    };
+    ASSERT_TRUE(fullScreen());
+    EXPECT_FALSE(host->videoSettings().window);
+
+    ASSERT_TRUE(system->toggleFullScreen());  // what F11 does
+    EXPECT_FALSE(fullScreen());
+    EXPECT_TRUE(host->videoSettings().window);
+    EXPECT_EQ(size(), (std::pair{448, 592}));
+
+    SdlSettings video = host->videoSettings();
+    video.scale = 1;
+    video.showFrameRateLine = false;
+    video.vsync = true;
+    video.mute = true;
+    host->changeVideo(video);
+    EXPECT_FALSE(fullScreen());
+    EXPECT_EQ(size(), (std::pair{224, 288}));
+    EXPECT_EQ(host->videoSettings().scale, 1);
+    EXPECT_FALSE(host->videoSettings().showFrameRateLine);
+    EXPECT_TRUE(host->videoSettings().vsync);
+    EXPECT_FALSE(host->videoSettings().mute);
+
+    video.window = false;
+    host->changeVideo(video);
+    EXPECT_TRUE(fullScreen());
+    EXPECT_FALSE(host->videoSettings().window);
+    ASSERT_TRUE(system->toggleFullScreen());
+    EXPECT_EQ(size(), (std::pair{224, 288}));  // back at the scale and picture now asked for
 }
 
 TEST_F(SdlPresentationTest, NoModeWithoutAWindowToShowIt) {

@@ -11,6 +11,8 @@ struct PicturePlacement {
     int width = 0;
     int height = 0;
     int scale = 0;  // the whole factor; 0 when the target is smaller than the picture
+
+    bool operator==(const PicturePlacement&) const = default;
 };
 
 // The largest whole factor at which the picture fits the target; 0 when it

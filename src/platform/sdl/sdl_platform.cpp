@@ -52,7 +52,7 @@ SdlPlatform::SdlPlatform(const SdlSettings& settings) : settings_(settings) {
         windows_ = std::make_unique<SdlWindowSystem>(settings_);
         counter_ = std::make_unique<SdlPerformanceCounter>();
         screen_ = std::make_unique<SoftScreen>();
-        presenter_ = std::make_unique<SdlScreenPresenter>(*windows_, settings_.scale);
+        presenter_ = std::make_unique<SdlScreenPresenter>(*windows_, settings_);
         screen_->setPresentHook([presenter = presenter_.get()](const SoftScreen& screen) { presenter->present(screen); });
     } catch (...) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -70,6 +70,14 @@ SdlPlatform::~SdlPlatform() {
 }
 
 WindowSystem& SdlPlatform::windowSystem() { return *windows_; }
+
+const SdlSettings& SdlPlatform::videoSettings() const { return windows_->settings(); }
+
+void SdlPlatform::changeVideo(const SdlSettings& settings) {
+    // The window first, so the picture is drawn again at the output's new size.
+    windows_->setVideo(settings);
+    presenter_->setVideo(windows_->settings());
+}
 
 void SdlPlatform::setPictureOverlay(PictureOverlay* overlay) { presenter_->setOverlay(overlay); }
 

@@ -44,7 +44,16 @@ public:
     // The handle that stands for this process's instance.
     HINSTANCE instance() const;
 
-    const SdlSettings& settings() const { return settings_; }
+    // The player's choices as they are now (see videoSettings).
+    const SdlSettings& settings() const { return videoSettings(); }
+    // The window or full screen (as F11 and Alt+Enter left it), the scale, the
+    // frame-rate line, the scanlines and vsync as they are now.
+    const SdlSettings& videoSettings() const;
+    // Takes all of those from `settings` at once while the program runs (the
+    // sound's setting stays as it started): the window switches or is resized,
+    // and the last picture is shown again as now asked for. The emulation and
+    // the emulated screen are not touched.
+    void changeVideo(const SdlSettings& settings);
     // The player's volume, 0 to 100 %, for the sound output now or once it opens.
     void setSoundVolume(int percent);
     SdlWindowSystem& windows() { return *windows_; }
@@ -54,7 +63,7 @@ public:
     void setPictureOverlay(PictureOverlay* overlay);
 
 private:
-    SdlSettings settings_;
+    SdlSettings settings_;  // as the program started
     std::unique_ptr<SdlWindowSystem> windows_;
     std::unique_ptr<SdlPerformanceCounter> counter_;
     std::unique_ptr<SoftScreen> screen_;

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_screen_presenter.h"
 
 #include "platform/sdl/picture_placement.h"
+#include "platform/sdl/scanline_filter.h"
+#include "platform/sdl/vsync_pacing.h"
 
 namespace platform {
 
@@ -18,9 +20,37 @@ void convertPicture(const uint8_t* pixels, int pitch, int width, int height, con
     }
 }
 
-SdlScreenPresenter::SdlScreenPresenter(SdlWindowSystem& windows, int windowScale)
-    : windows_(windows), windowScale_(windowScale) {
+int shownHeight(bool frameRateLine) { return frameRateLine ? kShownHeight : kPlayfieldHeight; }
+
+PicturePlacement placeShownPicture(int outputWidth, int outputHeight, const SdlSettings& video, bool fullScreen) {
+    return placePicture(outputWidth, outputHeight, kShownWidth, shownHeight(video.showFrameRateLine),
+                        fullScreen ? 0 : video.scale);
+}
+
+SdlScreenPresenter::SdlScreenPresenter(SdlWindowSystem& windows, const SdlSettings& video)
+    : windows_(windows), video_(video) {
     windows_.setObserver(this);
+}
+
+void SdlScreenPresenter::setVideo(const SdlSettings& video) {
+    const bool vsyncChanged = video.vsync != video_.vsync;
+    video_ = video;
+    if (vsyncChanged) applyVsync();
+    show();
+}
+
+void SdlScreenPresenter::applyVsync() {
+    if (renderer_ == nullptr) return;
+    bool wanted = video_.vsync;
+    if (wanted) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        const int refresh = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+        wanted = vsyncKeepsPace(refresh);
+    }
+    // A renderer that cannot wait for the display refuses, and keeps
+    // presenting at once; the frame clock paces either way.
+    SDL_RenderSetVSync(renderer_, wanted ? 1 : 0);
 }
 
 SdlScreenPresenter::~SdlScreenPresenter() {
@@ -32,7 +62,7 @@ bool SdlScreenPresenter::useWindow(SDL_Window* sdlWindow) {
     if (sdlWindow == nullptr) return false;
     if (sdlWindow == window_ && renderer_ != nullptr) return true;
     releaseRenderer();
-    // No vertical-blank wait: the frame clock paces the frames.
+    // Made without the vertical-blank wait; applyVsync asks for it when wanted.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // A software renderer draws into the window's surface. Left alone, SDL
     // backs that surface on X11 with a texture of another (OpenGL) renderer,
@@ -44,6 +74,7 @@ bool SdlScreenPresenter::useWindow(SDL_Window* sdlWindow) {
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return false;
     window_ = sdlWindow;
+    applyVsync();
     return true;
 }
 
@@ -105,10 +136,22 @@ void SdlScreenPresenter::show() {
     if (texture_ != nullptr && SDL_GetRendererOutputSize(renderer_, &width, &height) == 0) {
         // The scale asked for applies in a window; full screen takes the largest.
         const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        const PicturePlacement placement =
-            placePicture(width, height, kShownWidth, kShownHeight, fullScreen ? 0 : windowScale_);
+        const PicturePlacement placement = placeShownPicture(width, height, video_, fullScreen);
+        const SDL_Rect source{0, 0, kShownWidth, shownHeight(video_.showFrameRateLine)};
         const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderCopy(renderer_, texture_, &source, &target);
+        if (video_.scanlines) {
+            if (!(placement == scanlinePlacement_)) {
+                scanlineRows_ = scanlineRows(placement);
+                scanlinePlacement_ = placement;
+            }
+            if (!scanlineRows_.empty()) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, kScanlineAlpha);
+                SDL_RenderFillRects(renderer_, scanlineRows_.data(), static_cast<int>(scanlineRows_.size()));
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            }
+        }
         if (overlay_ != nullptr) overlay_->draw(renderer_, width, height, placement);
     }
     SDL_RenderPresent(renderer_);

@@ -2,18 +2,22 @@
 // set, every copy to the primary surface is converted through the primary's
 // palette into a streaming texture and presented; outside the mode the window
 // is black. Only the top-left 224 x 296 of the screen is shown (the board
-// draws nowhere else): scaled by a whole factor (nearest neighbour), centred,
-// black around it. Presenting never waits for the vertical blank: the frame
-// clock paces. An overlay, when there is one, is drawn over the picture each
-// time it is shown.
+// draws nowhere else), or its 224 x 288 playfield without the frame-rate line
+// under it: scaled by a whole factor (nearest neighbour), centred, black
+// around it, with the scanline filter over it when asked for. Presenting waits
+// for the display's refresh only when vsync is asked for and keeps the frame
+// clock in charge (see vsync_pacing.h). An overlay, when there is one, is
+// drawn over the picture each time it is shown.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/direct_draw.h"
 #include "platform/sdl/picture_overlay.h"
+#include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/soft/soft_direct_draw.h"
 
@@ -25,15 +29,25 @@ namespace platform {
 void convertPicture(const uint8_t* pixels, int pitch, int width, int height, const PALETTEENTRY* palette,
                     uint32_t* out, int outPitch);
 
+// The part of the screen that is shown: the playfield, and the frame-rate
+// line under it when that is asked for.
+constexpr int kShownWidth = 224;
+constexpr int kShownHeight = 296;
+constexpr int kPlayfieldHeight = 288;
+int shownHeight(bool frameRateLine);
+
+// Where the shown part goes in an output of the given size: in a window at the
+// scale asked for (when it fits), full screen at the largest that fits.
+PicturePlacement placeShownPicture(int outputWidth, int outputHeight, const SdlSettings& video, bool fullScreen);
+
 class SdlScreenPresenter : public SdlWindowSystem::Observer {
 public:
-    // The part of the screen that is shown.
-    static constexpr int kShownWidth = 224;
-    static constexpr int kShownHeight = 296;
+    static constexpr int kShownWidth = platform::kShownWidth;
+    static constexpr int kShownHeight = platform::kShownHeight;
 
-    // windowScale: the whole factor asked for while the picture is in a
-    // window (not full screen); 0: the largest that fits.
-    SdlScreenPresenter(SdlWindowSystem& windows, int windowScale = 0);
+    // video: the scale asked for in a window, the frame-rate line, the
+    // scanlines and vsync (the rest is not the presenter's).
+    SdlScreenPresenter(SdlWindowSystem& windows, const SdlSettings& video = {});
     ~SdlScreenPresenter() override;
 
     SdlScreenPresenter(const SdlScreenPresenter&) = delete;
@@ -49,6 +63,9 @@ public:
     // A copy reached the primary surface: show the screen's picture.
     void present(const SoftScreen& screen);
 
+    // Shows as `video` asks from now on, and the last picture again at once.
+    void setVideo(const SdlSettings& video);
+
     // Drawn over the picture from now on; null: none. Not owned; it must stay
     // until it is replaced or the presenter goes.
     void setOverlay(PictureOverlay* overlay);
@@ -62,10 +79,14 @@ public:
 private:
     bool useWindow(SDL_Window* sdlWindow);
     void releaseRenderer();
+    void applyVsync();
     void show();
 
     SdlWindowSystem& windows_;
-    int windowScale_;
+    SdlSettings video_;
+    // The scanline rows for the last placement, kept while it stays.
+    PicturePlacement scanlinePlacement_;
+    std::vector<SDL_Rect> scanlineRows_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -64,9 +64,16 @@ public:
     // Switches the main window between full screen and a window; false when
     // there is no main window.
     bool toggleFullScreen();
+    // The player's choices as they are now: F11 and Alt+Enter change `window`.
+    const SdlSettings& settings() const { return settings_; }
+    // Takes the window or full screen, the scale and the frame-rate line of
+    // `video` (not the sound's setting): the main window switches, or, in a
+    // window, gets the size of the picture as now asked for.
+    void setVideo(const SdlSettings& video);
     // The size a window gets for the picture at `scale` (0: the largest whole
-    // scale that fits the desktop), decoration not included.
-    static void windowedSize(int scale, int* width, int* height);
+    // scale that fits the desktop), decoration not included; without the
+    // frame-rate line the picture is the playfield alone.
+    static void windowedSize(int scale, int* width, int* height, bool frameRateLine = true);
 
     bool RegisterClassExA(const WNDCLASSEXA& windowClass) override;
     std::string lastFailureReason() const override { return lastFailureReason_; }
@@ -120,6 +127,8 @@ private:
     void pumpEvents();
     void translateEvent(const SDL_Event& event);
     bool isToggleKey(const SDL_KeyboardEvent& key) const;
+    Window* mainWindow() const;
+    void setFullScreen(Window& main, bool fullScreen);
     void applyCursor();
 
     SdlSettings settings_;
