@@ -36,8 +36,9 @@ constexpr SettingName kRewindSecondsSetting{"rewind", "seconds"};
 constexpr SettingName kRunAheadSetting{"video", "run_ahead"};
 
 constexpr int kDefaultVolume = 100;
-// On: a minute of our game costs about 12 MB and 2 % of one core, and a
-// player reaches for the key after the mistake, too late to switch it on.
+// On: a minute of our game costs about 0.6 MB and well under 1 % of one
+// core, and a player reaches for the key after the mistake, too late to
+// switch it on.
 constexpr bool kDefaultRewind = true;
 constexpr int kDefaultRewindSeconds = 60;
 constexpr int kMaxRewindSeconds = 600;
