@@ -33,9 +33,13 @@ ProgramSession::ProgramSession() : map_(input::InputMap::defaults()) {}
 
 ProgramSession::~ProgramSession() = default;
 
-void ProgramSession::setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
+void ProgramSession::setRecorder(std::unique_ptr<InputRecorder> recorder) {
+    recorder_ = std::move(recorder);
+    highScores_.setReplay(true);
+}
 
 void ProgramSession::setPlayback(std::vector<ScriptedKey> keys, std::string file) {
+    highScores_.setReplay(true);
     player_ = std::make_unique<ScriptPlayer>(std::move(keys));
     playbackFile_ = std::move(file);
 }
@@ -182,6 +186,9 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
         case Control::Quit:
             if (down) appPlatformPostClose(window);
             return;
+        case Control::Rewind:
+            holdRewind(down, repeat);
+            return;
         default:
             return;
     }
@@ -198,14 +205,51 @@ void ProgramSession::quickLoad(HWND window) {
         return;
     }
     if (!loadQuickSlot(*theMachine, window, slot_)) return;
-    // The input bytes came back as they were at the save; what is held now counts.
+    syncHeldBoardInputs();
+}
+
+// The input bytes came back as they were at the save; what is held now counts.
+void ProgramSession::syncHeldBoardInputs() {
     for (int c = 0; c < input::kControlCount; ++c) {
         const auto control = static_cast<Control>(c);
         if (input::isBoardInput(control)) syncBoardInput(control, state_.held(control));
     }
 }
 
+void ProgramSession::holdRewind(bool down, bool repeat) {
+    if (down && (recorder_ || scriptDrivesBoard())) {
+        if (!repeat)
+            report(std::string("not rewound: not while ") +
+                   (recorder_ ? "recording (--record)" : "playing back (--playback)"));
+        return;
+    }
+    if (down && !rewind_.enabled()) {
+        if (!repeat) report("not rewound: rewind is off");
+        return;
+    }
+    if (down == rewind_.rewinding()) return;
+    rewind_.setHeld(down);
+    // Silent while stepping back: the last sound is not held on.
+    if (soundVolumeSink_) soundVolumeSink_(down ? 0 : settings_.audibleVolume());
+    if (!down) syncHeldBoardInputs();
+}
+
+void ProgramSession::runFrame() {
+    Machine& machine = *theMachine;
+    const auto reporter = [this](const std::string& text) { report(text); };
+    if (rewind_.rewinding()) {
+        rewind_.stepBack(machine, reporter);
+        if (!rewind_.enabled() && soundVolumeSink_) soundVolumeSink_(settings_.audibleVolume());
+        return;
+    }
+    // A recording or a playback cannot follow a step back: nothing is kept.
+    if (!recorder_ && !scriptDrivesBoard()) rewind_.keep(machine, reporter);
+    runAhead_.runFrame(machine);
+}
+
 void ProgramSession::setPlayerSettings(const shell::PlayerSettings& settings, std::string configPath) {
+    rewind_.configure(settings);
+    runAhead_.setFrames(settings.runAhead);
     settings_ = settings;
     configPath_ = std::move(configPath);
     if (soundVolumeSink_) soundVolumeSink_(settings_.audibleVolume());
@@ -312,6 +356,7 @@ bool ProgramSession::beforeFrame(HWND window) {
 
 void ProgramSession::afterFrame() {
     ++framesRun_;
+    if (theMachine != nullptr) highScores_.afterFrame(*theMachine, [this](const std::string& text) { report(text); });
     if (framesRun_ != 1 || !recorder_) return;
     recorder_->putInPlace();
     if (recorder_->failure().empty()) notify("recording to " + recorder_->path());
@@ -332,6 +377,7 @@ void ProgramSession::reportRecordingFailure() {
 }
 
 void ProgramSession::finish() {
+    if (theMachine != nullptr) highScores_.finish(*theMachine, [this](const std::string& text) { report(text); });
     if (!recorder_) return;
     recorder_->finish(framesRun_);
     reportRecordingFailure();

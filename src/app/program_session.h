@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/high_score_keeping.h"
+#include "app/rewind_keys.h"
+#include "app/run_ahead_frames.h"
 #include "input/input_map.h"
 #include "input/input_state.h"
 #include "platform/window_system.h"
@@ -48,6 +51,8 @@ public:
     // none, a change lasts for this run).
     void setPlayerSettings(const shell::PlayerSettings& settings, std::string configPath);
     const shell::PlayerSettings& playerSettings() const { return settings_; }
+    HighScoreKeeping& highScores() { return highScores_; }
+    const RewindKeys& rewind() const { return rewind_; }
     // What plays the sound: told the volume to play at (0 to 100 %) now and
     // after every change. soundOffForRun: --mute, there is no sound to hear.
     void setSoundVolumeSink(std::function<void(int)> sink, bool soundOffForRun = false);
@@ -64,10 +69,14 @@ public:
     // Delivers what the playback script has for the next frame. False when the
     // script ends the run there (the window is asked to close; no frame runs).
     bool beforeFrame(platform::HWND window);
+    // The frame itself: played on, or while the rewind key is held, the one
+    // before the frame shown.
+    void runFrame();
     // After the first frame the recording takes its file's place.
     void afterFrame();
     int64_t framesRun() const { return framesRun_; }
-    // The run is over: the recording is closed with its end mark.
+    // The run is over: the recording is closed with its end mark, the high
+    // scores are kept.
     void finish();
     // The run never started: the recording is dropped, its file left as it was.
     void abandonRecording() { recorder_.reset(); }
@@ -97,6 +106,14 @@ private:
     void record(input::Control control, bool down);
     void reportRecordingFailure();
 
+    // The rewind key: refused while recording or playing back, as a load is.
+    void holdRewind(bool down, bool repeat);
+    // After a load or a rewind the board's inputs are those held now.
+    void syncHeldBoardInputs();
+
+    RewindKeys rewind_;
+    RunAheadFrames runAhead_;
+    HighScoreKeeping highScores_;
     input::InputMap map_;
     input::InputState state_;
     std::unique_ptr<InputRecorder> recorder_;

@@ -6,6 +6,7 @@
 #include "input/input_config.h"
 #include "screenshot/screenshot_folder.h"
 #include "shell/player_settings.h"
+#include "state/quick_slot.h"
 
 bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err,
                   std::vector<std::string>* configProblems) {
@@ -27,6 +28,7 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
     }
     session.setPlayerSettings(settings, configPath);
     session.setScreenshotFolder(screenshot::defaultScreenshotFolder());
+    session.highScores().setFolders(HighScoreKeeping::defaultEntryFolders(), state::stateDirectory());
 
     if (options.playbackFile) {
         std::string error;

@@ -136,7 +136,7 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
             windows.WaitMessage();
             expireStateMessage();  // the title clears while paused too
         } else if (session.beforeFrame(window)) {
-            theMachine->runFrame();
+            session.runFrame();
             session.afterFrame();
             expireStateMessage();
         }

@@ -1,6 +1,7 @@
 #include "emulator/emulator.h"
 
 #include <new>
+#include <string>
 #include <utility>
 
 #include "board/board.h"
@@ -72,12 +73,31 @@ void Emulator::setInputs(const FrameInputs& inputs) {
     for (const auto& [control, held] : controls) input::applyBoardInput(machine_->board->memory, control, held);
 }
 
-void Emulator::runFrame() {
+void Emulator::runOneFrame() {
     platform_->beginFrame();
     machine_->runFrame();
     platform_->sound().render(sound_.data(), sound_.size());
-    takePicture();
+}
+
+void Emulator::runFrame() {
+    runOneFrame();
     ++framesRun_;
+    if (runAhead_ > 0) {
+        const std::vector<uint8_t> now = saveState();
+        for (int i = 0; i < runAhead_; ++i) runOneFrame();
+        takePicture();
+        std::string reason;
+        loadState(now.data(), now.size(), &reason);  // this build's own state: always loads
+        return;
+    }
+    takePicture();
+}
+
+void Emulator::setRunAhead(int frames) { runAhead_ = frames < 0 ? 0 : frames > kMaxRunAhead ? kMaxRunAhead : frames; }
+
+void Emulator::writeMemory(uint16_t address, const uint8_t* bytes, size_t size) {
+    uint8_t* memory = machine_->board->memory;
+    for (size_t i = 0; i < size; ++i) memory[static_cast<uint16_t>(address + i)] = bytes[i];
 }
 
 void Emulator::reset() { machine_->resetCpu(); }

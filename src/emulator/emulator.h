@@ -56,6 +56,15 @@ public:
     // The board's CPU reset (the reset key): memory and latches keep their values.
     void reset();
 
+    // Run-ahead: after each frame the machine runs `frames` more (0 to 3)
+    // with the inputs held now, picture() and sound() become those of the
+    // last of them, and the machine goes back to where the frame left it.
+    // The picture and sound then come `frames` frames early: the same as the
+    // unbroken run's, as long as the inputs stay the same meanwhile.
+    static constexpr int kMaxRunAhead = 3;
+    void setRunAhead(int frames);
+    int runAhead() const { return runAhead_; }
+
     // The same for every state of one build and ROM set.
     size_t stateSize() const;
     std::vector<uint8_t> saveState() const;
@@ -70,10 +79,14 @@ public:
     uint64_t framesRun() const { return framesRun_; }
     // The Z80's 64 KB address space, as the board's program sees it.
     const uint8_t* memory() const;
+    // Writes bytes into the address space between frames, as loading a state
+    // does (plain RAM: no cell is redrawn for it).
+    void writeMemory(uint16_t address, const uint8_t* bytes, size_t size);
 
 private:
     Emulator();
     void takePicture();
+    void runOneFrame();
 
     std::unique_ptr<platform::MemoryPlatform> platform_;
     std::unique_ptr<Machine> machine_;
@@ -81,4 +94,5 @@ private:
     std::vector<uint32_t> picture_;
     std::vector<int16_t> sound_;
     uint64_t framesRun_ = 0;
+    int runAhead_ = 0;
 };

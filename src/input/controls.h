@@ -31,9 +31,10 @@ enum class Control {
     VolumeDown,
     VolumeUp,
     Mute,  // sound off and on again
+    Rewind,  // held: steps back a frame per frame shown
 };
 
-constexpr int kControlCount = static_cast<int>(Control::Mute) + 1;
+constexpr int kControlCount = static_cast<int>(Control::Rewind) + 1;
 
 constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
 

@@ -98,10 +98,12 @@ private:
         const bool keys = strcasecmp(section.c_str(), "keys") == 0;
         const bool gamepad = strcasecmp(section.c_str(), "gamepad") == 0;
         // The player's settings: the shell's settings reader has them.
-        if (strcasecmp(section.c_str(), "sound") == 0) return;
+        for (const char* settings : {"sound", "rewind", "video"})
+            if (strcasecmp(section.c_str(), settings) == 0) return;
         if (!keys && !gamepad) {
-            report(line_, section.empty() ? "'" + name + "' is outside a [keys], [gamepad] or [sound] section"
-                                          : "unknown section [" + section + "] (sections: keys, gamepad, sound)");
+            report(line_, section.empty()
+                              ? "'" + name + "' is outside a [keys], [gamepad], [sound], [rewind] or [video] section"
+                              : "unknown section [" + section + "] (sections: keys, gamepad, sound, rewind, video)");
             return;
         }
         if (gamepad && strcasecmp(name.c_str(), "deadzone") == 0) {

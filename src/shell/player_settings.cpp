@@ -13,24 +13,31 @@ std::string volumeValue(int volume) { return std::to_string(volume); }
 
 std::string muteValue(bool mute) { return mute ? "true" : "false"; }
 
-std::optional<int> parseVolume(std::string_view text, std::string* error) {
-    int value = -1;
+std::optional<int> parseWholeNumber(std::string_view text, const char* name, int low, int high, std::string* error) {
+    int value = low - 1;
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || failure != std::errc() || end != text.data() + text.size() || value < 0 || value > 100) {
-        *error = "volume wants a whole number from 0 to 100, not '" + std::string(text) + "'";
+    if (text.empty() || failure != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        *error = std::string(name) + " wants a whole number from " + std::to_string(low) + " to " +
+                 std::to_string(high) + ", not '" + std::string(text) + "'";
         return std::nullopt;
     }
     return value;
 }
 
-std::optional<bool> parseMute(std::string_view text, std::string* error) {
+std::optional<bool> parseSwitch(std::string_view text, const char* name, std::string* error) {
     const std::string value(text);
     for (const char* yes : {"true", "yes", "on", "1"})
         if (strcasecmp(value.c_str(), yes) == 0) return true;
     for (const char* no : {"false", "no", "off", "0"})
         if (strcasecmp(value.c_str(), no) == 0) return false;
-    *error = "mute wants true or false, not '" + value + "'";
+    *error = std::string(name) + " wants true or false, not '" + value + "'";
     return std::nullopt;
 }
+
+std::optional<int> parseVolume(std::string_view text, std::string* error) {
+    return parseWholeNumber(text, "volume", 0, 100, error);
+}
+
+std::optional<bool> parseMute(std::string_view text, std::string* error) { return parseSwitch(text, "mute", error); }
 
 }  // namespace shell

@@ -1,4 +1,4 @@
-// The [sound] section read with libinih, line by line so that every message
+// The [sound], [rewind] and [video] sections read with libinih, line by line so that every message
 // names its line (the input module reads the same file for its sections).
 #include <ini.h>
 #include <strings.h>
@@ -46,14 +46,33 @@ private:
     }
 
     void handleLine(const char* section, const char* name, const char* value) {
-        if (strcasecmp(section, kVolumeSetting.section) != 0) return;
         std::string error;
-        if (strcasecmp(name, kVolumeSetting.key) == 0) {
-            if (auto volume = parseVolume(value, &error)) settings_.volume = *volume;
-        } else if (strcasecmp(name, kMuteSetting.key) == 0) {
-            if (auto mute = parseMute(value, &error)) settings_.mute = *mute;
+        if (strcasecmp(section, kVolumeSetting.section) == 0) {
+            if (strcasecmp(name, kVolumeSetting.key) == 0) {
+                if (auto volume = parseVolume(value, &error)) settings_.volume = *volume;
+            } else if (strcasecmp(name, kMuteSetting.key) == 0) {
+                if (auto mute = parseMute(value, &error)) settings_.mute = *mute;
+            } else {
+                error = "unknown setting '" + std::string(name) + "' (in [sound]: volume, mute)";
+            }
+        } else if (strcasecmp(section, kRewindSetting.section) == 0) {
+            if (strcasecmp(name, kRewindSetting.key) == 0) {
+                if (auto on = parseSwitch(value, "enabled", &error)) settings_.rewind = *on;
+            } else if (strcasecmp(name, kRewindSecondsSetting.key) == 0) {
+                if (auto seconds = parseWholeNumber(value, "seconds", 1, kMaxRewindSeconds, &error))
+                    settings_.rewindSeconds = *seconds;
+            } else {
+                error = "unknown setting '" + std::string(name) + "' (in [rewind]: enabled, seconds)";
+            }
+        } else if (strcasecmp(section, kRunAheadSetting.section) == 0) {
+            if (strcasecmp(name, kRunAheadSetting.key) == 0) {
+                if (auto frames = parseWholeNumber(value, "run_ahead", 0, kMaxRunAhead, &error))
+                    settings_.runAhead = *frames;
+            } else {
+                error = "unknown setting '" + std::string(name) + "' (in [video]: run_ahead)";
+            }
         } else {
-            error = "unknown setting '" + std::string(name) + "' (in [sound]: volume, mute)";
+            return;
         }
         if (!error.empty()) messages.push_back(name_ + ":" + std::to_string(line_) + ": " + error + "; line ignored");
     }

@@ -1,5 +1,6 @@
-// The player's settings from the config file's [sound] section: good values
-// apply, bad lines are named and left out, the other sections are not ours.
+// The player's settings from the config file's [sound], [rewind] and [video]
+// sections: good values apply, bad lines are named and left out, the other
+// sections are not ours.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,6 +31,34 @@ TEST(PlayerSettings, TheSoundSectionIsReadAndBadLinesNamed) {
     EXPECT_TRUE(shell::loadPlayerSettings((path.string() + ".missing"), untouched).empty());
     EXPECT_EQ(untouched.volume, shell::kDefaultVolume);
     EXPECT_EQ(untouched.mute, shell::kDefaultMute);
+}
+
+TEST(PlayerSettings, RewindAndRunAheadSectionsAreReadAndBadLinesNamed) {
+    const fs::path path = fs::path(testing::TempDir()) / ("kelvoran_rewind_" + std::to_string(getpid()) + ".ini");
+    std::ofstream(path) << "[rewind]\nenabled = off\nseconds = 600\nseconds = 0\nseconds = 601\nenabled = later\n"
+                           "frames = 3\n[video]\nrun_ahead = 3\nrun_ahead = 4\nrun_ahead = -1\nscale = 2\n";
+    shell::PlayerSettings settings;
+    const std::vector<std::string> messages = shell::loadPlayerSettings(path.string(), settings);
+    fs::remove(path);
+    EXPECT_FALSE(settings.rewind);
+    EXPECT_EQ(settings.rewindSeconds, 600);
+    EXPECT_EQ(settings.runAhead, 3);
+    const std::vector<std::string> expected = {
+        ":4: seconds wants a whole number from 1 to 600, not '0'; line ignored",
+        ":5: seconds wants a whole number from 1 to 600, not '601'; line ignored",
+        ":6: enabled wants true or false, not 'later'; line ignored",
+        ":7: unknown setting 'frames' (in [rewind]: enabled, seconds); line ignored",
+        ":10: run_ahead wants a whole number from 0 to 3, not '4'; line ignored",
+        ":11: run_ahead wants a whole number from 0 to 3, not '-1'; line ignored",
+        ":12: unknown setting 'scale' (in [video]: run_ahead); line ignored",
+    };
+    ASSERT_EQ(messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(messages[i], path.string() + expected[i]);
+
+    const shell::PlayerSettings defaults;
+    EXPECT_TRUE(defaults.rewind);
+    EXPECT_EQ(defaults.rewindSeconds, 60);
+    EXPECT_EQ(defaults.runAhead, 0);
 }
 
 TEST(PlayerSettings, VolumeStepsStayWithinNoneAndFull) {

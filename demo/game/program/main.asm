@@ -86,6 +86,9 @@ demo_timer:         equ 0x4C2E      ; word: frames left of the demo
 bonus_points:       equ 0x4C30      ; two bytes, packed decimal: the manta's last bonus
 shoal_period:       equ 0x4C32      ; frames between steps
 ink_timer:          equ 0x4C33      ; frames to the shoal's next ink drop
+booted:             equ 0x4C34      ; BOOTED_MARK once the work RAM is cleared: a
+                                    ; high score kept by the host may go in now
+BOOTED_MARK:        equ 0x5A
 GENERAL_SIZE:       equ 0x40
 
 ; The active player. The same layout is saved per player while the other plays.
@@ -152,6 +155,8 @@ clear_sound_registers:
     ld bc,VECTOR_TABLE - 0x4800 - 1
     ld (hl),a
     ldir
+    ld a,BOOTED_MARK
+    ld (booted),a
     ld hl,0xACE1                ; until the first coin seeds it
     ld (random),hl
     ld a,0xFF

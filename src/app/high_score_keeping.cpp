@@ -1,0 +1,64 @@
+#include "app/high_score_keeping.h"
+
+#include <system_error>
+
+#include "board/board.h"
+#include "input/input_config.h"
+#include "machine/machine.h"
+#include "state/machine_state.h"
+#include "state/quick_slot.h"
+
+namespace fs = std::filesystem;
+
+HighScoreKeeping::HighScoreKeeping() = default;
+
+HighScoreKeeping::~HighScoreKeeping() = default;
+
+std::vector<fs::path> HighScoreKeeping::defaultEntryFolders() {
+    std::vector<fs::path> folders;
+    const std::string config = input::defaultConfigPath();
+    if (!config.empty()) folders.push_back(fs::path(config).parent_path() / "highscore");
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error) folders.push_back(program.parent_path() / "highscore");
+    return folders;
+}
+
+void HighScoreKeeping::setFolders(std::vector<fs::path> entryFolders, fs::path dataFolder) {
+    entryFolders_ = std::move(entryFolders);
+    dataFolder_ = std::move(dataFolder);
+    foldersSet_ = true;
+}
+
+void HighScoreKeeping::start(const Machine& machine, const Reporter& report) {
+    started_ = true;
+    if (replay_ || !foldersSet_) return;
+    const std::optional<state::RomSetIdentity> identity = state::recordedRomSet(saveMachineState(machine));
+    if (!identity || dataFolder_.empty()) return;
+    const std::string set = state::identityTag(*identity);
+    std::vector<std::string> problems;
+    std::optional<highscore::HighScoreEntry> entry = highscore::findHighScoreEntry(entryFolders_, set, &problems);
+    for (const std::string& problem : problems) report(problem);
+    if (!entry) return;
+    keeper_ = std::make_unique<highscore::HighScoreKeeper>(std::move(*entry),
+                                                          highscore::savedScoresPath(dataFolder_, set));
+    std::string message;
+    keeper_->readSaved(&message);
+    if (!message.empty()) report(message);
+}
+
+void HighScoreKeeping::afterFrame(Machine& machine, const Reporter& report) {
+    if (!started_) start(machine, report);
+    if (!keeper_) return;
+    uint8_t* memory = machine.board->memory;
+    keeper_->afterFrame(memory, [memory](uint16_t address, const uint8_t* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i) memory[static_cast<uint16_t>(address + i)] = bytes[i];
+    });
+}
+
+void HighScoreKeeping::finish(const Machine& machine, const Reporter& report) {
+    // Scores from before the ready condition held are the boot's, not a game's.
+    if (!keeper_ || keeper_->hasSaved() || !keeper_->entry().ready(machine.board->memory)) return;
+    std::string error;
+    if (!keeper_->save(machine.board->memory, &error)) report("high scores not kept: " + error);
+}

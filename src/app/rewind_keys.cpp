@@ -1,0 +1,67 @@
+#include "app/rewind_keys.h"
+
+#include <exception>
+#include <new>
+
+#include "machine/machine.h"
+#include "state/machine_state.h"
+
+namespace {
+
+// What 60 s of our game takes is about a third of this; a set that changes
+// more of its memory each frame keeps fewer seconds rather than more memory.
+constexpr size_t kBytesPerMinute = size_t{32} << 20;
+
+}  // namespace
+
+RewindKeys::RewindKeys() = default;
+
+RewindKeys::~RewindKeys() = default;
+
+void RewindKeys::configure(const shell::PlayerSettings& settings) {
+    if (!settings.rewind) {
+        history_.reset();
+        return;
+    }
+    const size_t seconds = static_cast<size_t>(settings.rewindSeconds);
+    const size_t bytes = kBytesPerMinute * ((seconds + 59) / 60);
+    try {
+        history_ = std::make_unique<rewinding::RewindHistory>(seconds * 60, bytes);
+    } catch (const std::exception&) {
+        history_.reset();
+    }
+}
+
+void RewindKeys::switchOff(const std::string& why, const Reporter& report) {
+    history_.reset();
+    held_ = false;
+    report("rewind off for this run: " + why);
+}
+
+void RewindKeys::keep(const Machine& machine, const Reporter& report) {
+    if (!history_) return;
+    try {
+        history_->push(saveMachineState(machine));
+    } catch (const std::bad_alloc&) {
+        switchOff("not enough memory for its history", report);
+    } catch (const std::exception& fault) {
+        switchOff(fault.what(), report);
+    }
+}
+
+void RewindKeys::stepBack(Machine& machine, const Reporter& report) {
+    try {
+        std::vector<uint8_t> shown;
+        if (history_->frames() > 1) history_->pop(&shown);
+        const std::vector<uint8_t>* before = history_->top();
+        std::string reason;
+        if (before != nullptr && !loadMachineState(machine, before->data(), before->size(), &reason)) {
+            switchOff("a kept state did not load: " + reason, report);
+            return;
+        }
+    } catch (const std::exception& fault) {
+        switchOff(fault.what(), report);
+        return;
+    }
+    machine.runFrame();
+}

@@ -1,0 +1,43 @@
+// The rewind key in the program: before each frame played the state it
+// starts from goes into the history; while the key is held each frame shown
+// is the one before, run again from its state, in silence. Let go, the game
+// goes on from the frame shown, as it went the first time.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "rewind/rewind_history.h"
+#include "shell/player_settings.h"
+
+class Machine;
+
+class RewindKeys {
+public:
+    using Reporter = std::function<void(const std::string&)>;
+
+    RewindKeys();
+    ~RewindKeys();
+
+    // [rewind] enabled and seconds; off: no history, nothing saved.
+    void configure(const shell::PlayerSettings& settings);
+    bool enabled() const { return history_ != nullptr; }
+    void setHeld(bool held) { held_ = held; }
+    bool rewinding() const { return held_ && enabled(); }
+
+    // Before a frame is played on: keeps the state it starts from. When the
+    // history cannot get its memory, rewind switches itself off and says so.
+    void keep(const Machine& machine, const Reporter& report);
+    // While held, in place of the frame: the frame before the one shown,
+    // run again from its state (at the oldest kept, that one again).
+    void stepBack(Machine& machine, const Reporter& report);
+
+    size_t framesKept() const { return history_ ? history_->frames() : 0; }
+
+private:
+    void switchOff(const std::string& why, const Reporter& report);
+
+    std::unique_ptr<rewinding::RewindHistory> history_;
+    bool held_ = false;
+};

@@ -1,0 +1,108 @@
+#include "highscore/high_score_keeper.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "files/replacing_file.h"
+
+namespace fs = std::filesystem;
+
+namespace highscore {
+namespace {
+
+constexpr char kMagic[8] = {'K', 'E', 'L', 'V', 'H', 'I', 'S', 'C'};
+constexpr size_t kHeaderSize = 8 + 4 + 4;
+
+void putWord(std::vector<uint8_t>& out, uint32_t value) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));
+}
+
+uint32_t wordAt(const std::vector<uint8_t>& bytes, size_t offset) {
+    uint32_t value = 0;
+    for (int k = 3; k >= 0; --k) value = value << 8 | bytes[offset + k];
+    return value;
+}
+
+uint32_t setNumber(const std::string& set) { return static_cast<uint32_t>(std::stoul(set, nullptr, 16)); }
+
+uint32_t crcOf(const std::vector<uint8_t>& bytes, size_t size) {
+    return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(size)));
+}
+
+}  // namespace
+
+fs::path savedScoresPath(const fs::path& dataDirectory, const std::string& set) {
+    return dataDirectory / (set + ".hiscore");
+}
+
+std::optional<HighScoreEntry> findHighScoreEntry(const std::vector<fs::path>& folders, const std::string& set,
+                                                 std::vector<std::string>* problems) {
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        std::vector<fs::path> files;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            if (it->path().extension() == ".ini" && it->is_regular_file(error)) files.push_back(it->path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::optional<HighScoreEntry> entry = parseHighScoreEntry(text, file.string(), problems);
+            if (entry && entry->set == set) return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+HighScoreKeeper::HighScoreKeeper(HighScoreEntry entry, fs::path savedPath)
+    : entry_(std::move(entry)), savedPath_(std::move(savedPath)) {}
+
+void HighScoreKeeper::readSaved(std::string* message) {
+    saved_.reset();
+    std::error_code error;
+    if (!fs::exists(savedPath_, error)) return;
+    std::ifstream in(savedPath_, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t size = entry_.savedSize();
+    std::string why;
+    if (!in.good() && !in.eof()) why = "cannot be read";
+    else if (bytes.size() < kHeaderSize + 4 || std::memcmp(bytes.data(), kMagic, 8) != 0) why = "not a high-score file";
+    else if (crcOf(bytes, bytes.size() - 4) != wordAt(bytes, bytes.size() - 4)) why = "damaged (its CRC does not match)";
+    else if (wordAt(bytes, 8) != setNumber(entry_.set)) why = "from another ROM set";
+    else if (wordAt(bytes, 12) != size || bytes.size() != kHeaderSize + size + 4)
+        why = "of the wrong length (" + std::to_string(wordAt(bytes, 12)) + " bytes, " + std::to_string(size) +
+              " expected)";
+    if (!why.empty()) {
+        if (message != nullptr) *message = "high scores not restored: " + savedPath_.string() + ": " + why;
+        return;
+    }
+    saved_.emplace(bytes.begin() + kHeaderSize, bytes.begin() + kHeaderSize + size);
+}
+
+bool HighScoreKeeper::afterFrame(const uint8_t* memory, const MemoryWriter& write) {
+    if (!saved_ || !entry_.ready(memory)) return false;
+    size_t offset = 0;
+    for (const MemoryRange& range : entry_.ranges) {
+        write(range.address, saved_->data() + offset, range.length);
+        offset += range.length;
+    }
+    saved_.reset();  // once
+    return true;
+}
+
+bool HighScoreKeeper::save(const uint8_t* memory, std::string* error) const {
+    std::vector<uint8_t> bytes(kMagic, kMagic + 8);
+    putWord(bytes, setNumber(entry_.set));
+    putWord(bytes, static_cast<uint32_t>(entry_.savedSize()));
+    for (const MemoryRange& range : entry_.ranges) bytes.insert(bytes.end(), memory + range.address, memory + range.address + range.length);
+    putWord(bytes, crcOf(bytes, bytes.size()));
+    std::error_code made;
+    fs::create_directories(savedPath_.parent_path(), made);
+    return files::writeWholeFile(savedPath_.string(), bytes.data(), bytes.size(), error);
+}
+
+}  // namespace highscore

@@ -1,0 +1,55 @@
+// Keeps one ROM set's high scores from run to run: at the start the saved
+// bytes are read, and put into memory once the set's ready condition holds
+// (checked after each frame), once; at the end the ranges are written back.
+//
+// The saved file: "KELVHISC", the set's identity (4 bytes), the length of
+// the bytes (4), the bytes of every range in order, and a CRC-32 of all that
+// before it; numbers little-endian.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "highscore/high_score_entry.h"
+
+namespace highscore {
+
+// "$XDG_DATA_HOME/kelvoran" (see state::stateDirectory) / "<SET>.hiscore".
+std::filesystem::path savedScoresPath(const std::filesystem::path& dataDirectory, const std::string& set);
+
+// The first entry naming `set` among the "*.ini" files of the folders, taken
+// in the order given (the user's folder first, then the shipped one), files
+// in name order. Problems with the files read go into *problems.
+std::optional<HighScoreEntry> findHighScoreEntry(const std::vector<std::filesystem::path>& folders,
+                                                 const std::string& set, std::vector<std::string>* problems);
+
+class HighScoreKeeper {
+public:
+    using MemoryWriter = std::function<void(uint16_t address, const uint8_t* bytes, size_t size)>;
+
+    HighScoreKeeper(HighScoreEntry entry, std::filesystem::path savedPath);
+
+    // Reads the saved scores. A missing file is nothing to say; one of another
+    // set, damaged or of the wrong length is left unused, and *message says so.
+    void readSaved(std::string* message);
+    bool hasSaved() const { return saved_.has_value(); }
+    // After each frame: once the set is ready, the saved bytes go in. True on
+    // the frame they do.
+    bool afterFrame(const uint8_t* memory, const MemoryWriter& write);
+    // Writes the ranges' bytes to the saved file, replacing it only whole.
+    bool save(const uint8_t* memory, std::string* error) const;
+
+    const HighScoreEntry& entry() const { return entry_; }
+    const std::filesystem::path& savedPath() const { return savedPath_; }
+
+private:
+    HighScoreEntry entry_;
+    std::filesystem::path savedPath_;
+    std::optional<std::vector<uint8_t>> saved_;
+};
+
+}  // namespace highscore

@@ -1,0 +1,141 @@
+// The saved scores: written at the quit, put back once and only once the
+// ready condition holds; a file of another set, damaged or of the wrong
+// length is left unused with a message; an entry found in the first folder
+// that names the set.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "highscore/high_score_keeper.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace highscore;
+
+HighScoreEntry entryFor(const std::string& set, uint16_t length = 3) {
+    HighScoreEntry entry;
+    entry.set = set;
+    entry.readyAddress = 0x4C34;
+    entry.readyBytes = {0x5A};
+    entry.ranges = {{0x4C10, length}, {0x4C20, 1}};
+    return entry;
+}
+
+class HighScoreKeeperTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("kelvoran-hiscore-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        memory.assign(65536, 0);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Saves 12 34 56 and 78 for set 1A2B3C4D.
+    fs::path saveScores() {
+        const fs::path path = savedScoresPath(folder / "data", "1A2B3C4D");
+        std::vector<uint8_t> played(65536, 0);
+        played[0x4C10] = 0x12, played[0x4C11] = 0x34, played[0x4C12] = 0x56, played[0x4C20] = 0x78;
+        std::string error;
+        EXPECT_TRUE(HighScoreKeeper(entryFor("1A2B3C4D"), path).save(played.data(), &error)) << error;
+        return path;
+    }
+
+    void writeInto(uint16_t address, const uint8_t* bytes, size_t size) {
+        std::copy(bytes, bytes + size, memory.begin() + address);
+        ++writes;
+    }
+
+    fs::path folder;
+    std::vector<uint8_t> memory;
+    int writes = 0;
+};
+
+TEST_F(HighScoreKeeperTest, PutsTheSavedScoresBackOnceTheSetIsReadyAndOnlyOnce) {
+    const fs::path path = saveScores();
+    HighScoreKeeper keeper(entryFor("1A2B3C4D"), path);
+    std::string message;
+    keeper.readSaved(&message);
+    EXPECT_EQ(message, "");
+    const auto write = [this](uint16_t a, const uint8_t* b, size_t n) { writeInto(a, b, n); };
+    EXPECT_FALSE(keeper.afterFrame(memory.data(), write)) << "not ready yet";
+    EXPECT_EQ(writes, 0);
+    memory[0x4C34] = 0x5A;
+    EXPECT_TRUE(keeper.afterFrame(memory.data(), write));
+    EXPECT_EQ((std::vector<uint8_t>(memory.begin() + 0x4C10, memory.begin() + 0x4C13)),
+              (std::vector<uint8_t>{0x12, 0x34, 0x56}));
+    EXPECT_EQ(memory[0x4C20], 0x78);
+    memory[0x4C10] = 0;  // the game clears it again (a reset): it stays cleared
+    EXPECT_FALSE(keeper.afterFrame(memory.data(), write));
+    EXPECT_EQ(memory[0x4C10], 0);
+}
+
+TEST_F(HighScoreKeeperTest, AFileOfAnotherSetDamagedOrOfTheWrongLengthIsLeftUnused) {
+    const fs::path path = saveScores();
+    std::vector<uint8_t> good;
+    {
+        std::ifstream in(path, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<uint8_t> flipped = good;
+    flipped[17] ^= 1;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        HighScoreEntry entry;
+        const char* reason;
+    } cases[] = {
+        {"another set", good, entryFor("0BADF00D"), "from another ROM set"},
+        {"damaged", flipped, entryFor("1A2B3C4D"), "damaged (its CRC does not match)"},
+        {"cut short", {good.begin(), good.end() - 3}, entryFor("1A2B3C4D"), "damaged (its CRC does not match)"},
+        {"wrong length", good, entryFor("1A2B3C4D", 4), "of the wrong length (4 bytes, 5 expected)"},
+        {"not one", {'h', 'e', 'l', 'l', 'o'}, entryFor("1A2B3C4D"), "not a high-score file"},
+    };
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bad.bytes.data()), static_cast<std::streamsize>(bad.bytes.size()));
+        }
+        HighScoreKeeper keeper(bad.entry, path);
+        std::string message;
+        keeper.readSaved(&message);
+        EXPECT_FALSE(keeper.hasSaved());
+        EXPECT_EQ(message, "high scores not restored: " + path.string() + ": " + bad.reason);
+    }
+}
+
+TEST_F(HighScoreKeeperTest, NoSavedFileIsNoMessageAndAnUnwritableOneIsAnError) {
+    HighScoreKeeper keeper(entryFor("1A2B3C4D"), folder / "none.hiscore");
+    std::string message;
+    keeper.readSaved(&message);
+    EXPECT_FALSE(keeper.hasSaved());
+    EXPECT_EQ(message, "");
+
+    fs::create_directories(folder / "a-folder.hiscore");
+    std::string error;
+    EXPECT_FALSE(HighScoreKeeper(entryFor("1A2B3C4D"), folder / "a-folder.hiscore").save(memory.data(), &error));
+    EXPECT_NE(error, "");
+}
+
+TEST_F(HighScoreKeeperTest, TheFirstFolderNamingTheSetWins) {
+    fs::create_directories(folder / "user");
+    fs::create_directories(folder / "shipped");
+    std::ofstream(folder / "user" / "other.ini") << "set = 0BADF00D\nready = 0000:01\nrange = 0 1\n";
+    std::ofstream(folder / "user" / "mine.ini") << "set = 1A2B3C4D\nready = 4C34:5A\nrange = 4C10 3\nbad line\n";
+    std::ofstream(folder / "shipped" / "game.ini") << "set = 1A2B3C4D\nready = 4C34:5A\nrange = 4C10 6\n";
+    std::vector<std::string> problems;
+    auto entry = findHighScoreEntry({folder / "missing", folder / "user", folder / "shipped"}, "1A2B3C4D", &problems);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->ranges[0].length, 3) << "the user's entry, not the shipped one";
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], (folder / "user" / "mine.ini").string() + ":4: not name = value; line ignored");
+
+    EXPECT_FALSE(findHighScoreEntry({folder / "user", folder / "shipped"}, "12345678", &problems));
+}
+
+}  // namespace

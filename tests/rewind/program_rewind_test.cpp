@@ -1,0 +1,166 @@
+// The program's own message loop on the headless window system, on our game:
+// Backspace held steps back, let go the game goes on as the unbroken run of
+// as many frames fewer; rewind is refused during a playback, which neither
+// restores nor saves the high score, while a plain run does both.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/program_session.h"
+#include "app/win_main.h"
+#include "board/board.h"
+#include "headless_runner.h"
+#include "highscore/high_score_keeper.h"
+#include "machine/machine.h"
+#include "platform/headless/headless_counter.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_window_system.h"
+
+using namespace platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr WPARAM kBackspace = 0x08;
+
+struct KeyAt {
+    int64_t frame;
+    UINT message;
+    WPARAM key;
+};
+
+class ProgramRewindTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("kelvoran-program-rewind-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs the program's loop with the keys; the memory when Escape went down.
+    std::vector<uint8_t> run(ProgramSession& session, std::vector<KeyAt> keys) {
+        session.setReporter([this](const std::string& text) { reports.push_back(text); });
+        HeadlessPlatform platform;
+        platform.calls().setEnabled(false);
+        platform.counter().setAutoAdvance(1);
+        size_t next = 0;
+        std::vector<uint8_t> memory;
+        platform.window().setIdleHook([&] {
+            if (next < keys.size() && keys[next].frame <= session.framesRun()) {
+                if (keys[next].key == VK_ESCAPE)
+                    memory.assign(theMachine->board->memory, theMachine->board->memory + 65536);
+                platform.window().postKey(keys[next].message, keys[next].key);
+                ++next;
+                return;
+            }
+            platform.counter().advance(platform.counter().frequency() / 240);
+        });
+        appSession = &session;
+        EXPECT_EQ(WinMain(platform, nullptr, nullptr, "", SW_SHOWNORMAL, KELVORAN_GAME_ROM_DIR), 0);
+        appSession = nullptr;
+        return memory;
+    }
+
+    std::vector<uint8_t> unbroken(int64_t frames, const std::string& script = "") {
+        const fs::path keys = folder / "unbroken.keys";
+        std::ofstream(keys) << script;
+        std::ostringstream out, err;
+        EXPECT_EQ(runHeadlessMain({"--rom-dir", KELVORAN_GAME_ROM_DIR, "--frames", std::to_string(frames), "--input",
+                                   keys.string(), "--dump-memory", (folder / "unbroken.bin").string()},
+                                  out, err),
+                  0)
+            << err.str();
+        std::ifstream in(folder / "unbroken.bin", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path folder;
+    std::vector<std::string> reports;
+};
+
+TEST_F(ProgramRewindTest, HoldingBackspaceStepsBackSilentlyAndPlayGoesOnAsTheUnbrokenRun) {
+    ProgramSession session;
+    session.setPlayerSettings(shell::PlayerSettings{}, "");
+    std::vector<int> volumes;
+    session.setSoundVolumeSink([&volumes](int percent) { volumes.push_back(percent); });
+    volumes.clear();
+    // A coin and a start, then 150 frames stepped back over the start of play.
+    const std::vector<KeyAt> keys = {
+        {10, WM_KEYDOWN, '3'},        {12, WM_KEYUP, '3'},        {20, WM_KEYDOWN, '1'},
+        {22, WM_KEYUP, '1'},          {300, WM_KEYDOWN, kBackspace}, {360, WM_KEYDOWN, kBackspace},  // a repeat
+        {450, WM_KEYUP, kBackspace},  {600, WM_KEYDOWN, VK_ESCAPE},
+    };
+    const std::vector<uint8_t> rewound = run(session, keys);
+    EXPECT_EQ(volumes, (std::vector<int>{0, 100})) << "silent while stepping back, heard again after";
+    // 150 steps back from frame 300 leave the machine after frame 150; 150
+    // frames on from there: the unbroken run's first 300 frames.
+    const std::vector<uint8_t> expected = unbroken(300, "10 down 3\n12 up 3\n20 down 1\n22 up 1\n");
+    ASSERT_EQ(rewound.size(), expected.size());
+    EXPECT_TRUE(rewound == expected);
+}
+
+TEST_F(ProgramRewindTest, APlaybackRefusesRewindAndKeepsNoHighScoreWhileAPlainRunDoes) {
+    // A kept score of 4321 for the game's set, and the shipped entry.
+    const fs::path data = folder / "data";
+    const std::vector<fs::path> entries = {KELVORAN_HIGHSCORE_DIR};
+    auto savedFile = [&] {
+        for (const auto& file : fs::directory_iterator(data)) return file.path();
+        return fs::path();
+    };
+    {
+        ProgramSession first;
+        first.highScores().setFolders(entries, data);
+        first.setPlayerSettings(shell::PlayerSettings{}, "");
+        run(first, {{5, WM_KEYDOWN, VK_ESCAPE}});
+        ASSERT_FALSE(savedFile().empty()) << "a plain run saves its (zero) score";
+    }
+    std::vector<uint8_t> scoreFile;
+    {
+        std::ifstream in(savedFile(), std::ios::binary);
+        scoreFile.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GE(scoreFile.size(), 19u);
+        scoreFile[16] = 0x00, scoreFile[17] = 0x43, scoreFile[18] = 0x21;
+        // The CRC put right, as a real save would have it.
+        highscore::HighScoreEntry entry;
+        entry.set = savedFile().stem().string();
+        entry.readyAddress = 0x4C34;
+        entry.readyBytes = {0x5A};
+        entry.ranges = {{0x4C10, 3}};
+        std::vector<uint8_t> memory(65536, 0);
+        memory[0x4C11] = 0x43, memory[0x4C12] = 0x21, memory[0x4C34] = 0x5A;
+        std::string error;
+        ASSERT_TRUE(highscore::HighScoreKeeper(entry, savedFile()).save(memory.data(), &error)) << error;
+        std::ifstream again(savedFile(), std::ios::binary);
+        scoreFile.assign(std::istreambuf_iterator<char>(again), {});
+    }
+
+    ProgramSession replaying;
+    replaying.highScores().setFolders(entries, data);
+    replaying.setPlayerSettings(shell::PlayerSettings{}, "");
+    replaying.setPlayback({ScriptedKey{1000, WM_KEYDOWN, VK_ESCAPE}}, "run.keys");  // still playing at 100
+    const std::vector<uint8_t> replayed = run(replaying, {{50, WM_KEYDOWN, kBackspace}, {100, WM_KEYDOWN, VK_ESCAPE}});
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "not rewound: not while playing back (--playback)"),
+              reports.end());
+    ASSERT_EQ(replayed.size(), 65536u);
+    EXPECT_EQ(replayed[0x4C11], 0) << "a replay starts from zero";
+    std::ifstream in(savedFile(), std::ios::binary);
+    EXPECT_TRUE(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}) == scoreFile) << "and saves nothing";
+
+    ProgramSession plain;
+    plain.highScores().setFolders(entries, data);
+    plain.setPlayerSettings(shell::PlayerSettings{}, "");
+    const std::vector<uint8_t> restored = run(plain, {{20, WM_KEYDOWN, VK_ESCAPE}});
+    ASSERT_EQ(restored.size(), 65536u);
+    EXPECT_EQ(restored[0x4C11], 0x43);
+    EXPECT_EQ(restored[0x4C12], 0x21);
+}
+
+}  // namespace
