@@ -6,6 +6,13 @@
 //   [sound]
 //   volume = 70      ; 0 to 100, in percent
 //   mute = false     ; true or false
+//
+//   [video]
+//   window = false          ; true: in a window, false: full screen
+//   scale = 0               ; 0 to 16: the picture's whole scale in a window, 0 the largest that fits
+//   frame_rate_line = true  ; the frame-rate line under the playfield
+//   scanlines = false       ; dark lines between the picture's rows (at scales of 2 and more)
+//   vsync = false           ; present in step with the display's refresh
 #pragma once
 
 #include <optional>
@@ -23,14 +30,32 @@ struct SettingName {
 
 constexpr SettingName kVolumeSetting{"sound", "volume"};
 constexpr SettingName kMuteSetting{"sound", "mute"};
+constexpr SettingName kWindowSetting{"video", "window"};
+constexpr SettingName kScaleSetting{"video", "scale"};
+constexpr SettingName kFrameRateLineSetting{"video", "frame_rate_line"};
+constexpr SettingName kScanlinesSetting{"video", "scanlines"};
+constexpr SettingName kVsyncSetting{"video", "vsync"};
 
 constexpr int kDefaultVolume = 100;
 constexpr bool kDefaultMute = false;
 constexpr int kVolumeStep = 10;  // what one press of the volume keys changes
+constexpr int kLargestScale = 16;
+
+// How the picture is shown.
+struct VideoSettings {
+    bool window = false;  // false: full screen
+    int scale = 0;        // whole scale in a window; 0: the largest that fits
+    bool frameRateLine = true;
+    bool scanlines = false;  // only drawn at scales of 2 and more
+    bool vsync = false;
+
+    bool operator==(const VideoSettings&) const = default;
+};
 
 struct PlayerSettings {
     int volume = kDefaultVolume;  // percent, 0 to 100
     bool mute = kDefaultMute;
+    VideoSettings video;
 
     // The volume the sound is played at: 0 while muted.
     int audibleVolume() const { return mute ? 0 : volume; }
@@ -44,8 +69,18 @@ std::string volumeValue(int volume);
 std::string muteValue(bool mute);
 std::optional<int> parseVolume(std::string_view text, std::string* error);
 std::optional<bool> parseMute(std::string_view text, std::string* error);
+std::string switchValue(bool on);  // the video section's true and false
+std::optional<bool> parseSwitch(std::string_view key, std::string_view text, std::string* error);
+std::optional<int> parseScale(std::string_view text, std::string* error);
 
-// Reads the [sound] section of the config file into `settings`; the other
+// Every setting of the [video] section as the config file writes it: its key and value.
+struct SettingLine {
+    SettingName name;
+    std::string value;
+};
+std::vector<SettingLine> videoLines(const VideoSettings& video);
+
+// Reads the [sound] and [video] sections of the config file into `settings`; the other
 // sections are the input module's. A missing file changes nothing and is no
 // error. One message per line left out, "<path>:<line>: why; line ignored".
 std::vector<std::string> loadPlayerSettings(const std::string& path, PlayerSettings& settings);

@@ -1,4 +1,4 @@
-// The [sound] section read with libinih, line by line so that every message
+// The [sound] and [video] sections read with libinih, line by line so that every message
 // names its line (the input module reads the same file for its sections).
 #include <ini.h>
 #include <strings.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "shell/player_settings.h"
 
@@ -46,16 +47,40 @@ private:
     }
 
     void handleLine(const char* section, const char* name, const char* value) {
-        if (strcasecmp(section, kVolumeSetting.section) != 0) return;
         std::string error;
-        if (strcasecmp(name, kVolumeSetting.key) == 0) {
-            if (auto volume = parseVolume(value, &error)) settings_.volume = *volume;
-        } else if (strcasecmp(name, kMuteSetting.key) == 0) {
-            if (auto mute = parseMute(value, &error)) settings_.mute = *mute;
+        if (strcasecmp(section, kVolumeSetting.section) == 0) {
+            if (strcasecmp(name, kVolumeSetting.key) == 0) {
+                if (auto volume = parseVolume(value, &error)) settings_.volume = *volume;
+            } else if (strcasecmp(name, kMuteSetting.key) == 0) {
+                if (auto mute = parseMute(value, &error)) settings_.mute = *mute;
+            } else {
+                error = "unknown setting '" + std::string(name) + "' (in [sound]: volume, mute)";
+            }
+        } else if (strcasecmp(section, kWindowSetting.section) == 0) {
+            handleVideoLine(name, value, &error);
         } else {
-            error = "unknown setting '" + std::string(name) + "' (in [sound]: volume, mute)";
+            return;
         }
         if (!error.empty()) messages.push_back(name_ + ":" + std::to_string(line_) + ": " + error + "; line ignored");
+    }
+
+    void handleVideoLine(const char* name, const char* value, std::string* error) {
+        VideoSettings& video = settings_.video;
+        if (strcasecmp(name, kScaleSetting.key) == 0) {
+            if (auto scale = parseScale(value, error)) video.scale = *scale;
+            return;
+        }
+        const std::pair<SettingName, bool*> switches[] = {{kWindowSetting, &video.window},
+                                                          {kFrameRateLineSetting, &video.frameRateLine},
+                                                          {kScanlinesSetting, &video.scanlines},
+                                                          {kVsyncSetting, &video.vsync}};
+        for (const auto& [setting, field] : switches) {
+            if (strcasecmp(name, setting.key) != 0) continue;
+            if (auto on = parseSwitch(setting.key, value, error)) *field = *on;
+            return;
+        }
+        *error = "unknown setting '" + std::string(name) +
+                 "' (in [video]: window, scale, frame_rate_line, scanlines, vsync)";
     }
 
     FILE* file_;

@@ -56,6 +56,15 @@ TEST(ConfigFileEditor, SetsTheOneLineAndKeepsEverythingElse) {
     }
 }
 
+// The menu's rebinding: a control's whole list of keys is replaced in its own
+// section only, and a control left without keys gets a line that says so.
+TEST(ConfigFileEditor, AKeyTableLineIsReplacedWhole) {
+    const std::string before = "; my keys\n[keys]\nup = w, up ; both\n1 = space\n\n[gamepad]\nup = dpup\n";
+    std::string text = shell::withIniValue(before, "keys", "up", "i");
+    text = shell::withIniValue(text, "keys", "turbo", "");
+    EXPECT_EQ(text, "; my keys\n[keys]\nup = i ; both\n1 = space\nturbo = \n\n[gamepad]\nup = dpup\n");
+}
+
 class ConfigFileStore : public testing::Test {
 protected:
     void SetUp() override {

@@ -1,4 +1,4 @@
-// The player's settings from the config file's [sound] section: good values
+// The player's settings from the config file's [sound] and [video] sections: good values
 // apply, bad lines are named and left out, the other sections are not ours.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,6 +30,28 @@ TEST(PlayerSettings, TheSoundSectionIsReadAndBadLinesNamed) {
     EXPECT_TRUE(shell::loadPlayerSettings((path.string() + ".missing"), untouched).empty());
     EXPECT_EQ(untouched.volume, shell::kDefaultVolume);
     EXPECT_EQ(untouched.mute, shell::kDefaultMute);
+}
+
+// The [video] section: what it holds is read back the way the menu writes it.
+TEST(PlayerSettings, TheVideoSectionIsReadAndBadLinesNamed) {
+    const fs::path path = fs::path(testing::TempDir()) / ("kelvoran_video_" + std::to_string(getpid()) + ".ini");
+    shell::VideoSettings written{.window = true, .scale = 3, .frameRateLine = false, .scanlines = true, .vsync = true};
+    {
+        std::ofstream out(path);
+        out << "[video]\n";
+        for (const shell::SettingLine& line : shell::videoLines(written)) out << line.name.key << " = " << line.value << "\n";
+        out << "scale = 17\nvsync = sometimes\nbrightness = 2\n";
+    }
+    shell::PlayerSettings settings;
+    const std::vector<std::string> messages = shell::loadPlayerSettings(path.string(), settings);
+    fs::remove(path);
+    EXPECT_EQ(settings.video, written);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], path.string() + ":7: scale wants a whole number from 0 to 16, not '17'; line ignored");
+    EXPECT_EQ(messages[1], path.string() + ":8: vsync wants true or false, not 'sometimes'; line ignored");
+    EXPECT_EQ(messages[2], path.string() +
+                               ":9: unknown setting 'brightness' (in [video]: window, scale, frame_rate_line, "
+                               "scanlines, vsync); line ignored");
 }
 
 TEST(PlayerSettings, VolumeStepsStayWithinNoneAndFull) {
