@@ -59,5 +59,6 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
     const bool scaleGiven = scale->count() > 0;
     if (scaleGiven && fullscreen) return refuse("--scale is for a window and cannot be used with --fullscreen");
     if (scaleGiven) options.window = true;
+    options.displayGiven = options.window || fullscreen;
     return options;
 }

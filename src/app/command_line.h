@@ -11,6 +11,9 @@ struct PlayerOptions {
     std::string romSet;       // a folder or a .zip archive; empty: the current directory
     bool window = false;      // false: full screen
     int scale = 0;            // whole-number picture scale in a window; 0: the largest that fits
+    // --window, --fullscreen or --scale was given: for this run they count,
+    // not the config file's [video] window and scale.
+    bool displayGiven = false;
     bool mute = false;
     std::string recordFile;    // key script to write; empty: none
     std::string playbackFile;  // key script to play back; empty: none

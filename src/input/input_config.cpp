@@ -98,10 +98,10 @@ private:
         const bool keys = strcasecmp(section.c_str(), "keys") == 0;
         const bool gamepad = strcasecmp(section.c_str(), "gamepad") == 0;
         // The player's settings: the shell's settings reader has them.
-        if (strcasecmp(section.c_str(), "sound") == 0) return;
+        if (strcasecmp(section.c_str(), "sound") == 0 || strcasecmp(section.c_str(), "video") == 0) return;
         if (!keys && !gamepad) {
-            report(line_, section.empty() ? "'" + name + "' is outside a [keys], [gamepad] or [sound] section"
-                                          : "unknown section [" + section + "] (sections: keys, gamepad, sound)");
+            report(line_, section.empty() ? "'" + name + "' is outside a [keys], [gamepad], [sound] or [video] section"
+                                          : "unknown section [" + section + "] (sections: keys, gamepad, sound, video)");
             return;
         }
         if (gamepad && strcasecmp(name.c_str(), "deadzone") == 0) {
@@ -112,7 +112,7 @@ private:
         if (!control) {
             report(line_, "unknown control '" + name +
                               "' (controls: up down left right 1 2 3 reset turbo pause save load screenshot quit "
-                              "slotdown slotup volumedown volumeup mute)");
+                              "slotdown slotup volumedown volumeup mute menu)");
             return;
         }
         const std::string where = (keys ? "keys." : "gamepad.") + std::string(controlName(*control));

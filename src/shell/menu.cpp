@@ -58,7 +58,7 @@ std::vector<MenuItem> Menu::items() const {
         case MenuPage::SaveState:
         case MenuPage::LoadState:
             for (const MenuSlot& slot : slots_)
-                items.push_back({slot.text, {}, page_ == MenuPage::SaveState || slot.usable});
+                items.push_back({slot.label, {}, page_ == MenuPage::SaveState || slot.usable});
             break;
         case MenuPage::Keys:
             for (const MenuBinding& binding : bindings_)
@@ -77,6 +77,21 @@ std::vector<MenuItem> Menu::items() const {
     }
     items.push_back({"Back"});
     return items;
+}
+
+std::string Menu::detail() const {
+    const auto chosen = static_cast<size_t>(cursor_);
+    switch (page_) {
+        case MenuPage::SaveState:
+        case MenuPage::LoadState:
+            return chosen < slots_.size() ? slots_[chosen].text : std::string();
+        case MenuPage::Keys:
+            if (chosen >= bindings_.size()) return {};
+            return bindings_[chosen].control + ": keys " + bindings_[chosen].keys + "; gamepad " +
+                   bindings_[chosen].buttons;
+        default:
+            return {};
+    }
 }
 
 const std::string& Menu::slotPicture(int slot) const {

@@ -64,7 +64,8 @@ private:
 
 // A quick slot as the state pages show it.
 struct MenuSlot {
-    std::string text;     // "slot 3: saved 2026-12-18 00:31", "slot 4: unusable (...)"
+    std::string label;    // short, for its row: "3: 2026-12-18 00:31", "4: unusable"
+    std::string text;     // whole: "slot 3: saved 2026-12-18 00:31", "slot 4: unusable (...)"
     std::string picture;  // its thumbnail's file; empty: none
     bool used = false;
     bool usable = false;
@@ -101,6 +102,9 @@ public:
     int cursor() const { return cursor_; }
     // The control waiting for its new key or button, while there is one.
     std::optional<int> rebinding() const { return rebinding_; }
+    // The chosen item in full, for a line under the list: a slot's whole
+    // description (an unusable one's reason), a control's bindings; may be empty.
+    std::string detail() const;
     // A state page's slot's thumbnail file; empty when it has none.
     const std::string& slotPicture(int slot) const;
     // Changes each time anything shown changes.

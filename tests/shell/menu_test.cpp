@@ -15,9 +15,9 @@ using Kind = MenuCommand::Kind;
 
 std::vector<shell::MenuSlot> tenSlots() {
     std::vector<shell::MenuSlot> slots(10);
-    for (int i = 0; i < 10; ++i) slots[i].text = "slot " + std::to_string(i) + ": empty";
-    slots[2] = {"slot 2: saved 2026-12-18 00:31", "/x/set.2.png", true, true};
-    slots[3] = {"slot 3: unusable (another ROM set)", "", true, false};
+    for (int i = 0; i < 10; ++i) slots[i] = {std::to_string(i) + ": empty", "slot " + std::to_string(i) + ": empty", "", false, false};
+    slots[2] = {"2: 2026-12-18 00:31", "slot 2: saved 2026-12-18 00:31", "/x/set.2.png", true, true};
+    slots[3] = {"3: unusable", "slot 3: unusable (another ROM set)", "", true, false};
     return slots;
 }
 
@@ -89,12 +89,15 @@ TEST(Menu, SlotPagesNameEachSlotAndGreyWhatCannotBeLoaded) {
     pressAll(menu, {MenuKey::Down, MenuKey::Down, MenuKey::Accept});
     const std::vector<shell::MenuItem> items = menu.items();
     ASSERT_EQ(items.size(), 11u);  // ten slots and Back
-    EXPECT_EQ(items[2].label, "slot 2: saved 2026-12-18 00:31");
+    EXPECT_EQ(items[2].label, "2: 2026-12-18 00:31");
     EXPECT_TRUE(items[2].enabled);
+    EXPECT_EQ(menu.slotPicture(2), "/x/set.2.png");
     EXPECT_FALSE(items[3].enabled) << "unusable";
     EXPECT_FALSE(items[4].enabled) << "empty";
-    // Still tried when chosen: the program refuses it and says why.
+    // Still tried when chosen: the program refuses it and says why; the
+    // reason is shown in full under the list.
     EXPECT_EQ(menu.click(3), MenuCommand::load(3));
+    EXPECT_EQ(menu.detail(), "slot 3: unusable (another ROM set)");
     EXPECT_EQ(menu.click(10), std::nullopt);  // Back
     EXPECT_EQ(menu.page(), MenuPage::Main);
 
@@ -110,6 +113,7 @@ TEST(Menu, ChoosingAControlWaitsForItsKeyUntilBoundOrCancelled) {
     ASSERT_EQ(menu.page(), MenuPage::Keys);
     EXPECT_EQ(menu.items()[1].label, "1");
     EXPECT_EQ(menu.items()[1].value, "1  |  start");
+    EXPECT_EQ(menu.detail(), "1: keys 1; gamepad start");
     EXPECT_EQ(menu.press(MenuKey::Accept), MenuCommand::rebind(1));
     EXPECT_EQ(menu.rebinding(), 1);
     // Meanwhile the menu neither moves nor closes; Escape cancels.

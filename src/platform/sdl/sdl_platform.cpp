@@ -73,6 +73,13 @@ WindowSystem& SdlPlatform::windowSystem() { return *windows_; }
 
 void SdlPlatform::setPictureOverlay(PictureOverlay* overlay) { presenter_->setOverlay(overlay); }
 
+// For now only full screen or a window takes effect; the presenter takes up the rest.
+void SdlPlatform::changeVideo(const SdlSettings& settings) {
+    const bool switchWindow = settings.window != settings_.window;
+    settings_ = settings;
+    if (switchWindow) windows_->toggleFullScreen();
+}
+
 PerformanceCounter& SdlPlatform::performanceCounter() { return *counter_; }
 
 HINSTANCE SdlPlatform::instance() const {

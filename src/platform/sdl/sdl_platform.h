@@ -52,6 +52,9 @@ public:
     // Drawn over the picture in the window (see SdlScreenPresenter::setOverlay);
     // null takes it off, which must happen before the overlay goes.
     void setPictureOverlay(PictureOverlay* overlay);
+    // Full screen or a window, the scale, the frame-rate line, scanlines and
+    // vsync, all at once.
+    void changeVideo(const SdlSettings& settings);
 
 private:
     SdlSettings settings_;
