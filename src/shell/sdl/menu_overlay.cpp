@@ -34,6 +34,7 @@ bool inside(const ImVec2& point, const ImVec2& from, const ImVec2& to) {
 MenuOverlay::MenuOverlay(Menu& menu, platform::PictureOverlay& under) : menu_(menu), under_(under) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);  // CreateContext makes only the first context current
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
