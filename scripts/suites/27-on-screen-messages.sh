@@ -225,6 +225,7 @@ for pair in "1 5" "2 6"; do
 done
 cmp -s "$work/slot1.bin" "$work/slot2.bin" && fail "slots 1 and 2 hold the same machine"
 echo "slots 1 and 2, saved and loaded from the menu, each came back as the machine it saved"
+[[ -e imgui.ini ]] && fail "Dear ImGui wrote imgui.ini into the current directory"
 
 if [[ -n ${KELVORAN_SHOTS:-} ]]; then
   mkdir -p "$KELVORAN_SHOTS"
