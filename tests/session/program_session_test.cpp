@@ -27,6 +27,7 @@
 #include "board/board.h"
 #include "headless_runner.h"
 #include "machine/machine.h"
+#include "platform/gamepad_messages.h"
 #include "platform/headless/headless_counter.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_window_system.h"
@@ -648,6 +649,28 @@ TEST_F(ProgramSessionTest, AnUnusableSlotIsShownAndRefusedFromTheMenu) {
     EXPECT_NE(messages.str().find("slot 1: state not loaded: "), std::string::npos) << messages.str();
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(before == after) << "the refused load changed the machine";
+}
+
+// The gamepad alone: Guide opens the menu, the d-pad moves, A chooses, B
+// goes back and closes; Start (button 1) meanwhile does not reach the board.
+TEST_F(ProgramSessionTest, TheGamepadMovesThroughTheMenu) {
+    const auto button = [](int64_t frame, GamepadButton which) {
+        return Step{frame, WM_GAMEPAD_BUTTONDOWN, gamepadParam(0, static_cast<int>(which)), 0, true};
+    };
+    std::vector<Step> steps = {button(5, GamepadButton::Guide)};
+    for (int i = 0; i < 6; ++i) steps.push_back(button(5, GamepadButton::DpadDown));
+    steps.insert(steps.end(), {button(5, GamepadButton::A), button(5, GamepadButton::DpadLeft),
+                               button(5, GamepadButton::Start), button(5, GamepadButton::B),
+                               button(5, GamepadButton::B), {20, WM_KEYDOWN, VK_ESCAPE}});
+    ProgramSession session;
+    session.setMenuAvailable(true);
+    const RunResult recorded = recordRun(steps, session);
+    EXPECT_EQ(recorded.frames, 20) << "the menu closed again";
+    EXPECT_EQ(session.playerSettings().volume, 90);
+    EXPECT_FALSE(session.menu().isOpen());
+    const std::vector<uint8_t> bytes = readFile(folder / "run.keys");
+    const std::string script(bytes.begin(), bytes.end());
+    EXPECT_EQ(script.find(" 1\n"), std::string::npos) << "Start reached the board\n" << script;
 }
 
 }  // namespace
