@@ -19,8 +19,8 @@
 #include "board/program_stop.h"
 #include "input/input_config.h"
 #include "platform/sdl/sdl_platform.h"
-#include "shell/on_screen_messages.h"
 #include "platform/sdl/sdl_window_system.h"
+#include "shell/on_screen_messages.h"
 #include "shell/sdl/menu_overlay.h"
 #include "shell/sdl/message_overlay.h"
 
@@ -99,8 +99,9 @@ int main(int argc, char** argv) {
     int largestWidth = 0, largestHeight = 0, oneWidth = 0, oneHeight = 0;
     platform::SdlWindowSystem::windowedSize(0, &largestWidth, &largestHeight);
     platform::SdlWindowSystem::windowedSize(1, &oneWidth, &oneHeight);
-    session.setVideoSink([&host, &sdlSettingsFor](const shell::VideoSettings& video) { host->changeVideo(sdlSettingsFor(video)); },
-                         largestWidth / oneWidth);
+    session.setVideoSink(
+        [&host, &sdlSettingsFor](const shell::VideoSettings& video) { host->changeVideo(sdlSettingsFor(video)); },
+        largestWidth / oneWidth);
     setProgramStopListener([](const ProgramStop& stop) {
         std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
     });
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     // the picture, on the program's own clock.
     shell::OnScreenMessages messages(host->performanceCounter());
     shell::MessageOverlay overlay(messages);
-    // The menu over the messages; it reads the mouse from SDL's own events.
+    // The menu under the messages; it reads the mouse from SDL's own events.
     shell::MenuOverlay menuOverlay(session.menu(), overlay);
     session.setMenuAvailable(true);
     host->setPictureOverlay(&menuOverlay);
