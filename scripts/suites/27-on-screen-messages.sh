@@ -8,6 +8,9 @@
 # the state is the replay's machine after the frame the window showed, going
 # on to the replay's next picture. At 1x in a window and full screen the
 # message stays inside the picture, black around it as before.
+# The menu (Tab) in the same window: drawn while no frames run, a key bound
+# anew through it driving the board and kept in the config file beside the
+# player's comments, and two slots saved and loaded back through it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -160,10 +163,76 @@ for mode in "--scale 1" --fullscreen; do
   cp "$work/after.png" "$work/message${mode// /}.png"
 done
 
+# The menu (Tab): drawn over the picture while no frames run. Through it,
+# button 1 is bound to Z, and Z then drives the board's button 1 (the
+# recording speaks of the board); the config file keeps the player's comments
+# and gets only the changed line.
+rm -rf "$XDG_DATA_HOME/kelvoran"
+mkdir -p "$XDG_CONFIG_HOME/kelvoran"
+config=$XDG_CONFIG_HOME/kelvoran/kelvoran.ini
+printf '; my keys\n[keys]\n1 = 1 ; the coin\n\n; my sound\n[sound]\nvolume = 80\n' >"$config"
+start_program --scale 2 --record "$work/menu.keys"
+import -window "$window" "$work/before-menu.png"
+xdotool key Tab
+sleep 0.5
+import -window "$window" "$work/menu.png"
+sleep 0.5
+import -window "$window" "$work/menu-later.png"
+[[ $(compare -metric AE "$work/before-menu.png" "$work/menu.png" null: 2>&1 || true) != 0 ]] ||
+  fail "Tab drew no menu"
+[[ $(compare -metric AE "$work/menu.png" "$work/menu-later.png" null: 2>&1 || true) == 0 ]] ||
+  fail "the picture changed under the open menu"
+xdotool key --delay 80 Down Down Down Down Return Down Down Down Down Return z Escape Escape
+sleep 0.3
+xdotool keydown z
+sleep 0.3
+xdotool keyup z
+sleep 0.3
+end_program
+grep -q " down 1\$" "$work/menu.keys" && grep -q " up 1\$" "$work/menu.keys" ||
+  fail "Z, bound to button 1 in the menu, did not reach the board: $(cat "$work/menu.keys")"
+expected=$'; my keys\n[keys]\n1 = z ; the coin\n\n; my sound\n[sound]\nvolume = 80'
+[[ $(cat "$config") == "$expected" ]] || fail "the config file is now: $(cat "$config")"
+grep -q "1 is now key z" "$work/stderr" || fail "the rebinding was not said"
+echo "the menu opened with Tab; Z bound to button 1 in it reached the board; the config file kept its comments"
+
+# Slots 1 and 2 saved from the menu at two moments; each loaded back from it
+# while paused (no frame runs after the load) and saved again to slot 5 or 6
+# is the same machine.
+start_program --scale 2
+xdotool key --delay 80 Tab Down Return Down Return Escape Escape
+sleep 1.5
+xdotool key --delay 80 Tab Down Return Down Down Return Escape Escape
+sleep 0.3
+slot() { echo "$XDG_DATA_HOME"/kelvoran/*."$1".state; }
+[[ -f $(slot 1) && -f $(slot 2) ]] || fail "slots 1 and 2 were not saved from the menu"
+xdotool key p
+xdotool key --delay 80 Tab Down Down Return Down Return
+xdotool key --delay 80 Tab Down Return Down Down Down Down Down Return Escape Escape
+xdotool key --delay 80 Tab Down Down Return Down Down Return
+xdotool key --delay 80 Tab Down Return Down Down Down Down Down Down Return Escape Down Return
+sleep 0.5
+import -window "$window" "$work/menu-slots.png"
+xdotool key --delay 80 Escape Escape
+end_program
+memory() { "$headless" --rom-dir "$roms" --load-state "$1" --frames 0 --dump-memory "$2" >/dev/null; }
+for pair in "1 5" "2 6"; do
+  read -r saved again <<<"$pair"
+  grep -q "slot $saved: state loaded from" "$work/stderr" || fail "slot $saved was not loaded"
+  memory "$(slot "$saved")" "$work/slot$saved.bin"
+  memory "$(slot "$again")" "$work/slot$again.bin"
+  cmp -s "$work/slot$saved.bin" "$work/slot$again.bin" || fail "slot $saved loaded from the menu is another machine"
+done
+cmp -s "$work/slot1.bin" "$work/slot2.bin" && fail "slots 1 and 2 hold the same machine"
+echo "slots 1 and 2, saved and loaded from the menu, each came back as the machine it saved"
+[[ -e imgui.ini ]] && fail "Dear ImGui wrote imgui.ini into the current directory"
+
 if [[ -n ${KELVORAN_SHOTS:-} ]]; then
   mkdir -p "$KELVORAN_SHOTS"
   cp "$work/message-window.png" "$KELVORAN_SHOTS/message-paused-2x.png"
   cp "$work/running-window.png" "$KELVORAN_SHOTS/message-running-2x.png"
   cp "$work/message--scale1.png" "$KELVORAN_SHOTS/message-paused-1x.png"
   cp "$work/message--fullscreen.png" "$KELVORAN_SHOTS/message-paused-fullscreen.png"
+  cp "$work/menu.png" "$KELVORAN_SHOTS/menu.png"
+  cp "$work/menu-slots.png" "$KELVORAN_SHOTS/menu-slots.png"
 fi

@@ -70,5 +70,6 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
     if (scaleGiven && fullscreen) return refuse("--scale is for a window and cannot be used with --fullscreen");
     if (scaleGiven) options.window = true;
     options.frameRateLine = !noFrameRateLine;
+    options.displayGiven = options.window || fullscreen;
     return options;
 }

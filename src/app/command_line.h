@@ -12,6 +12,9 @@ struct PlayerOptions {
     std::string romSet;       // a folder or a .zip archive; empty: the current directory
     bool window = false;      // false: full screen
     int scale = 0;            // whole-number picture scale in a window; 0: the largest that fits
+    // --window, --fullscreen or --scale was given: for this run they count,
+    // not the config file's [video] window and scale.
+    bool displayGiven = false;
     bool mute = false;
     bool frameRateLine = true;  // the frame-rate line under the playfield
     bool scanlines = false;

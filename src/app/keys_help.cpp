@@ -30,6 +30,7 @@ const char* whatItDoes(input::Control control) {
         case Control::VolumeUp: return "volume up 10 %";
         case Control::Mute: return "sound off and on";
         case Control::Rewind: return "held: step back a frame at a time";
+        case Control::Menu: return "the menu: states, keys, video, sound";
     }
     return "";
 }

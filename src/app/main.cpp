@@ -21,7 +21,9 @@
 #include "board/program_stop.h"
 #include "input/input_config.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_window_system.h"
 #include "shell/on_screen_messages.h"
+#include "shell/sdl/menu_overlay.h"
 #include "shell/sdl/message_overlay.h"
 
 #ifndef KELVORAN_VERSION
@@ -75,13 +77,30 @@ int main(int argc, char** argv) {
     std::vector<std::string> configProblems;
     if (!setUpSession(session, sessionOptions, std::cerr, &configProblems)) return kStartupExitCode;
 
-    platform::SdlSettings settings;
-    settings.window = options->window;
-    settings.scale = options->scale;
-    settings.mute = options->mute;
-    settings.showFrameRateLine = options->frameRateLine;
-    settings.scanlines = options->scanlines;
-    settings.vsync = options->vsync;
+    // The config file's [video] section, but for this run the command line's
+    // window or full screen and scale when it gives them.
+    shell::PlayerSettings playerSettings = session.playerSettings();
+    if (options->displayGiven) {
+        playerSettings.video.window = options->window;
+        playerSettings.video.scale = options->scale;
+    }
+    // The command line's video switches only turn things on (or the line off), for this run.
+    if (!options->frameRateLine) playerSettings.video.frameRateLine = false;
+    if (options->scanlines) playerSettings.video.scanlines = true;
+    if (options->vsync) playerSettings.video.vsync = true;
+    if (playerSettings.video != session.playerSettings().video)
+        session.setPlayerSettings(playerSettings, session.configPath());
+    const auto sdlSettingsFor = [&options](const shell::VideoSettings& video) {
+        platform::SdlSettings settings;
+        settings.window = video.window;
+        settings.scale = video.scale;
+        settings.mute = options->mute;
+        settings.showFrameRateLine = video.frameRateLine;
+        settings.scanlines = video.scanlines;
+        settings.vsync = video.vsync;
+        return settings;
+    };
+    const platform::SdlSettings settings = sdlSettingsFor(playerSettings.video);
     std::unique_ptr<platform::SdlPlatform> host;
     try {
         host = std::make_unique<platform::SdlPlatform>(settings);
@@ -92,6 +111,13 @@ int main(int argc, char** argv) {
     // The volume from the config file, and every change the keys make; with
     // --mute no sound device is opened at all.
     session.setSoundVolumeSink([&host](int percent) { host->setSoundVolume(percent); }, options->mute);
+    // The menu's video page: applied at once.
+    int largestWidth = 0, largestHeight = 0, oneWidth = 0, oneHeight = 0;
+    platform::SdlWindowSystem::windowedSize(0, &largestWidth, &largestHeight);
+    platform::SdlWindowSystem::windowedSize(1, &oneWidth, &oneHeight);
+    session.setVideoSink(
+        [&host, &sdlSettingsFor](const shell::VideoSettings& video) { host->changeVideo(sdlSettingsFor(video)); },
+        largestWidth / oneWidth);
     setProgramStopListener([](const ProgramStop& stop) {
         std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
     });
@@ -100,7 +126,11 @@ int main(int argc, char** argv) {
     // the picture, on the program's own clock.
     shell::OnScreenMessages messages(host->performanceCounter());
     shell::MessageOverlay overlay(messages);
-    host->setPictureOverlay(&overlay);
+    // The menu under the messages; it reads the mouse from SDL's own events.
+    shell::MenuOverlay menuOverlay(session.menu(), overlay);
+    session.setMenuAvailable(true);
+    host->setPictureOverlay(&menuOverlay);
+    host->windows().setEventObserver(&menuOverlay);
     for (const std::string& problem : configProblems)
         messages.show(problem, shell::OnScreenMessages::kStartupMilliseconds);
     session.setReporter([&messages](const std::string& text) {
@@ -114,9 +144,10 @@ int main(int argc, char** argv) {
     const int exitCode = WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL,
                                  romSet.empty() ? nullptr : romSet.c_str());
     appSession = nullptr;
-    // The overlay and the messages go before the host.
+    // The overlays and the messages go before the host.
     quickSlotSettings().shown = nullptr;
     session.setReporter(nullptr);
+    host->windows().setEventObserver(nullptr);
     host->setPictureOverlay(nullptr);
     // A normal quit, but the recording is incomplete (said when it failed).
     if (exitCode == 0 && session.recordingFailed()) return kRecordingExitCode;

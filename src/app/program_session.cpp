@@ -1,11 +1,14 @@
 #include "app/program_session.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "app/app_platform.h"
 #include "app/machine_picture.h"
 #include "app/state_keys.h"
 #include "board/board.h"
+#include "input/key_names.h"
 #include "machine/machine.h"
 #include "platform/gamepad_messages.h"
 #include "screenshot/png_screenshot.h"
@@ -22,6 +25,10 @@ ProgramSession* appSession = nullptr;
 namespace {
 
 constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;  // a held key's repeat
+
+// Besides the arrows and Escape, the keys that choose in the menu, whatever they are bound to.
+constexpr WPARAM kEnterKey = 0x0D;
+constexpr WPARAM kSpaceKey = 0x20;
 
 void appPlatformPostClose(HWND window) {
     if (appPlatform != nullptr) appPlatform->windowSystem().PostMessageA(window, WM_CLOSE, 0, 0);
@@ -54,6 +61,12 @@ void ProgramSession::notify(const std::string& text) const {
 }
 
 bool ProgramSession::handleKey(HWND window, UINT message, WPARAM key, LPARAM lParam) {
+    // The open menu has every key going down; letting go still counts below
+    // (a board input held when it opened would be stuck down otherwise).
+    if (menu_.isOpen() && message == WM_KEYDOWN && theMachine != nullptr) {
+        menuKey(window, key, (lParam & kKeyWasDown) != 0);
+        return false;
+    }
     const std::optional<Control> control = map_.controlForKey(key);
     if (!control) return false;
     const bool down = message == WM_KEYDOWN;
@@ -82,6 +95,10 @@ void ProgramSession::handleGamepad(HWND window, UINT message, WPARAM wParam, LPA
         case WM_GAMEPAD_BUTTONDOWN:
         case WM_GAMEPAD_BUTTONUP: {
             if (code >= input::kGamepadButtonCount) return;
+            if (message == WM_GAMEPAD_BUTTONDOWN && menu_.isOpen()) {
+                menuButton(window, static_cast<input::GamepadButton>(code));
+                return;
+            }
             const std::optional<Control> control = map_.controlForButton(static_cast<input::GamepadButton>(code));
             if (!control) return;
             const bool down = message == WM_GAMEPAD_BUTTONDOWN;
@@ -129,7 +146,8 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     // a key still counts (it would be stuck down otherwise).
     const bool pauseProof = control == Control::Pause || control == Control::Save || control == Control::Load ||
                             control == Control::SlotDown || control == Control::SlotUp ||
-                            control == Control::VolumeDown || control == Control::VolumeUp || control == Control::Mute;
+                            control == Control::VolumeDown || control == Control::VolumeUp || control == Control::Mute ||
+                            control == Control::Menu;
     if (paused_ && down && !pauseProof) return;
 
     if (input::isBoardInput(control)) {
@@ -189,12 +207,15 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
         case Control::Rewind:
             holdRewind(down, repeat);
             return;
+        case Control::Menu:
+            if (down && !repeat && fromPlayer && menuAvailable_) openMenu(window);
+            return;
         default:
             return;
     }
 }
 
-void ProgramSession::quickLoad(HWND window) {
+bool ProgramSession::quickLoad(HWND window) {
     // The run is being written down or played back frame by frame; a load
     // would put the machine where the script cannot follow.
     if (recorder_ || scriptDrivesBoard()) {
@@ -202,10 +223,11 @@ void ProgramSession::quickLoad(HWND window) {
         showStateMessage(window, name + ": state not loaded: not while " +
                                      (recorder_ ? "recording (--record)" : "playing back (--playback)"),
                          name + ": state not loaded");
-        return;
+        return false;
     }
-    if (!loadQuickSlot(*theMachine, window, slot_)) return;
+    if (!loadQuickSlot(*theMachine, window, slot_)) return false;
     syncHeldBoardInputs();
+    return true;
 }
 
 // The input bytes came back as they were at the save; what is held now counts.
@@ -270,24 +292,224 @@ void ProgramSession::changeSound(Control control) {
         settings_.stepVolume(control == Control::VolumeUp ? 1 : -1);
         settings_.mute = false;
     }
+    applySound(before);
+}
+
+void ProgramSession::applySound(const shell::PlayerSettings& before) {
     if (soundVolumeSink_) soundVolumeSink_(settings_.audibleVolume());
+    menu_.setSound(settings_.volume, settings_.mute);
 
     std::string text = settings_.mute ? "sound muted" : "volume " + std::to_string(settings_.volume) + " %";
     if (soundOffForRun_) text += " (no sound in this run: --mute)";
+    std::vector<shell::SettingLine> lines;
+    if (settings_.volume != before.volume) lines.push_back({shell::kVolumeSetting, shell::volumeValue(settings_.volume)});
+    if (settings_.mute != before.mute) lines.push_back({shell::kMuteSetting, shell::muteValue(settings_.mute)});
+    keepSettings(lines, text);
+}
+
+void ProgramSession::keepSettings(const std::vector<shell::SettingLine>& lines, std::string text) {
     std::string error;
     bool kept = true;
     if (configPath_.empty()) {
         kept = false;
         error = "no config file: neither XDG_CONFIG_HOME nor HOME is set";
     }
-    if (kept && settings_.volume != before.volume)
-        kept = shell::storeIniValue(configPath_, shell::kVolumeSetting.section, shell::kVolumeSetting.key,
-                                    shell::volumeValue(settings_.volume), &error);
-    if (kept && settings_.mute != before.mute)
-        kept = shell::storeIniValue(configPath_, shell::kMuteSetting.section, shell::kMuteSetting.key,
-                                    shell::muteValue(settings_.mute), &error);
+    for (const shell::SettingLine& line : lines) {
+        if (!kept) break;
+        kept = shell::storeIniValue(configPath_, line.name.section, line.name.key, line.value, &error);
+    }
     if (!kept) text += "; not kept for the next run: " + error;
     report(text);
+}
+
+void ProgramSession::setVideoSink(std::function<void(const shell::VideoSettings&)> sink, int largestScale) {
+    videoSink_ = std::move(sink);
+    largestScale_ = largestScale;
+}
+
+void ProgramSession::refreshMenu() {
+    std::vector<shell::MenuSlot> slots;
+    if (theMachine != nullptr) {
+        for (const QuickSlotInfo& info : quickSlotInfos(*theMachine)) {
+            // Its row has room for the time alone ("slot 3: saved " left out); the
+            // whole line goes under the list.
+            const std::string text = describeQuickSlot(info);
+            const std::string number = std::to_string(info.slot) + ": ";
+            std::string label = number + (!info.used ? "empty" : info.usable ? "" : "unusable");
+            if (info.usable) label += text.substr(std::min(text.size(), text.find(": saved ") + 8));
+            slots.push_back({label, text, info.picture.string(), info.used, info.usable});
+        }
+    }
+    menu_.setSlots(std::move(slots));
+    std::vector<shell::MenuBinding> bindings;
+    for (int c = 0; c < input::kControlCount; ++c) {
+        const auto control = static_cast<Control>(c);
+        std::string keys;
+        for (WPARAM key : map_.keysFor(control)) keys += (keys.empty() ? "" : ", ") + input::keyName(key);
+        std::string buttons;
+        for (input::GamepadButton button : map_.buttonsFor(control))
+            buttons += (buttons.empty() ? "" : ", ") + std::string(input::gamepadButtonName(button));
+        bindings.push_back({std::string(input::controlName(control)), keys.empty() ? "-" : keys,
+                            buttons.empty() ? "-" : buttons});
+    }
+    menu_.setBindings(std::move(bindings));
+    menu_.setVideo(settings_.video, largestScale_);
+    menu_.setSound(settings_.volume, settings_.mute);
+}
+
+void ProgramSession::openMenu(HWND) {
+    refreshMenu();
+    menu_.open();
+    // Silent while it is open; the player's own pause already is.
+    if (!paused_) theMachine->pause();
+}
+
+void ProgramSession::closeMenu() {
+    if (menu_.isOpen()) menu_.close();
+    if (!paused_) theMachine->resume();
+}
+
+void ProgramSession::menuKey(HWND window, WPARAM key, bool repeat) {
+    if (menu_.rebinding()) {
+        if (repeat) return;
+        if (key == VK_ESCAPE) menu_.endRebinding();
+        else rebind(key, std::nullopt);
+        return;
+    }
+    std::optional<shell::MenuKey> menuKey;
+    switch (key) {
+        case VK_UP: menuKey = shell::MenuKey::Up; break;
+        case VK_DOWN: menuKey = shell::MenuKey::Down; break;
+        case VK_LEFT: menuKey = shell::MenuKey::Left; break;
+        case VK_RIGHT: menuKey = shell::MenuKey::Right; break;
+        case kEnterKey:
+        case kSpaceKey: menuKey = shell::MenuKey::Accept; break;
+        case VK_ESCAPE: menuKey = shell::MenuKey::Back; break;
+        default:
+            if (map_.controlForKey(key) == Control::Menu) menuKey = shell::MenuKey::Close;
+            break;
+    }
+    if (!menuKey || (repeat && (*menuKey == shell::MenuKey::Accept || *menuKey == shell::MenuKey::Back ||
+                                *menuKey == shell::MenuKey::Close)))
+        return;
+    if (auto command = menu_.press(*menuKey)) runMenuCommand(window, *command);
+}
+
+void ProgramSession::menuButton(HWND window, input::GamepadButton button) {
+    if (menu_.rebinding()) {
+        rebind(std::nullopt, button);
+        return;
+    }
+    std::optional<shell::MenuKey> menuKey;
+    switch (button) {
+        case input::GamepadButton::DpadUp: menuKey = shell::MenuKey::Up; break;
+        case input::GamepadButton::DpadDown: menuKey = shell::MenuKey::Down; break;
+        case input::GamepadButton::DpadLeft: menuKey = shell::MenuKey::Left; break;
+        case input::GamepadButton::DpadRight: menuKey = shell::MenuKey::Right; break;
+        case input::GamepadButton::A: menuKey = shell::MenuKey::Accept; break;
+        case input::GamepadButton::B: menuKey = shell::MenuKey::Back; break;
+        default:
+            if (map_.controlForButton(button) == Control::Menu) menuKey = shell::MenuKey::Close;
+            break;
+    }
+    if (!menuKey) return;
+    if (auto command = menu_.press(*menuKey)) runMenuCommand(window, *command);
+}
+
+// A key or button taken from another control leaves that control's line in
+// the file too, so the file never gives one key to two controls.
+void ProgramSession::rebind(std::optional<WPARAM> key, std::optional<input::GamepadButton> button) {
+    const auto control = static_cast<Control>(*menu_.rebinding());
+    const input::InputMap before = map_;
+    if (key) map_.bindKeys(control, {*key});
+    else map_.bindButtons(control, {*button});
+    menu_.endRebinding();
+
+    std::vector<shell::SettingLine> lines;
+    for (int c = 0; c < input::kControlCount; ++c) {
+        const auto changed = static_cast<Control>(c);
+        const char* name = input::controlName(changed).data();
+        if (key && map_.keysFor(changed) != before.keysFor(changed)) {
+            std::string value;
+            for (WPARAM bound : map_.keysFor(changed)) value += (value.empty() ? "" : ", ") + input::keyName(bound);
+            lines.push_back({{"keys", name}, value});
+        }
+        if (button && map_.buttonsFor(changed) != before.buttonsFor(changed)) {
+            std::string value;
+            for (input::GamepadButton bound : map_.buttonsFor(changed))
+                value += (value.empty() ? "" : ", ") + std::string(input::gamepadButtonName(bound));
+            lines.push_back({{"gamepad", name}, value});
+        }
+    }
+    refreshMenu();
+    const std::string what = key ? "key " + input::keyName(*key) : "button " + std::string(input::gamepadButtonName(*button));
+    keepSettings(lines, std::string(input::controlName(control)) + " is now " + what);
+}
+
+void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& command) {
+    using Kind = shell::MenuCommand::Kind;
+    Machine& machine = *theMachine;
+    switch (command.kind) {
+        case Kind::Resume:
+            closeMenu();
+            return;
+        case Kind::Save:
+            slot_ = command.slot;
+            saveQuickSlot(machine, window, slot_);
+            refreshMenu();
+            return;
+        case Kind::Load:
+            slot_ = command.slot;
+            if (quickLoad(window)) closeMenu();
+            return;
+        case Kind::Reset:
+            closeMenu();
+            if (scriptDrivesBoard()) return;
+            machine.resetCpu();
+            record(Control::Reset, true);
+            notify("CPU reset");
+            return;
+        case Kind::Rebind:
+            return;  // the next key or button going down
+        case Kind::Video: {
+            const shell::VideoSettings before = settings_.video;
+            settings_.video = command.video;
+            if (videoSink_) videoSink_(settings_.video);
+            const shell::VideoSettings& video = settings_.video;
+            // Only what changed: a --window run keeps the file's own choice.
+            const std::vector<shell::SettingLine> was = shell::videoLines(before);
+            std::vector<shell::SettingLine> changed;
+            for (const shell::SettingLine& line : shell::videoLines(video)) {
+                const auto old = std::ranges::find_if(was, [&](const shell::SettingLine& other) {
+                    return std::string_view(other.name.key) == line.name.key;
+                });
+                if (old == was.end() || old->value != line.value) changed.push_back(line);
+            }
+            const std::string text =
+                std::string(video.window ? "window" : "full screen") + ", scale " +
+                (video.scale == 0 ? std::string("largest") : std::to_string(video.scale)) + ", frame-rate line " +
+                (video.frameRateLine ? "on" : "off") + ", scanlines " + (video.scanlines ? "on" : "off") +
+                ", vsync " + (video.vsync ? "on" : "off");
+            keepSettings(changed, text);
+            return;
+        }
+        case Kind::Volume:
+        case Kind::Mute: {
+            const shell::PlayerSettings before = settings_;
+            if (command.kind == Kind::Volume) settings_.volume = command.volume;
+            else settings_.mute = command.mute;
+            applySound(before);
+            return;
+        }
+        case Kind::Quit:
+            appPlatformPostClose(window);
+            return;
+    }
+}
+
+void ProgramSession::whilePaused(HWND window) {
+    if (theMachine == nullptr) return;
+    while (auto command = menu_.takeQueued()) runMenuCommand(window, *command);
 }
 
 // Round and round: from 9 up is 0 again, from 0 down is 9.

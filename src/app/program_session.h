@@ -20,6 +20,7 @@
 #include "platform/window_system.h"
 #include "recording/input_recorder.h"
 #include "recording/script_player.h"
+#include "shell/menu.h"
 #include "shell/player_settings.h"
 
 class Machine;
@@ -53,9 +54,22 @@ public:
     const shell::PlayerSettings& playerSettings() const { return settings_; }
     HighScoreKeeping& highScores() { return highScores_; }
     const RewindKeys& rewind() const { return rewind_; }
+    const std::string& configPath() const { return configPath_; }
     // What plays the sound: told the volume to play at (0 to 100 %) now and
     // after every change. soundOffForRun: --mute, there is no sound to hear.
     void setSoundVolumeSink(std::function<void(int)> sink, bool soundOffForRun = false);
+    // What shows the picture: told the video settings the menu changes, at
+    // once. largestScale: the largest whole scale that fits the display.
+    void setVideoSink(std::function<void(const shell::VideoSettings&)> sink, int largestScale);
+
+    // The in-program menu (the menu key opens it): the frames stop while it
+    // is open, and the player's own pause is as it was once it closes.
+    shell::Menu& menu() { return menu_; }
+    // Only a program that draws the menu offers it (the SDL program); elsewhere
+    // the menu key does nothing rather than stop the frames unseen.
+    void setMenuAvailable(bool available) { menuAvailable_ = available; }
+    // Between waits while no frames run: carries out what was clicked in the menu.
+    void whilePaused(platform::HWND window);
 
     // A WM_KEYDOWN or WM_KEYUP. True when the key was the quit key going down,
     // which WindowProc answers without default processing.
@@ -64,7 +78,9 @@ public:
     void handleGamepad(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                        platform::LPARAM lParam);
 
-    bool paused() const { return paused_; }
+    // No frames run: the player's pause, or the menu is open.
+    bool paused() const { return paused_ || menu_.isOpen(); }
+    bool playerPaused() const { return paused_; }
     int quickSlot() const { return slot_; }
     // Delivers what the playback script has for the next frame. False when the
     // script ends the run there (the window is asked to close; no frame runs).
@@ -92,11 +108,26 @@ private:
     void syncBoardInput(input::Control control, bool wasHeld);
     // Refused while recording or playing back; after a load the board's
     // inputs are those held now, not those held at the save.
-    void quickLoad(platform::HWND window);
+    bool quickLoad(platform::HWND window);
     // Chooses the slot save and load use, and says what it holds.
     void stepSlot(platform::HWND window, int step);
     // The volume and mute keys: applied at once, kept in the config file.
     void changeSound(input::Control control);
+    // Applies the sound settings now and keeps what changed since `before`.
+    void applySound(const shell::PlayerSettings& before);
+    // Writes settings into the config file; `text` says what changed, and
+    // why it was not kept when it could not be.
+    void keepSettings(const std::vector<shell::SettingLine>& lines, std::string text);
+    void openMenu(platform::HWND window);
+    void closeMenu();
+    // A key or button going down while the menu is open.
+    void menuKey(platform::HWND window, platform::WPARAM key, bool repeat);
+    void menuButton(platform::HWND window, input::GamepadButton button);
+    void runMenuCommand(platform::HWND window, const shell::MenuCommand& command);
+    // Binds the control the menu waits for to this key or button alone, and keeps the change.
+    void rebind(std::optional<platform::WPARAM> key, std::optional<input::GamepadButton> button);
+    // What the menu shows, from the session as it is now.
+    void refreshMenu();
     void togglePause();
     void takeScreenshot();
     bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
@@ -128,6 +159,10 @@ private:
     std::function<void(int)> soundVolumeSink_;
     bool soundOffForRun_ = false;
     std::function<void(bool)> pauseListener_;
+    std::function<void(const shell::VideoSettings&)> videoSink_;
+    int largestScale_ = 1;
+    shell::Menu menu_;
+    bool menuAvailable_ = false;
     std::string playbackFile_;
     bool paused_ = false;
     bool turboHeld_ = false;

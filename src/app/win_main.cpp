@@ -134,6 +134,7 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
             windows.DispatchMessageA(&message);
         } else if (session.paused()) {
             windows.WaitMessage();
+            session.whilePaused(window);  // what was clicked in the menu meanwhile
             expireStateMessage();  // the title clears while paused too
         } else if (session.beforeFrame(window)) {
             session.runFrame();

@@ -37,6 +37,7 @@ constexpr ControlEntry kControls[kControlCount] = {
     {Control::VolumeUp, "volumeup", {}},
     {Control::Mute, "mute", {}},
     {Control::Rewind, "rewind", {}},
+    {Control::Menu, "menu", {}},
 };
 
 }  // namespace

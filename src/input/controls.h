@@ -32,9 +32,10 @@ enum class Control {
     VolumeUp,
     Mute,  // sound off and on again
     Rewind,  // held: steps back a frame per frame shown
+    Menu,  // the in-program menu: opens and closes it
 };
 
-constexpr int kControlCount = static_cast<int>(Control::Rewind) + 1;
+constexpr int kControlCount = static_cast<int>(Control::Menu) + 1;
 
 constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
 

@@ -114,7 +114,7 @@ private:
         if (!control) {
             report(line_, "unknown control '" + name +
                               "' (controls: up down left right 1 2 3 reset turbo pause save load screenshot quit "
-                              "slotdown slotup volumedown volumeup mute)");
+                              "slotdown slotup volumedown volumeup mute menu)");
             return;
         }
         const std::string where = (keys ? "keys." : "gamepad.") + std::string(controlName(*control));

@@ -26,6 +26,7 @@ InputMap InputMap::defaults() {
     map.keys_[index(Control::VolumeUp)] = {0xBB};    // equals (plus unshifted)
     map.keys_[index(Control::Mute)] = {'M'};
     map.keys_[index(Control::Rewind)] = {0x08};      // Backspace
+    map.keys_[index(Control::Menu)] = {0x09};  // Tab
 
     map.buttons_[index(Control::Up)] = {GamepadButton::DpadUp};
     map.buttons_[index(Control::Left)] = {GamepadButton::DpadLeft};
@@ -34,6 +35,7 @@ InputMap InputMap::defaults() {
     map.buttons_[index(Control::Button1)] = {GamepadButton::Start};
     map.buttons_[index(Control::Button2)] = {GamepadButton::A};
     map.buttons_[index(Control::Button3)] = {GamepadButton::Back};
+    map.buttons_[index(Control::Menu)] = {GamepadButton::Guide};
     return map;
 }
 

@@ -90,8 +90,14 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
     bool inSection = false;
     bool replaced = false;
     size_t sectionEnd = std::string::npos;  // where in `out` the section's last non-blank line ends
+    // A comment after a blank line may open the next section ("; my sound"
+    // above "[sound]"): it counts as the section's only once a setting follows.
+    bool afterBlank = false;
     for (const Line& line : lines) {
-        if (auto heading = headingOf(line.body)) inSection = sameName(*heading, section);
+        if (auto heading = headingOf(line.body)) {
+            inSection = sameName(*heading, section);
+            afterBlank = false;
+        }
         std::string body(line.body);
         if (inSection && !headingOf(line.body)) {
             if (auto span = valueSpan(line.body, key)) {
@@ -103,7 +109,11 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
             }
         }
         out += body;
-        if (inSection && !trim(line.body).empty()) sectionEnd = out.size();
+        if (inSection && trim(line.body).empty()) afterBlank = true;
+        else if (inSection && !(afterBlank && isComment(line.body))) {
+            sectionEnd = out.size();
+            afterBlank = false;
+        }
         out += line.ending;
     }
     if (replaced) return out;

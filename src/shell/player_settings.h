@@ -12,7 +12,12 @@
 //   seconds = 60     ; 1 to 600: how far back it goes
 //
 //   [video]
-//   run_ahead = 0    ; 0 to 3 frames
+//   window = false          ; true: in a window, false: full screen
+//   scale = 0               ; 0 to 16: the picture's whole scale in a window, 0 the largest that fits
+//   frame_rate_line = true  ; the frame-rate line under the playfield
+//   scanlines = false       ; dark lines between the picture's rows (at scales of 2 and more)
+//   vsync = false           ; present in step with the display's refresh
+//   run_ahead = 0           ; 0 to 3 frames
 #pragma once
 
 #include <optional>
@@ -30,6 +35,11 @@ struct SettingName {
 
 constexpr SettingName kVolumeSetting{"sound", "volume"};
 constexpr SettingName kMuteSetting{"sound", "mute"};
+constexpr SettingName kWindowSetting{"video", "window"};
+constexpr SettingName kScaleSetting{"video", "scale"};
+constexpr SettingName kFrameRateLineSetting{"video", "frame_rate_line"};
+constexpr SettingName kScanlinesSetting{"video", "scanlines"};
+constexpr SettingName kVsyncSetting{"video", "vsync"};
 
 constexpr SettingName kRewindSetting{"rewind", "enabled"};
 constexpr SettingName kRewindSecondsSetting{"rewind", "seconds"};
@@ -46,6 +56,18 @@ constexpr int kDefaultRunAhead = 0;
 constexpr int kMaxRunAhead = 3;
 constexpr bool kDefaultMute = false;
 constexpr int kVolumeStep = 10;  // what one press of the volume keys changes
+constexpr int kLargestScale = 16;
+
+// How the picture is shown.
+struct VideoSettings {
+    bool window = false;  // false: full screen
+    int scale = 0;        // whole scale in a window; 0: the largest that fits
+    bool frameRateLine = true;
+    bool scanlines = false;  // only drawn at scales of 2 and more
+    bool vsync = false;
+
+    bool operator==(const VideoSettings&) const = default;
+};
 
 struct PlayerSettings {
     int volume = kDefaultVolume;  // percent, 0 to 100
@@ -53,6 +75,7 @@ struct PlayerSettings {
     bool rewind = kDefaultRewind;
     int rewindSeconds = kDefaultRewindSeconds;  // 1 to 600
     int runAhead = kDefaultRunAhead;            // frames, 0 to 3
+    VideoSettings video;
 
     // The volume the sound is played at: 0 while muted.
     int audibleVolume() const { return mute ? 0 : volume; }
@@ -68,8 +91,17 @@ std::optional<int> parseVolume(std::string_view text, std::string* error);
 std::optional<bool> parseMute(std::string_view text, std::string* error);
 // A whole number from `low` to `high` for the setting `name`.
 std::optional<int> parseWholeNumber(std::string_view text, const char* name, int low, int high, std::string* error);
-// true or false (yes/no, on/off, 1/0) for the setting `name`.
-std::optional<bool> parseSwitch(std::string_view text, const char* name, std::string* error);
+// true or false (yes/no, on/off, 1/0) for the setting `key`.
+std::optional<bool> parseSwitch(std::string_view key, std::string_view text, std::string* error);
+std::string switchValue(bool on);  // true and false as the config file writes them
+std::optional<int> parseScale(std::string_view text, std::string* error);
+
+// Every setting of the [video] section the menu writes: its key and value.
+struct SettingLine {
+    SettingName name;
+    std::string value;
+};
+std::vector<SettingLine> videoLines(const VideoSettings& video);
 
 // Reads the [sound], [rewind] and [video] sections of the config file into `settings`; the other
 // sections are the input module's. A missing file changes nothing and is no

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "shell/player_settings.h"
 
@@ -57,24 +58,42 @@ private:
             }
         } else if (strcasecmp(section, kRewindSetting.section) == 0) {
             if (strcasecmp(name, kRewindSetting.key) == 0) {
-                if (auto on = parseSwitch(value, "enabled", &error)) settings_.rewind = *on;
+                if (auto on = parseSwitch("enabled", value, &error)) settings_.rewind = *on;
             } else if (strcasecmp(name, kRewindSecondsSetting.key) == 0) {
                 if (auto seconds = parseWholeNumber(value, "seconds", 1, kMaxRewindSeconds, &error))
                     settings_.rewindSeconds = *seconds;
             } else {
                 error = "unknown setting '" + std::string(name) + "' (in [rewind]: enabled, seconds)";
             }
-        } else if (strcasecmp(section, kRunAheadSetting.section) == 0) {
-            if (strcasecmp(name, kRunAheadSetting.key) == 0) {
-                if (auto frames = parseWholeNumber(value, "run_ahead", 0, kMaxRunAhead, &error))
-                    settings_.runAhead = *frames;
-            } else {
-                error = "unknown setting '" + std::string(name) + "' (in [video]: run_ahead)";
-            }
+        } else if (strcasecmp(section, kWindowSetting.section) == 0) {
+            handleVideoLine(name, value, &error);
         } else {
             return;
         }
         if (!error.empty()) messages.push_back(name_ + ":" + std::to_string(line_) + ": " + error + "; line ignored");
+    }
+
+    void handleVideoLine(const char* name, const char* value, std::string* error) {
+        VideoSettings& video = settings_.video;
+        if (strcasecmp(name, kScaleSetting.key) == 0) {
+            if (auto scale = parseScale(value, error)) video.scale = *scale;
+            return;
+        }
+        if (strcasecmp(name, kRunAheadSetting.key) == 0) {
+            if (auto frames = parseWholeNumber(value, "run_ahead", 0, kMaxRunAhead, error)) settings_.runAhead = *frames;
+            return;
+        }
+        const std::pair<SettingName, bool*> switches[] = {{kWindowSetting, &video.window},
+                                                          {kFrameRateLineSetting, &video.frameRateLine},
+                                                          {kScanlinesSetting, &video.scanlines},
+                                                          {kVsyncSetting, &video.vsync}};
+        for (const auto& [setting, field] : switches) {
+            if (strcasecmp(name, setting.key) != 0) continue;
+            if (auto on = parseSwitch(setting.key, value, error)) *field = *on;
+            return;
+        }
+        *error = "unknown setting '" + std::string(name) +
+                 "' (in [video]: window, scale, frame_rate_line, scanlines, vsync, run_ahead)";
     }
 
     FILE* file_;

@@ -15,6 +15,11 @@ QuickSlotInfo quickSlotInfo(const Machine&, int slot) {
     info.slot = slot;
     return info;
 }
+std::vector<QuickSlotInfo> quickSlotInfos(const Machine& machine) {
+    std::vector<QuickSlotInfo> infos;
+    for (int slot = 0; slot < 10; ++slot) infos.push_back(quickSlotInfo(machine, slot));
+    return infos;
+}
 std::string describeQuickSlot(const QuickSlotInfo& info) { return "slot " + std::to_string(info.slot); }
 void showStateMessage(platform::HWND, const std::string&, const std::string&) {}
 void expireStateMessage() {}

@@ -27,6 +27,7 @@
 #include "board/board.h"
 #include "headless_runner.h"
 #include "machine/machine.h"
+#include "platform/gamepad_messages.h"
 #include "platform/headless/headless_counter.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_window_system.h"
@@ -43,6 +44,8 @@ namespace fs = std::filesystem;
 
 constexpr size_t kSamplesPerFrame = HeadlessPlatform::kSoundOutputRate / 60;
 constexpr int kPlayfieldRows = 288;  // the frame-rate digits sit below
+constexpr WPARAM kTab = 0x09;
+constexpr WPARAM kEnter = 0x0D;
 
 // One thing the player does before a frame: a key, or time passing while paused.
 struct Step {
@@ -161,11 +164,14 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     // The program's run with a recording, as the player plays it.
-    RunResult recordRun(const std::vector<Step>& steps, ProgramSession& session, bool renderWhilePaused = false) {
+    RunResult recordRun(const std::vector<Step>& steps, ProgramSession& session, bool renderWhilePaused = false,
+                        bool recorded = true) {
         std::string error;
-        auto recorder = InputRecorder::open((folder / "run.keys").string(), &error);
-        EXPECT_TRUE(recorder) << error;
-        session.setRecorder(std::move(recorder));
+        if (recorded) {
+            auto recorder = InputRecorder::open((folder / "run.keys").string(), &error);
+            EXPECT_TRUE(recorder) << error;
+            session.setRecorder(std::move(recorder));
+        }
         session.setReporter([this, &session](const std::string& text) {
             reports.push_back({session.framesRun(), text});
         });
@@ -518,6 +524,153 @@ TEST_F(ProgramSessionTest, SlotKeysChooseTheSlotSaveUses) {
     for (const auto& entry : fs::directory_iterator(folder / "states"))
         states += entry.path().string().ends_with(".2.state");
     EXPECT_EQ(states, 1) << said;
+}
+
+// The menu: Tab opens and closes it; no frames run and no sound plays while
+// it is open, and the player's own pause is as it was when it closes.
+TEST_F(ProgramSessionTest, TheOpenMenuStopsTheFramesAndKeepsThePlayersPause) {
+    ProgramSession session;
+    session.setMenuAvailable(true);
+    const RunResult recorded = recordRun({{10, WM_KEYDOWN, 'P'},
+                                          {10, WM_KEYDOWN, kTab},
+                                          {10, WM_KEYDOWN, kTab},  // closed again: still paused
+                                          {10, 0, 0, 2},
+                                          {10, WM_KEYDOWN, 'P'},
+                                          {40, WM_KEYDOWN, kTab},
+                                          {40, WM_KEYDOWN, VK_DOWN},  // the menu has the arrows
+                                          {40, 0, 0, 3},
+                                          {40, WM_KEYDOWN, VK_ESCAPE},  // back from the main page: closed
+                                          {50, WM_KEYDOWN, VK_ESCAPE}},
+                                         session, true);
+    EXPECT_EQ(recorded.frames, 50);
+    const int64_t second = 1000000;
+    ASSERT_GE(recorded.frameEnds.size(), 50u);
+    EXPECT_GE(recorded.frameEnds[10] - recorded.frameEnds[9], 2 * second);
+    EXPECT_GE(recorded.frameEnds[40] - recorded.frameEnds[39], 3 * second);
+    EXPECT_LT(recorded.frameEnds[45] - recorded.frameEnds[44], second / 30) << "running again after the menu";
+    EXPECT_TRUE(pausedSound) << "the demo plays before the menu opens";
+    EXPECT_TRUE(pausedSilent) << "the menu's three seconds were silent";
+    EXPECT_FALSE(session.paused());
+    const std::vector<uint8_t> bytes = readFile(folder / "run.keys");
+    const std::string script(bytes.begin(), bytes.end());
+    EXPECT_EQ(script.find(" down down"), std::string::npos) << "the menu's arrow reached the board\n" << script;
+}
+
+// Keys page: choose button 1, press R: R drives button 1 now (the board sees
+// it), reset loses it, and both lines are written into the config file
+// beside the player's comments. A config file that cannot be written keeps
+// the change for this run and says why.
+TEST_F(ProgramSessionTest, RebindingInTheMenuAppliesAtOnceAndIsKept) {
+    std::vector<Step> steps = {{5, WM_KEYDOWN, kTab}};
+    for (int i = 0; i < 4; ++i) steps.push_back({5, WM_KEYDOWN, VK_DOWN});  // Keys and gamepad
+    steps.push_back({5, WM_KEYDOWN, kEnter});
+    for (int i = 0; i < 4; ++i) steps.push_back({5, WM_KEYDOWN, VK_DOWN});  // up left right down 1
+    steps.insert(steps.end(), {{5, WM_KEYDOWN, kEnter}, {5, WM_KEYUP, kEnter}, {5, WM_KEYDOWN, 'R'},
+                               {5, WM_KEYUP, 'R'}, {5, WM_KEYDOWN, VK_ESCAPE}, {5, WM_KEYDOWN, kTab},
+                               {10, WM_KEYDOWN, 'R'}, {12, WM_KEYUP, 'R'}, {20, WM_KEYDOWN, VK_ESCAPE}});
+    struct Case {
+        const char* what;
+        bool writable;
+    };
+    for (const Case c : {Case{"kept", true}, Case{"not kept", false}}) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        const fs::path config = c.writable ? folder / "config" / "kelvoran.ini" : folder / "run.keys" / "kelvoran.ini";
+        const std::string mine = "; my keys\n[keys]\n1 = 1 ; coin\n\n; my sound\n[sound]\nvolume = 50\n";
+        if (c.writable) {
+            fs::create_directories(config.parent_path());
+            std::ofstream(config) << mine;
+        }
+        ProgramSession session;
+    session.setMenuAvailable(true);
+        session.setPlayerSettings({}, config.string());
+        recordRun(steps, session);
+        EXPECT_EQ(session.inputMap().keysFor(Control::Button1), (std::vector<WPARAM>{'R'}));
+        EXPECT_TRUE(session.inputMap().keysFor(Control::Reset).empty());
+        const std::vector<uint8_t> bytes = readFile(folder / "run.keys");
+        if (c.writable) {
+            const std::string script(bytes.begin(), bytes.end());
+            EXPECT_NE(script.find("10 down 1\n12 up 1\n"), std::string::npos) << script;
+            EXPECT_EQ(script.find(" r\n"), std::string::npos) << "R still reset the CPU\n" << script;
+            const std::vector<uint8_t> text = readFile(config);
+            EXPECT_EQ(std::string(text.begin(), text.end()),
+                      "; my keys\n[keys]\n1 = r ; coin\nreset = \n\n; my sound\n[sound]\nvolume = 50\n");
+        }
+        bool said = false;
+        for (const auto& [frame, text] : reports) {
+            if (text.rfind("1 is now key r", 0) != 0) continue;
+            said = true;
+            EXPECT_EQ(text.find("not kept") == std::string::npos, c.writable) << text;
+        }
+        EXPECT_TRUE(said);
+    }
+}
+
+// Slot 1 holds a state of no use (damaged): the load page shows it unusable
+// with the reason, and choosing it leaves the machine as it was and says why.
+TEST_F(ProgramSessionTest, AnUnusableSlotIsShownAndRefusedFromTheMenu) {
+    std::ostringstream messages;
+    quickSlotSettings().directory = folder / "states";
+    quickSlotSettings().messages = &messages;
+    ProgramSession session;
+    session.setMenuAvailable(true);
+    std::vector<uint8_t> before, after;
+    std::vector<shell::MenuItem> shown;
+    std::string reason;
+    atIdle = [&](int64_t frames) {
+        if (frames == 3 && !fs::exists(folder / "states")) {
+            fs::create_directories(folder / "states");
+            std::ofstream(quickSlotInfo(*theMachine, 1).file) << "not a state";
+        }
+        if (frames != 5) return;
+        const uint8_t* memory = theMachine->board->memory;
+        (before.empty() ? before : after).assign(memory, memory + 65536);
+        if (session.menu().isOpen() && session.menu().page() == shell::MenuPage::LoadState) {
+            shown = session.menu().items();
+            if (session.menu().cursor() == 1) reason = session.menu().detail();
+        }
+    };
+    recordRun({{5, WM_KEYDOWN, kTab},
+               {5, WM_KEYDOWN, VK_DOWN},
+               {5, WM_KEYDOWN, VK_DOWN},
+               {5, WM_KEYDOWN, kEnter},  // Load state
+               {5, WM_KEYDOWN, VK_DOWN},
+               {5, WM_KEYDOWN, kEnter},  // slot 1
+               {5, WM_KEYDOWN, kTab},
+               {8, WM_KEYDOWN, VK_ESCAPE}},
+              session, false, /*recorded=*/false);
+    atIdle = nullptr;
+    quickSlotSettings() = {};
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_FALSE(shown[1].enabled);
+    EXPECT_EQ(shown[1].label, "1: unusable");
+    EXPECT_EQ(shown[0].label, "0: empty");
+    EXPECT_EQ(reason.rfind("slot 1: unusable (", 0), 0u) << reason;
+    EXPECT_NE(messages.str().find("slot 1: state not loaded: "), std::string::npos) << messages.str();
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(before == after) << "the refused load changed the machine";
+}
+
+// The gamepad alone: Guide opens the menu, the d-pad moves, A chooses, B
+// goes back and closes; Start (button 1) meanwhile does not reach the board.
+TEST_F(ProgramSessionTest, TheGamepadMovesThroughTheMenu) {
+    const auto button = [](int64_t frame, GamepadButton which) {
+        return Step{frame, WM_GAMEPAD_BUTTONDOWN, gamepadParam(0, static_cast<int>(which)), 0, true};
+    };
+    std::vector<Step> steps = {button(5, GamepadButton::Guide)};
+    for (int i = 0; i < 6; ++i) steps.push_back(button(5, GamepadButton::DpadDown));
+    steps.insert(steps.end(), {button(5, GamepadButton::A), button(5, GamepadButton::DpadLeft),
+                               button(5, GamepadButton::Start), button(5, GamepadButton::B),
+                               button(5, GamepadButton::B), {20, WM_KEYDOWN, VK_ESCAPE}});
+    ProgramSession session;
+    session.setMenuAvailable(true);
+    const RunResult recorded = recordRun(steps, session);
+    EXPECT_EQ(recorded.frames, 20) << "the menu closed again";
+    EXPECT_EQ(session.playerSettings().volume, 90);
+    EXPECT_FALSE(session.menu().isOpen());
+    const std::vector<uint8_t> bytes = readFile(folder / "run.keys");
+    const std::string script(bytes.begin(), bytes.end());
+    EXPECT_EQ(script.find(" 1\n"), std::string::npos) << "Start reached the board\n" << script;
 }
 
 }  // namespace

@@ -49,11 +49,24 @@ TEST(ConfigFileEditor, SetsTheOneLineAndKeepsEverythingElse) {
          "[keys]\r\nup = w\r\n", "[keys]\r\nup = w\r\n\r\n[sound]\r\nvolume = 70\r\n"},
         {"an empty value is filled in", "[sound]\nvolume =\n", "[sound]\nvolume = 70\n"},
         {"a value touching its comment", "[sound]\nvolume = 5;x\n", "[sound]\nvolume = 70\n"},
+        {"a comment after a blank line heads the next section: the line goes before it",
+         "[sound]\nmute = true\n\n; my keys\n[keys]\n", "[sound]\nmute = true\nvolume = 70\n\n; my keys\n[keys]\n"},
+        {"a comment followed by a setting is the section's own",
+         "[sound]\nmute = true\n\n; bass\nbass = 3\n", "[sound]\nmute = true\n\n; bass\nbass = 3\nvolume = 70\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(shell::withIniValue(c.before, "sound", "volume", "70"), c.after);
     }
+}
+
+// The menu's rebinding: a control's whole list of keys is replaced in its own
+// section only, and a control left without keys gets a line that says so.
+TEST(ConfigFileEditor, AKeyTableLineIsReplacedWhole) {
+    const std::string before = "; my keys\n[keys]\nup = w, up ; both\n1 = space\n\n[gamepad]\nup = dpup\n";
+    std::string text = shell::withIniValue(before, "keys", "up", "i");
+    text = shell::withIniValue(text, "keys", "turbo", "");
+    EXPECT_EQ(text, "; my keys\n[keys]\nup = i ; both\n1 = space\nturbo = \n\n[gamepad]\nup = dpup\n");
 }
 
 class ConfigFileStore : public testing::Test {

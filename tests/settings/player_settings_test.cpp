@@ -36,7 +36,7 @@ TEST(PlayerSettings, TheSoundSectionIsReadAndBadLinesNamed) {
 TEST(PlayerSettings, RewindAndRunAheadSectionsAreReadAndBadLinesNamed) {
     const fs::path path = fs::path(testing::TempDir()) / ("kelvoran_rewind_" + std::to_string(getpid()) + ".ini");
     std::ofstream(path) << "[rewind]\nenabled = off\nseconds = 600\nseconds = 0\nseconds = 601\nenabled = later\n"
-                           "frames = 3\n[video]\nrun_ahead = 3\nrun_ahead = 4\nrun_ahead = -1\nscale = 2\n";
+                           "frames = 3\n[video]\nrun_ahead = 3\nrun_ahead = 4\nrun_ahead = -1\nzoom = 2\n";
     shell::PlayerSettings settings;
     const std::vector<std::string> messages = shell::loadPlayerSettings(path.string(), settings);
     fs::remove(path);
@@ -50,7 +50,7 @@ TEST(PlayerSettings, RewindAndRunAheadSectionsAreReadAndBadLinesNamed) {
         ":7: unknown setting 'frames' (in [rewind]: enabled, seconds); line ignored",
         ":10: run_ahead wants a whole number from 0 to 3, not '4'; line ignored",
         ":11: run_ahead wants a whole number from 0 to 3, not '-1'; line ignored",
-        ":12: unknown setting 'scale' (in [video]: run_ahead); line ignored",
+        ":12: unknown setting 'zoom' (in [video]: window, scale, frame_rate_line, scanlines, vsync, run_ahead); line ignored",
     };
     ASSERT_EQ(messages.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(messages[i], path.string() + expected[i]);
@@ -59,6 +59,28 @@ TEST(PlayerSettings, RewindAndRunAheadSectionsAreReadAndBadLinesNamed) {
     EXPECT_TRUE(defaults.rewind);
     EXPECT_EQ(defaults.rewindSeconds, 60);
     EXPECT_EQ(defaults.runAhead, 0);
+}
+
+// The [video] section: what it holds is read back the way the menu writes it.
+TEST(PlayerSettings, TheVideoSectionIsReadAndBadLinesNamed) {
+    const fs::path path = fs::path(testing::TempDir()) / ("kelvoran_video_" + std::to_string(getpid()) + ".ini");
+    shell::VideoSettings written{.window = true, .scale = 3, .frameRateLine = false, .scanlines = true, .vsync = true};
+    {
+        std::ofstream out(path);
+        out << "[video]\n";
+        for (const shell::SettingLine& line : shell::videoLines(written)) out << line.name.key << " = " << line.value << "\n";
+        out << "scale = 17\nvsync = sometimes\nbrightness = 2\n";
+    }
+    shell::PlayerSettings settings;
+    const std::vector<std::string> messages = shell::loadPlayerSettings(path.string(), settings);
+    fs::remove(path);
+    EXPECT_EQ(settings.video, written);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], path.string() + ":7: scale wants a whole number from 0 to 16, not '17'; line ignored");
+    EXPECT_EQ(messages[1], path.string() + ":8: vsync wants true or false, not 'sometimes'; line ignored");
+    EXPECT_EQ(messages[2], path.string() +
+                               ":9: unknown setting 'brightness' (in [video]: window, scale, frame_rate_line, "
+                               "scanlines, vsync, run_ahead); line ignored");
 }
 
 TEST(PlayerSettings, VolumeStepsStayWithinNoneAndFull) {

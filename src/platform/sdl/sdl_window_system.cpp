@@ -368,7 +368,10 @@ bool SdlWindowSystem::PeekMessageA(MSG* message, HWND window, UINT filterMin, UI
 void SdlWindowSystem::pumpEvents() {
     SDL_Event event;
     // What does not fit in the input queue stays in SDL's queue for later.
-    while (!input_.full() && SDL_PollEvent(&event) == 1) translateEvent(event);
+    while (!input_.full() && SDL_PollEvent(&event) == 1) {
+        if (eventObserver_ != nullptr) eventObserver_->sdlEvent(event);
+        translateEvent(event);
+    }
 }
 
 void SdlWindowSystem::translateEvent(const SDL_Event& event) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/message_queue.h"
+#include "platform/sdl/sdl_event_observer.h"
 #include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/window_system.h"
@@ -55,6 +56,8 @@ public:
     SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
 
     void setObserver(Observer* observer) { observer_ = observer; }
+    // Shown every SDL event before it is translated; null: none. Not owned.
+    void setEventObserver(SdlEventObserver* observer) { eventObserver_ = observer; }
 
     // The SDL window behind a live window; null for anything else.
     SDL_Window* sdlWindow(HWND window) const;
@@ -142,6 +145,7 @@ private:
     HWND focus_ = nullptr;
     int cursorCount_ = 0;
     Observer* observer_ = nullptr;
+    SdlEventObserver* eventObserver_ = nullptr;
     SdlGamepads gamepads_;
 };
 
