@@ -17,7 +17,8 @@
 const char* const DebugConsole::kHelp =
     "Addresses and bytes are hexadecimal (0x and $ optional) or a label, label+n; counts are decimal.\n"
     "  break [ADDRESS]              stop before the instruction at ADDRESS; alone: list the stops\n"
-    "  watch [r|w|rw] FROM[-TO] [=BYTE]       stop after a memory access in the range\n"
+    "  watch [r|w|rw|c] FROM[-TO] [=BYTE]     stop after a memory access in the range\n"
+    "                               (c: a write that changes the byte; w is the default)\n"
     "  watch port [r|w|rw] FROM[-TO] [=BYTE]  the same for ports\n"
     "  delete ID                    remove a breakpoint or watchpoint\n"
     "  step [N]                     run N instructions (1)\n"
@@ -181,7 +182,7 @@ bool DebugConsole::execute(const std::string& line) {
                     out_ << "breakpoint " << b.id << " at " << nameOf(b.address) << "\n";
                 for (const Watchpoint& x : debugger_.watchpoints())
                     out_ << "watch " << x.id << (x.port ? " port " : " ")
-                         << (x.reads && x.writes ? "rw" : x.reads ? "r" : "w") << " 0x" << hex(x.low, 4) << "-0x"
+                         << (x.changesOnly ? "c" : x.reads && x.writes ? "rw" : x.reads ? "r" : "w") << " 0x" << hex(x.low, 4) << "-0x"
                          << hex(x.high, 4) << (x.value ? " =0x" + hex(*x.value, 2) : "") << "\n";
             } else {
                 const uint16_t at = address(w[1]);
@@ -194,11 +195,13 @@ bool DebugConsole::execute(const std::string& line) {
                 watch.port = true;
                 ++i;
             }
-            if (i < w.size() && (w[i] == "r" || w[i] == "w" || w[i] == "rw")) {
-                watch.reads = w[i] != "w";
+            if (i < w.size() && (w[i] == "r" || w[i] == "w" || w[i] == "rw" || w[i] == "c")) {
+                watch.reads = w[i] == "r" || w[i] == "rw";
                 watch.writes = w[i] != "r";
+                watch.changesOnly = w[i] == "c";
                 ++i;
             }
+            if (watch.port && watch.changesOnly) throw CommandError{"c watches memory only"};
             if (i >= w.size()) throw CommandError{"watch needs an address or a range"};
             const size_t dash = w[i].find('-');
             watch.low = address(w[i].substr(0, dash));

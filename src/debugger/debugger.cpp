@@ -13,7 +13,8 @@ Debugger::Debugger(CpuDriver& driver, const uint8_t* memory, const SymbolTable* 
       symbols_(symbols),
       breakAt_(65536, 0),
       watchedMemory_(65536, 0),
-      watchedPorts_(256, 0) {
+      watchedPorts_(256, 0),
+      before_(memory, memory + 65536) {
     hooks_.beforeInstruction = &Debugger::beforeInstructionEntry;
     hooks_.access = &Debugger::accessEntry;
     hooks_.user = this;
@@ -144,6 +145,7 @@ uint32_t Debugger::runSlice(int32_t budget) {
     ++frame_;
     if (mode_ == Mode::Frames && --framesLeft_ <= 0) {
         stop({StopReason::FrameStart, pc(), frame_, {}, {}});
+        before_.assign(memory_, memory_ + 65536);
         resumeAt_ = pc();
     }
     uint32_t result = cpuRunDebugged(budget);
@@ -151,6 +153,7 @@ uint32_t Debugger::runSlice(int32_t budget) {
         // The CPU is out of its run, before the instruction at PC; the slice
         // goes on where it stopped with the budget it had left.
         stop(*pendingStop_);
+        before_.assign(memory_, memory_ + 65536);
         resumeAt_ = pendingStop_->pc;
         pendingStop_.reset();
         result = cpuRunDebugged(cpuCyclesRemaining());
@@ -193,9 +196,12 @@ void Debugger::access(CpuAccess kind, uint16_t address, uint8_t value) {
     const bool port = kind == CpuAccess::PortRead || kind == CpuAccess::PortWrite;
     if ((port ? watchedPorts_[address & 0xFF] : watchedMemory_[address]) == 0) return;
     const bool write = kind == CpuAccess::MemoryWrite || kind == CpuAccess::PortWrite;
+    const bool changed = kind == CpuAccess::MemoryWrite && before_[address] != value;
+    if (kind == CpuAccess::MemoryWrite) before_[address] = value;
     for (const Watchpoint& w : watchpoints_) {
         if (w.port != port || address < w.low || address > w.high) continue;
         if (!(write ? w.writes : w.reads)) continue;
+        if (w.changesOnly && !changed) continue;
         if (w.value && *w.value != value) continue;
         if (!pendingWatch_) pendingWatch_ = WatchHit{w.id, kind, address, value, currentInstruction_};
         return;

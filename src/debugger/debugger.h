@@ -35,6 +35,7 @@ struct Watchpoint {
     bool port = false;
     bool reads = false;
     bool writes = true;
+    bool changesOnly = false;  // memory writes that leave the byte different from before
     uint16_t low = 0;
     uint16_t high = 0;
     std::optional<uint8_t> value;
@@ -117,6 +118,9 @@ private:
     std::vector<uint8_t> breakAt_;      // 65536 flags
     std::vector<uint8_t> watchedMemory_;  // 65536 flags
     std::vector<uint8_t> watchedPorts_;   // 256 flags
+    // The memory as it was at the last stop, kept up to date by the watched
+    // writes since: what a write that changes a byte is told by.
+    std::vector<uint8_t> before_;
     int nextId_ = 1;
 
     enum class Mode { Free, Step, RunTo, Frames };
