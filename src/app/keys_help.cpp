@@ -29,6 +29,7 @@ const char* whatItDoes(input::Control control) {
         case Control::VolumeDown: return "volume down 10 %";
         case Control::VolumeUp: return "volume up 10 %";
         case Control::Mute: return "sound off and on";
+        case Control::FrameAdvance: return "while paused: run one frame";
     }
     return "";
 }

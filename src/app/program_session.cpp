@@ -125,7 +125,8 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     // a key still counts (it would be stuck down otherwise).
     const bool pauseProof = control == Control::Pause || control == Control::Save || control == Control::Load ||
                             control == Control::SlotDown || control == Control::SlotUp ||
-                            control == Control::VolumeDown || control == Control::VolumeUp || control == Control::Mute;
+                            control == Control::VolumeDown || control == Control::VolumeUp || control == Control::Mute ||
+                            control == Control::FrameAdvance;
     if (paused_ && down && !pauseProof) return;
 
     if (input::isBoardInput(control)) {
@@ -181,6 +182,9 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
             return;
         case Control::Quit:
             if (down) appPlatformPostClose(window);
+            return;
+        case Control::FrameAdvance:
+            if (down && paused_) frameAdvance_ = true;  // a held key keeps stepping
             return;
         default:
             return;

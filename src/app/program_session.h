@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/input_map.h"
@@ -60,6 +61,8 @@ public:
                        platform::LPARAM lParam);
 
     bool paused() const { return paused_; }
+    // True once for each frame-advance press while paused: run one frame.
+    bool takeFrameAdvance() { return std::exchange(frameAdvance_, false); }
     int quickSlot() const { return slot_; }
     // Delivers what the playback script has for the next frame. False when the
     // script ends the run there (the window is asked to close; no frame runs).
@@ -113,6 +116,7 @@ private:
     std::function<void(bool)> pauseListener_;
     std::string playbackFile_;
     bool paused_ = false;
+    bool frameAdvance_ = false;
     bool turboHeld_ = false;
     bool recordingFailed_ = false;
     int64_t framesRun_ = 0;

@@ -36,6 +36,7 @@ constexpr ControlEntry kControls[kControlCount] = {
     {Control::VolumeDown, "volumedown", {}},
     {Control::VolumeUp, "volumeup", {}},
     {Control::Mute, "mute", {}},
+    {Control::FrameAdvance, "frameadvance", {}},
 };
 
 }  // namespace

@@ -31,9 +31,10 @@ enum class Control {
     VolumeDown,
     VolumeUp,
     Mute,  // sound off and on again
+    FrameAdvance,  // while paused: one frame per press
 };
 
-constexpr int kControlCount = static_cast<int>(Control::Mute) + 1;
+constexpr int kControlCount = static_cast<int>(Control::FrameAdvance) + 1;
 
 constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
 

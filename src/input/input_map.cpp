@@ -25,6 +25,7 @@ InputMap InputMap::defaults() {
     map.keys_[index(Control::VolumeDown)] = {0xBD};  // minus
     map.keys_[index(Control::VolumeUp)] = {0xBB};    // equals (plus unshifted)
     map.keys_[index(Control::Mute)] = {'M'};
+    map.keys_[index(Control::FrameAdvance)] = {0xDC};  // backslash
 
     map.buttons_[index(Control::Up)] = {GamepadButton::DpadUp};
     map.buttons_[index(Control::Left)] = {GamepadButton::DpadLeft};
