@@ -113,8 +113,16 @@ private:
         debugger_->attach([this](const StopEvent& event) { console_->onStop(event); });
     }
 
+    // Before the machine goes: the debugger gives the CPU driver its own run back.
+    void releaseDebugger() {
+        debugger_.reset();
+        console_.reset();
+        debugInput_ = nullptr;  // never attached again
+    }
+
     void close() {
         closing_ = true;
+        releaseDebugger();
         platform_.windowSystem().PostMessageA(platform_.window().newestWindow(), WM_CLOSE, 0, 0);
     }
 
@@ -144,7 +152,9 @@ private:
         return any;
     }
 
+    // The run ends here (its last frame, or Escape next): the debugger goes first.
     void capture() {
+        releaseDebugger();
         memory_.emplace();
         if (theMachine != nullptr && theMachine->board != nullptr)
             std::memcpy(memory_->data(), theMachine->board->memory, kMemoryBytes);
