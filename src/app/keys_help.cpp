@@ -31,6 +31,7 @@ const char* whatItDoes(input::Control control) {
         case Control::Mute: return "sound off and on";
         case Control::Rewind: return "held: step back a frame at a time";
         case Control::Menu: return "the menu: states, keys, video, sound";
+        case Control::FrameAdvance: return "while paused: run one frame";
     }
     return "";
 }

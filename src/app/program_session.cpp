@@ -147,7 +147,7 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     const bool pauseProof = control == Control::Pause || control == Control::Save || control == Control::Load ||
                             control == Control::SlotDown || control == Control::SlotUp ||
                             control == Control::VolumeDown || control == Control::VolumeUp || control == Control::Mute ||
-                            control == Control::Menu;
+                            control == Control::Menu || control == Control::FrameAdvance;
     if (paused_ && down && !pauseProof) return;
 
     if (input::isBoardInput(control)) {
@@ -209,6 +209,9 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
             return;
         case Control::Menu:
             if (down && !repeat && fromPlayer && menuAvailable_) openMenu(window);
+            return;
+        case Control::FrameAdvance:
+            if (down && paused_ && !menu_.isOpen()) frameAdvance_ = true;  // a held key keeps stepping
             return;
         default:
             return;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/high_score_keeping.h"
@@ -81,6 +82,8 @@ public:
     // No frames run: the player's pause, or the menu is open.
     bool paused() const { return paused_ || menu_.isOpen(); }
     bool playerPaused() const { return paused_; }
+    // True once for each frame-advance press while paused: run one frame.
+    bool takeFrameAdvance() { return std::exchange(frameAdvance_, false); }
     int quickSlot() const { return slot_; }
     // Delivers what the playback script has for the next frame. False when the
     // script ends the run there (the window is asked to close; no frame runs).
@@ -165,6 +168,7 @@ private:
     bool menuAvailable_ = false;
     std::string playbackFile_;
     bool paused_ = false;
+    bool frameAdvance_ = false;
     bool turboHeld_ = false;
     bool recordingFailed_ = false;
     int64_t framesRun_ = 0;

@@ -132,12 +132,14 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
             if (message.message == WM_QUIT) break;
             windows.TranslateMessage(&message);
             windows.DispatchMessageA(&message);
-        } else if (session.paused()) {
+        } else if (session.paused() && !session.takeFrameAdvance()) {
             windows.WaitMessage();
             session.whilePaused(window);  // what was clicked in the menu meanwhile
             expireStateMessage();  // the title clears while paused too
         } else if (session.beforeFrame(window)) {
             session.runFrame();
+            // A frame advanced while paused: the voices fall silent again.
+            if (session.paused()) theMachine->pause();
             session.afterFrame();
             expireStateMessage();
         }

@@ -22,7 +22,8 @@ CpuDriver::CpuDriver(Board* board) : board(board) {
 // A refused interrupt (disabled, or one still being serviced) is lost: the
 // latch is cleared either way, as on the board.
 void CpuDriver::runSlice() {
-    noteRunResult(cpuRun(kCyclesPerFrame));
+    noteRunResult(sliceRunner != nullptr ? sliceRunner(kCyclesPerFrame, sliceRunnerContext)
+                                         : cpuRun(kCyclesPerFrame));
     if (frameInterruptLatch != 0) {
         cpuInterrupt(interruptVector);
         frameInterruptLatch = 0;

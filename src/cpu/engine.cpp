@@ -9,6 +9,9 @@
 // instruction exit. Each routine charges its own cost first and ends by
 // dispatching the next opcode, so there is no work between instructions.
 //
+// Built with KELVORAN_CPU_DEBUG_HOOKS, it is cpuRunDebugged (cpu/cpu_debug.h),
+// which calls a debugger's hooks and can stop before any instruction.
+//
 // Built a second time with KELVORAN_CPU_LIST_WALK, the same engine walks the
 // handler lists from their heads on every access instead of using the page map,
 // as cpuRunWalkingLists (cpu/list_walk_engine.h): tests run both and compare.
@@ -24,11 +27,22 @@
 #ifdef KELVORAN_CPU_LIST_WALK
 #include "cpu/list_walk_engine.h"
 #define CPU_RUN cpuRunWalkingLists
+#elif defined(KELVORAN_CPU_DEBUG_HOOKS)
+#include "cpu/cpu_debug.h"
+#define CPU_RUN cpuRunDebugged
 #else
 #define CPU_RUN cpuRun
 #endif
 
 using namespace cpu;
+
+#ifdef KELVORAN_CPU_DEBUG_HOOKS
+namespace {
+const CpuDebugHooks* debugHooks = nullptr;
+}
+
+void cpuSetDebugHooks(const CpuDebugHooks* hooks) { debugHooks = hooks; }
+#endif
 
 uint32_t CPU_RUN(int32_t budget) {
     static const void* const baseTable[256] = {T256(b)};
@@ -135,6 +149,17 @@ idle_jump_exit:
     runInProgress = false;
     cyclesRemaining = 0;
     return kCpuRunFinished;
+
+#ifdef KELVORAN_CPU_DEBUG_HOOKS
+debug_stop:
+    // Before the instruction at PC, nothing of it done: the budget left is
+    // kept, so a run with it goes on as this one would have.
+    WRITE_BACK();
+    elapsedCycles.store(runBase - static_cast<uint32_t>(rem), std::memory_order_relaxed);
+    runInProgress = false;
+    cyclesRemaining = rem;
+    return kCpuRunStopped;
+#endif
 
 unrecognised_4:
     pc = static_cast<uint16_t>(pc - 2);

@@ -64,6 +64,46 @@
         record.af = static_cast<uint16_t>((a << 8) | f);                           \
     } while (0)
 
+// ---- the debugger's engine ----
+
+// Built with KELVORAN_CPU_DEBUG_HOOKS (cpuRunDebugged, cpu/cpu_debug.h), the
+// engine calls the installed hooks before every instruction, with the record
+// complete, and takes every register back afterwards, since a debugger may
+// change them there; it tells them of every data access too. cpuRun has
+// neither: both macros are empty in it.
+#ifdef KELVORAN_CPU_DEBUG_HOOKS
+#define DEBUG_BEFORE_INSTRUCTION()                                                 \
+    do {                                                                           \
+        if (debugHooks != nullptr) {                                               \
+            WRITE_BACK();                                                          \
+            cyclesRemaining = rem;                                                 \
+            const bool stop_ = debugHooks->beforeInstruction(pc, debugHooks->user); \
+            if (recordChangedByHost) {                                             \
+                recordChangedByHost = false;                                       \
+                followInstalledLists();                                            \
+            }                                                                      \
+            a = static_cast<uint8_t>(record.af >> 8);                              \
+            f = static_cast<uint8_t>(record.af);                                   \
+            TAKE_REGISTERS_BACK();                                                 \
+            TAKE_RUN_BACK();                                                       \
+            if (stop_) goto debug_stop;                                            \
+        }                                                                          \
+    } while (0)
+#define DEBUG_ACCESS(kind, address, value)                                         \
+    do {                                                                           \
+        if (debugHooks != nullptr)                                                 \
+            debugHooks->access((kind), static_cast<uint16_t>(address),             \
+                               static_cast<uint8_t>(value), debugHooks->user);     \
+    } while (0)
+#else
+#define DEBUG_BEFORE_INSTRUCTION() \
+    do {                           \
+    } while (0)
+#define DEBUG_ACCESS(kind, address, value) \
+    do {                                   \
+    } while (0)
+#endif
+
 // ---- charging ----
 
 // Charges an instruction's cost before it runs. When it does not fit, PC goes
@@ -91,6 +131,7 @@
 
 #define NEXT()                                \
     do {                                      \
+        DEBUG_BEFORE_INSTRUCTION();           \
         op = mem[pc];                         \
         pc = static_cast<uint16_t>(pc + 1);   \
         goto *baseTable[op];                  \
@@ -214,7 +255,7 @@
 // to the image, a page wholly taken by one entry straight to its handler; in
 // the others only the page's candidates are checked, in list order.
 
-#define READ_MEM(dst, address)                                                     \
+#define READ_MEM_ROUTED(dst, address)                                              \
     do {                                                                           \
         const uint16_t ra_ = static_cast<uint16_t>(address);                      \
         const uintptr_t route_ = pageMap.readPages[ra_ >> 8];                      \
@@ -239,7 +280,7 @@
         CALL_READ_HANDLER(dst, re_, ra_);                                          \
     } while (0)
 
-#define WRITE_MEM(address, value)                                                  \
+#define WRITE_MEM_ROUTED(address, value)                                           \
     do {                                                                           \
         const uint16_t wa_ = static_cast<uint16_t>(address);                      \
         const uint8_t wv_ = static_cast<uint8_t>(value);                          \
@@ -265,7 +306,7 @@
         CALL_WRITE_HANDLER(we_, wa_, wv_);                                         \
     } while (0)
 
-#define READ_PORT(dst, port)                                                       \
+#define READ_PORT_ROUTED(dst, port)                                                \
     do {                                                                           \
         const uint8_t rp_ = static_cast<uint8_t>(port);                           \
         const PortReadRange* pe_ = pageMap.portReads[rp_];                         \
@@ -273,7 +314,7 @@
         if (pe_ != nullptr) CALL_READ_HANDLER(dst, pe_, rp_);                      \
     } while (0)
 
-#define WRITE_PORT(port, value)                                                    \
+#define WRITE_PORT_ROUTED(port, value)                                             \
     do {                                                                           \
         const uint8_t wp_ = static_cast<uint8_t>(port);                           \
         const uint8_t pv_ = static_cast<uint8_t>(value);                          \
@@ -281,7 +322,43 @@
         if (pe_ != nullptr) CALL_WRITE_HANDLER(pe_, wp_, pv_);                     \
     } while (0)
 
+
+#ifdef KELVORAN_CPU_DEBUG_HOOKS
+// The debugger's engine tells the hooks of every data access after it is made.
+#define READ_MEM(dst, address)                                                     \
+    do {                                                                           \
+        const uint16_t dra_ = static_cast<uint16_t>(address);                     \
+        READ_MEM_ROUTED(dst, dra_);                                                \
+        DEBUG_ACCESS(CpuAccess::MemoryRead, dra_, dst);                            \
+    } while (0)
+#define WRITE_MEM(address, value)                                                  \
+    do {                                                                           \
+        const uint16_t dwa_ = static_cast<uint16_t>(address);                     \
+        const uint8_t dwv_ = static_cast<uint8_t>(value);                         \
+        WRITE_MEM_ROUTED(dwa_, dwv_);                                              \
+        DEBUG_ACCESS(CpuAccess::MemoryWrite, dwa_, dwv_);                          \
+    } while (0)
+#define READ_PORT(dst, port)                                                       \
+    do {                                                                           \
+        const uint8_t drp_ = static_cast<uint8_t>(port);                          \
+        READ_PORT_ROUTED(dst, drp_);                                               \
+        DEBUG_ACCESS(CpuAccess::PortRead, drp_, dst);                              \
+    } while (0)
+#define WRITE_PORT(port, value)                                                    \
+    do {                                                                           \
+        const uint8_t dwp_ = static_cast<uint8_t>(port);                          \
+        const uint8_t dpv_ = static_cast<uint8_t>(value);                         \
+        WRITE_PORT_ROUTED(dwp_, dpv_);                                             \
+        DEBUG_ACCESS(CpuAccess::PortWrite, dwp_, dpv_);                            \
+    } while (0)
+#else
+#define READ_MEM(dst, address) READ_MEM_ROUTED(dst, address)
+#define WRITE_MEM(address, value) WRITE_MEM_ROUTED(address, value)
+#define READ_PORT(dst, port) READ_PORT_ROUTED(dst, port)
+#define WRITE_PORT(port, value) WRITE_PORT_ROUTED(port, value)
 #endif
+
+#endif  // KELVORAN_CPU_LIST_WALK
 
 // A word through the lists: low byte at the address, then high byte at address + 1.
 #define READ_MEM16(dst, address)                                   \
@@ -324,11 +401,15 @@
         sp = static_cast<uint16_t>(sp - 2);                               \
         mem[sp] = static_cast<uint8_t>(pushed_);                          \
         mem[static_cast<uint16_t>(sp + 1)] = static_cast<uint8_t>(pushed_ >> 8); \
+        DEBUG_ACCESS(CpuAccess::MemoryWrite, sp, pushed_);                \
+        DEBUG_ACCESS(CpuAccess::MemoryWrite, sp + 1, pushed_ >> 8);       \
     } while (0)
 
 #define POP_IMAGE(dst)                                                                  \
     do {                                                                                \
         (dst) = static_cast<uint16_t>(mem[sp] | (mem[static_cast<uint16_t>(sp + 1)] << 8)); \
+        DEBUG_ACCESS(CpuAccess::MemoryRead, sp, mem[sp]);                               \
+        DEBUG_ACCESS(CpuAccess::MemoryRead, sp + 1, mem[static_cast<uint16_t>(sp + 1)]); \
         sp = static_cast<uint16_t>(sp + 2);                                             \
     } while (0)
 

@@ -38,6 +38,7 @@ constexpr ControlEntry kControls[kControlCount] = {
     {Control::Mute, "mute", {}},
     {Control::Rewind, "rewind", {}},
     {Control::Menu, "menu", {}},
+    {Control::FrameAdvance, "frameadvance", {}},
 };
 
 }  // namespace

@@ -33,9 +33,10 @@ enum class Control {
     Mute,  // sound off and on again
     Rewind,  // held: steps back a frame per frame shown
     Menu,  // the in-program menu: opens and closes it
+    FrameAdvance,  // while paused: one frame per press
 };
 
-constexpr int kControlCount = static_cast<int>(Control::Menu) + 1;
+constexpr int kControlCount = static_cast<int>(Control::FrameAdvance) + 1;
 
 constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
 

@@ -27,6 +27,7 @@ InputMap InputMap::defaults() {
     map.keys_[index(Control::Mute)] = {'M'};
     map.keys_[index(Control::Rewind)] = {0x08};      // Backspace
     map.keys_[index(Control::Menu)] = {0x09};  // Tab
+    map.keys_[index(Control::FrameAdvance)] = {0xDC};  // backslash
 
     map.buttons_[index(Control::Up)] = {GamepadButton::DpadUp};
     map.buttons_[index(Control::Left)] = {GamepadButton::DpadLeft};

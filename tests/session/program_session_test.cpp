@@ -405,6 +405,27 @@ TEST_F(ProgramSessionTest, PauseRunsNoFramesAndIsSilent) {
     EXPECT_TRUE(std::any_of(resumed, resumed + 6 * kSamplesPerFrame, [](int16_t s) { return s != 0; }));
 }
 
+// Backslash, the frame-advance key, runs one frame per press while paused and
+// nothing otherwise; time passing between presses runs none.
+TEST_F(ProgramSessionTest, FrameAdvanceRunsOneFramePerPressWhilePaused) {
+    constexpr WPARAM kBackslash = 0xDC;
+    const std::vector<Step> steps = {
+        {5, WM_KEYDOWN, kBackslash},  {5, WM_KEYUP, kBackslash},  // not paused: nothing
+        {10, WM_KEYDOWN, 'P'},        {10, WM_KEYUP, 'P'},
+        {10, WM_KEYDOWN, kBackslash}, {10, WM_KEYUP, kBackslash}, {10, 0, 0, 1},
+        {10, WM_KEYDOWN, kBackslash}, {10, WM_KEYUP, kBackslash}, {10, 0, 0, 1},
+        {10, WM_KEYDOWN, 'P'},        {10, WM_KEYUP, 'P'},        {30, WM_KEYDOWN, VK_ESCAPE},
+    };
+    ProgramSession session;
+    std::vector<int64_t> pausedAt;
+    atIdle = [&](int64_t frames) {
+        if (session.paused() && (pausedAt.empty() || pausedAt.back() != frames)) pausedAt.push_back(frames);
+    };
+    const RunResult recorded = recordRun(steps, session);
+    EXPECT_EQ(pausedAt, (std::vector<int64_t>{10, 11, 12}));
+    EXPECT_EQ(recorded.frames, 30);
+}
+
 }  // namespace
 
 namespace {

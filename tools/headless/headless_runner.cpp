@@ -8,11 +8,16 @@
 #include <csignal>
 #include <iterator>
 #include <optional>
+#include <iostream>
+#include <memory>
 #include <utility>
 
 #include "app/win_main.h"
 #include "board/board.h"
 #include "board/program_stop.h"
+#include "debugger/debug_console.h"
+#include "debugger/debugger.h"
+#include "debugger/symbol_table.h"
 #include "files/file_conflicts.h"
 #include "files/replacing_file.h"
 #include "recording/input_script.h"
@@ -60,9 +65,17 @@ public:
         platform_.counter().setAutoAdvance(kTicksPerSample);
     }
 
+    // Commands for the console debugger, which attaches before the first frame.
+    void enableDebugger(std::istream& in, std::ostream& out, const SymbolTable& symbols) {
+        debugInput_ = &in;
+        debugOutput_ = &out;
+        symbols_ = &symbols;
+    }
+
     void onIdle() {
         if (closing_) return;
         if (initialState_ && !loadInitialState()) return;
+        if (debugInput_ != nullptr && !debugger_ && theMachine != nullptr) attachDebugger();
         if (framesRun_ > framesHeard_) {
             renderSound();
             ++framesHeard_;
@@ -94,8 +107,22 @@ public:
     const SoftScreen& screen() const { return *screen_; }
 
 private:
+    void attachDebugger() {
+        debugger_ = std::make_unique<Debugger>(*theMachine->cpuDriver, theMachine->board->memory, symbols_);
+        console_ = std::make_unique<DebugConsole>(*debugger_, *theMachine, *symbols_, *debugInput_, *debugOutput_);
+        debugger_->attach([this](const StopEvent& event) { console_->onStop(event); });
+    }
+
+    // Before the machine goes: the debugger gives the CPU driver its own run back.
+    void releaseDebugger() {
+        debugger_.reset();
+        console_.reset();
+        debugInput_ = nullptr;  // never attached again
+    }
+
     void close() {
         closing_ = true;
+        releaseDebugger();
         platform_.windowSystem().PostMessageA(platform_.window().newestWindow(), WM_CLOSE, 0, 0);
     }
 
@@ -125,7 +152,9 @@ private:
         return any;
     }
 
+    // The run ends here (its last frame, or Escape next): the debugger goes first.
     void capture() {
+        releaseDebugger();
         memory_.emplace();
         if (theMachine != nullptr && theMachine->board != nullptr)
             std::memcpy(memory_->data(), theMachine->board->memory, kMemoryBytes);
@@ -160,6 +189,11 @@ private:
     std::optional<std::vector<uint8_t>> initialState_;
     std::string stateError_;
     std::vector<uint8_t> savedState_;
+    std::istream* debugInput_ = nullptr;
+    std::ostream* debugOutput_ = nullptr;
+    const SymbolTable* symbols_ = nullptr;
+    std::unique_ptr<Debugger> debugger_;
+    std::unique_ptr<DebugConsole> console_;
 };
 
 class StopSignals {
@@ -195,6 +229,7 @@ const char* signalName(int number) {
 std::optional<std::string> findConflict(const RunnerOptions& options) {
     std::vector<files::NamedPath> inputs, outputs;
     if (options.inputScript) inputs.push_back({"--input", *options.inputScript});
+    if (options.labels) inputs.push_back({"--labels", *options.labels});
     if (options.loadState) inputs.push_back({"--load-state", *options.loadState});
     for (const std::string& path : romSetFilePaths(options.romDirectory)) inputs.push_back({"--rom-dir", path});
     const std::pair<const char*, const std::optional<std::string>*> written[] = {
@@ -211,6 +246,11 @@ std::optional<std::string> findConflict(const RunnerOptions& options) {
 }  // namespace
 
 int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    return runHeadlessMain(arguments, std::cin, out, err);
+}
+
+int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
     std::string error;
     std::optional<RunnerOptions> options = parseRunnerOptions(arguments, &error);
     if (!options) {
@@ -229,6 +269,12 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
             return kExitBadCommandLine;
         }
         keys = std::move(*parsed);
+    }
+
+    SymbolTable symbols;
+    if (options->labels && !symbols.readFile(*options->labels, &error)) {
+        err << "kelvoran-headless: " << error << "\n";
+        return kExitBadCommandLine;
     }
 
     std::optional<std::vector<uint8_t>> initialState;
@@ -283,6 +329,7 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
     platform->calls().setEnabled(false);  // a long run keeps no record of its calls
     FrameDriver driver(*platform, *options, std::move(keys), options->wav ? &wav : nullptr,
                        std::move(initialState));
+    if (options->debug) driver.enableDebugger(in, out, symbols);
     platform->window().setIdleHook([&driver] { driver.onIdle(); });
 
     int exitCode = WinMain(*platform, nullptr, nullptr, "", SW_SHOWNORMAL, options->romDirectory.c_str());

@@ -10,6 +10,7 @@
 // (WM_CLOSE) and the program shuts down the normal way.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,3 +21,6 @@
 // writes the outputs. Returns the process exit code; messages go to `out`
 // (usage) and `err` (one line per failure).
 int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The same, with the debugger's commands (--debug) read from `in`.
+int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                    std::ostream& err);

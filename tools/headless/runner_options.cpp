@@ -9,6 +9,7 @@ const char* const kRunnerUsage =
     "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
     "                         [--dump-memory OUT.bin] [--wav OUT.wav]\n"
     "                         [--load-state FILE] [--save-state FILE] [--strict]\n"
+    "                         [--debug [--labels FILE]]\n"
     "\n"
     "Runs the emulator without a window, display or sound card, frame by frame on a\n"
     "simulated clock, and writes what it was asked for after the last frame (the\n"
@@ -28,6 +29,10 @@ const char* const kRunnerUsage =
     "  --save-state FILE      saves the state after the last frame\n"
     "  --strict               fail the run (exit code 3) when the program stops on an\n"
     "                         unrecognised instruction; without it that is only reported\n"
+    "  --debug                the console debugger: stops before the first frame and reads\n"
+    "                         its commands from stdin ('help' lists them); at the end of\n"
+    "                         the input the run goes on without it\n"
+    "  --labels FILE          the assembler's label file (z80asm --label), for --debug\n"
     "  --help                 this text\n"
     "\n"
     "Every output is written beside its target and put in its place only when the\n"
@@ -44,6 +49,7 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
     RunnerOptions options;
     command_line::Parser parser(&options.help);
     parser.flag("--strict", &options.strict);
+    parser.flag("--debug", &options.debug);
     auto rules = [](const std::string& name) {
         return command_line::ValueRules{.missing = "option '" + name + "' needs a value",
                                         .givenTwice = "option '" + name + "' given twice"};
@@ -56,6 +62,7 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
         {"--input", &options.inputScript},     {"--screenshot", &options.screenshot},
         {"--dump-memory", &options.memoryDump}, {"--wav", &options.wav},
         {"--load-state", &options.loadState},  {"--save-state", &options.saveState},
+        {"--labels", &options.labels},
     };
     for (const auto& [name, file] : files) parser.value(name, file, rules(name));
 

@@ -1,0 +1,337 @@
+#include "debugger/debug_console.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "board/board.h"
+#include "debugger/disassembler.h"
+#include "debugger/machine_views.h"
+#include "debugger/symbol_table.h"
+#include "machine/machine.h"
+#include "state/machine_state.h"
+
+const char* const DebugConsole::kHelp =
+    "Addresses and bytes are hexadecimal (0x and $ optional) or a label, label+n; counts are decimal.\n"
+    "  break [ADDRESS]              stop before the instruction at ADDRESS; alone: list the stops\n"
+    "  watch [r|w|rw|c] FROM[-TO] [=BYTE]     stop after a memory access in the range\n"
+    "                               (c: a write that changes the byte; w is the default)\n"
+    "  watch port [r|w|rw] FROM[-TO] [=BYTE]  the same for ports\n"
+    "  delete ID                    remove a breakpoint or watchpoint\n"
+    "  step [N]                     run N instructions (1)\n"
+    "  next                         run one instruction, a call or rst as a whole\n"
+    "  until ADDRESS                run until PC is at ADDRESS\n"
+    "  continue                     run until a breakpoint or watchpoint\n"
+    "  frame [N]                    run to the start of the Nth frame from now (1)\n"
+    "  registers                    show the registers\n"
+    "  memory ADDRESS [COUNT]       show COUNT bytes (64)\n"
+    "  memory ADDRESS = BYTE...     set bytes\n"
+    "  disassemble [ADDRESS] [N]    N instructions (8) from ADDRESS (PC)\n"
+    "  trace on FILE | trace off    write every instruction with its registers to FILE\n"
+    "  sprites | tiles [ROW] | palette | voices   the board's sprites, screen cells, colours, sound\n"
+    "  save FILE                    save the machine's state to FILE\n"
+    "  quit                         let go of the machine; the run goes on\n"
+    "  help                         this list\n";
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::optional<long> parseNumber(std::string text, int base) {
+    if (base == 16) {
+        if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) text = text.substr(2);
+        else if (!text.empty() && text[0] == '$') text = text.substr(1);
+    }
+    if (text.empty() || text.size() > 8) return std::nullopt;
+    for (char c : text)
+        if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+            return std::nullopt;
+    return std::stol(text, nullptr, base);
+}
+
+std::string hex(unsigned value, int digits) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+struct CommandError {
+    std::string message;
+};
+
+}  // namespace
+
+DebugConsole::DebugConsole(Debugger& debugger, Machine& machine, const SymbolTable& symbols, std::istream& in,
+                           std::ostream& out)
+    : debugger_(debugger), machine_(machine), symbols_(symbols), in_(in), out_(out) {}
+
+std::string DebugConsole::nameOf(uint16_t address) const {
+    const auto name = symbols_.describe(address);
+    return "0x" + hex(address, 4) + (name ? " <" + *name + ">" : "");
+}
+
+void DebugConsole::onStop(const StopEvent& event) {
+    describeStop(event);
+    for (std::string line; std::getline(in_, line);) {
+        if (words(line).empty() || line[line.find_first_not_of(" \t")] == '#') continue;
+        out_ << "> " << line << "\n";
+        if (execute(line)) {
+            out_.flush();
+            return;
+        }
+    }
+    // The end of the input: the debugger lets go, and the run goes on without it.
+    out_ << "end of commands: the run goes on\n";
+    out_.flush();
+    debugger_.detach();
+}
+
+void DebugConsole::describeStop(const StopEvent& event) {
+    out_ << "frame " << event.frame << ", stopped at " << nameOf(event.pc) << ": ";
+    switch (event.reason) {
+        case StopReason::FrameStart: out_ << "start of frame"; break;
+        case StopReason::Breakpoint: out_ << "breakpoint " << *event.breakpoint; break;
+        case StopReason::Step: out_ << "step"; break;
+        case StopReason::RunTo: out_ << "reached"; break;
+        case StopReason::Watchpoint: {
+            const WatchHit& hit = *event.watch;
+            const bool port = hit.kind == CpuAccess::PortRead || hit.kind == CpuAccess::PortWrite;
+            const bool write = hit.kind == CpuAccess::MemoryWrite || hit.kind == CpuAccess::PortWrite;
+            out_ << "watch " << hit.watchpoint << ": " << (write ? "write " : "read ") << (port ? "port " : "")
+                 << (port ? "0x" + hex(hit.address, 2) : nameOf(hit.address)) << " = 0x" << hex(hit.value, 2)
+                 << " by the instruction at " << nameOf(hit.instruction);
+            break;
+        }
+    }
+    out_ << "\n";
+    showInstructions(event.pc, 1);
+}
+
+void DebugConsole::showRegisters() {
+    const RegisterView r = registersNow();
+    const CpuState& s = r.cpu;
+    out_ << "AF=" << hex(s.af, 4) << " BC=" << hex(s.bc, 4) << " DE=" << hex(s.de, 4) << " HL=" << hex(s.hl, 4)
+         << " IX=" << hex(s.ix, 4) << " IY=" << hex(s.iy, 4) << " SP=" << hex(s.sp, 4) << " PC=" << hex(s.pc, 4)
+         << "\nAF'=" << hex(s.afAlt, 4) << " BC'=" << hex(s.bcAlt, 4) << " DE'=" << hex(s.deAlt, 4)
+         << " HL'=" << hex(s.hlAlt, 4) << " I=" << hex(s.i, 2) << " R=" << hex(s.r, 2) << " IM=" << s.interruptMode
+         << " IFF=" << (s.interruptsEnabled != 0 ? 1 : 0) << " flags=" << r.flags << "\n";
+}
+
+void DebugConsole::showInstructions(uint16_t address, int count) {
+    const uint8_t* memory = machine_.board->memory;
+    for (int i = 0; i < count; ++i) {
+        const DisassembledInstruction in = disassemble(memory, address, &symbols_);
+        if (const auto label = symbols_.nameOf(address, false)) out_ << *label << ":\n";
+        std::string bytes;
+        for (int k = 0; k < in.length; ++k) bytes += hex(in.bytes[k], 2) + " ";
+        char line[96];
+        std::snprintf(line, sizeof line, "  %04X  %-12s %s\n", address, bytes.c_str(), in.text.c_str());
+        out_ << line;
+        address = static_cast<uint16_t>(address + in.length);
+    }
+}
+
+bool DebugConsole::execute(const std::string& line) {
+    const std::vector<std::string> w = words(line);
+    if (w.empty()) return false;
+    auto address = [&](const std::string& text) -> uint16_t {
+        const size_t plus = text.find('+');
+        const std::string base = text.substr(0, plus);
+        std::optional<long> value;
+        if (const auto label = symbols_.addressOf(base)) value = *label;
+        else value = parseNumber(base, 16);
+        if (!value || *value > 0xFFFF) throw CommandError{"not an address: " + text};
+        if (plus != std::string::npos) {
+            const auto offset = parseNumber(text.substr(plus + 1), 16);
+            if (!offset) throw CommandError{"not an address: " + text};
+            *value += *offset;
+        }
+        return static_cast<uint16_t>(*value);
+    };
+    auto byte = [&](const std::string& text) -> uint8_t {
+        const auto value = parseNumber(text, 16);
+        if (!value || *value > 0xFF) throw CommandError{"not a byte: " + text};
+        return static_cast<uint8_t>(*value);
+    };
+    auto count = [&](size_t index, int fallback, int most) -> int {
+        if (w.size() <= index) return fallback;
+        const auto value = parseNumber(w[index], 10);
+        if (!value || *value < 1 || *value > most)
+            throw CommandError{"not a count from 1 to " + std::to_string(most) + ": " + w[index]};
+        return static_cast<int>(*value);
+    };
+    auto arguments = [&](size_t least, size_t most) {
+        if (w.size() - 1 < least || w.size() - 1 > most) throw CommandError{"wrong number of arguments to " + w[0]};
+    };
+    const std::string& command = w[0];
+    try {
+        if (command == "help") {
+            out_ << kHelp;
+        } else if (command == "break") {
+            arguments(0, 1);
+            if (w.size() == 1) {
+                for (const Breakpoint& b : debugger_.breakpoints())
+                    out_ << "breakpoint " << b.id << " at " << nameOf(b.address) << "\n";
+                for (const Watchpoint& x : debugger_.watchpoints())
+                    out_ << "watch " << x.id << (x.port ? " port " : " ")
+                         << (x.changesOnly ? "c" : x.reads && x.writes ? "rw" : x.reads ? "r" : "w") << " 0x" << hex(x.low, 4) << "-0x"
+                         << hex(x.high, 4) << (x.value ? " =0x" + hex(*x.value, 2) : "") << "\n";
+            } else {
+                const uint16_t at = address(w[1]);
+                out_ << "breakpoint " << debugger_.addBreakpoint(at) << " at " << nameOf(at) << "\n";
+            }
+        } else if (command == "watch") {
+            Watchpoint watch;
+            size_t i = 1;
+            if (i < w.size() && w[i] == "port") {
+                watch.port = true;
+                ++i;
+            }
+            if (i < w.size() && (w[i] == "r" || w[i] == "w" || w[i] == "rw" || w[i] == "c")) {
+                watch.reads = w[i] == "r" || w[i] == "rw";
+                watch.writes = w[i] != "r";
+                watch.changesOnly = w[i] == "c";
+                ++i;
+            }
+            if (watch.port && watch.changesOnly) throw CommandError{"c watches memory only"};
+            if (i >= w.size()) throw CommandError{"watch needs an address or a range"};
+            const size_t dash = w[i].find('-');
+            watch.low = address(w[i].substr(0, dash));
+            watch.high = dash == std::string::npos ? watch.low : address(w[i].substr(dash + 1));
+            ++i;
+            if (watch.high < watch.low) throw CommandError{"the range ends before it starts: " + w[i - 1]};
+            if (watch.port && watch.high > 0xFF) throw CommandError{"ports go from 00 to FF"};
+            if (i < w.size()) {
+                if (w[i][0] != '=') throw CommandError{"expected =BYTE, not " + w[i]};
+                const std::string value = w[i].size() > 1 ? w[i].substr(1) : (i + 1 < w.size() ? w[++i] : "");
+                watch.value = byte(value);
+                ++i;
+            }
+            if (i != w.size()) throw CommandError{"unexpected " + w[i]};
+            out_ << "watch " << debugger_.addWatchpoint(watch) << "\n";
+        } else if (command == "delete") {
+            arguments(1, 1);
+            const auto id = parseNumber(w[1], 10);
+            if (!id || !debugger_.remove(static_cast<int>(*id))) throw CommandError{"no breakpoint or watch " + w[1]};
+            out_ << "deleted " << *id << "\n";
+        } else if (command == "step") {
+            arguments(0, 1);
+            debugger_.resumeStep(count(1, 1, 1000000));
+            return true;
+        } else if (command == "next") {
+            arguments(0, 0);
+            debugger_.resumeStepOver();
+            return true;
+        } else if (command == "until") {
+            arguments(1, 1);
+            debugger_.resumeRunTo(address(w[1]));
+            return true;
+        } else if (command == "continue") {
+            arguments(0, 0);
+            debugger_.resumeFree();
+            return true;
+        } else if (command == "frame") {
+            arguments(0, 1);
+            debugger_.resumeFrames(count(1, 1, 1000000));
+            return true;
+        } else if (command == "registers") {
+            arguments(0, 0);
+            showRegisters();
+        } else if (command == "memory") {
+            if (w.size() < 2) throw CommandError{"memory needs an address"};
+            const uint16_t from = address(w[1]);
+            uint8_t* memory = machine_.board->memory;
+            if (w.size() > 2 && w[2] == "=") {
+                if (w.size() == 3) throw CommandError{"memory ADDRESS = needs bytes"};
+                std::vector<uint8_t> bytes;
+                for (size_t i = 3; i < w.size(); ++i) bytes.push_back(byte(w[i]));
+                for (size_t i = 0; i < bytes.size(); ++i) memory[static_cast<uint16_t>(from + i)] = bytes[i];
+                out_ << "set " << bytes.size() << " byte(s) at " << nameOf(from) << "\n";
+            } else {
+                arguments(1, 2);
+                const int n = count(2, 64, 65536);
+                for (int row = 0; row < n; row += 16) {
+                    out_ << hex(static_cast<uint16_t>(from + row), 4) << ":";
+                    for (int k = row; k < n && k < row + 16; ++k)
+                        out_ << " " << hex(memory[static_cast<uint16_t>(from + k)], 2);
+                    out_ << "\n";
+                }
+            }
+        } else if (command == "disassemble") {
+            arguments(0, 2);
+            showInstructions(w.size() > 1 ? address(w[1]) : debugger_.pc(), count(2, 8, 4096));
+        } else if (command == "trace") {
+            if (w.size() == 2 && w[1] == "off") {
+                debugger_.stopTrace();
+                out_ << "trace off\n";
+            } else if (w.size() == 3 && w[1] == "on") {
+                std::string error;
+                if (!debugger_.startTrace(w[2], &error)) throw CommandError{error};
+                out_ << "tracing to " << w[2] << "\n";
+            } else {
+                throw CommandError{"trace on FILE, or trace off"};
+            }
+        } else if (command == "sprites") {
+            arguments(0, 0);
+            for (const SpriteView& s : spritesNow(*machine_.board))
+                out_ << "sprite " << s.slot << ": image " << s.image << (s.flipX ? " flip-x" : "")
+                     << (s.flipY ? " flip-y" : "") << " colour " << s.colorSet << " at " << s.coordinateX << ","
+                     << s.coordinateY << "\n";
+        } else if (command == "tiles") {
+            arguments(0, 1);
+            int first = 0, last = kTileRows - 1;
+            if (w.size() == 2) {
+                const auto row = parseNumber(w[1], 10);
+                if (!row || *row >= kTileRows) throw CommandError{"rows go from 0 to 35"};
+                first = last = static_cast<int>(*row);
+            }
+            for (int row = first; row <= last; ++row) {
+                out_ << (row < 10 ? "row  " : "row ") << row << ":";
+                for (int column = 0; column < kTileColumns; ++column)
+                    out_ << " " << hex(tileAt(*machine_.board, column, row).code, 2);
+                out_ << "\n";
+            }
+        } else if (command == "palette") {
+            arguments(0, 0);
+            const PaletteView p = paletteNow(*machine_.board);
+            for (int i = 0; i < 32; ++i) {
+                out_ << "colour " << (i < 10 ? " " : "") << i << ": #" << hex(p.colors[i], 6) << "   set "
+                     << (i < 10 ? " " : "") << i << ":";
+                for (uint8_t entry : p.sets[i]) out_ << " " << static_cast<int>(entry);
+                out_ << "\n";
+            }
+        } else if (command == "voices") {
+            arguments(0, 0);
+            const SoundView s = voicesNow(*machine_.board);
+            out_ << "sound " << (s.enabled ? "on" : "off") << "\n";
+            for (int v = 0; v < 3; ++v)
+                out_ << "voice " << v << ": waveform " << s.voices[v].waveform << " frequency 0x"
+                     << hex(s.voices[v].frequency, 5) << " volume " << s.voices[v].volume << "\n";
+        } else if (command == "save") {
+            arguments(1, 1);
+            const std::vector<uint8_t> state = saveMachineState(machine_);
+            std::ofstream file(w[1], std::ios::binary | std::ios::trunc);
+            file.write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
+            if (!file) throw CommandError{"cannot write " + w[1]};
+            out_ << "saved " << state.size() << " bytes to " << w[1] << "\n";
+        } else if (command == "quit") {
+            arguments(0, 0);
+            debugger_.detach();
+            out_ << "the run goes on without the debugger\n";
+            return true;
+        } else {
+            throw CommandError{"unknown command " + command + " (help lists them)"};
+        }
+    } catch (const CommandError& error) {
+        out_ << "error: " << error.message << "\n";
+    }
+    return false;
+}

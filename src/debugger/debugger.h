@@ -1,0 +1,137 @@
+// The engine side of the debugger: breakpoints, watchpoints, stepping and the
+// instruction trace, over the CPU engine built with hooks (cpu/cpu_debug.h).
+//
+// Attached, the debugger runs each frame's CPU time in place of cpuRun. A hit
+// stops the CPU inside its slice and calls the stop handler there, with the
+// machine as it is before the next instruction; when the handler returns, the
+// slice goes on with the budget it had left, so the frame ends exactly as it
+// would have without the stop. What the handler asked for (step, next, run to
+// an address, a number of frames, continue) decides the next stop.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cpu/cpu_debug.h"
+
+class CpuDriver;
+class SymbolTable;
+
+enum class StopReason { FrameStart, Breakpoint, Watchpoint, Step, RunTo };
+
+struct Breakpoint {
+    int id;
+    uint16_t address;
+};
+
+// An access range to watch: memory reads and/or writes, or port reads and/or
+// writes, low..high inclusive, optionally only when the byte is `value`.
+struct Watchpoint {
+    int id = 0;
+    bool port = false;
+    bool reads = false;
+    bool writes = true;
+    bool changesOnly = false;  // memory writes that leave the byte different from before
+    uint16_t low = 0;
+    uint16_t high = 0;
+    std::optional<uint8_t> value;
+};
+
+struct WatchHit {
+    int watchpoint;
+    CpuAccess kind;
+    uint16_t address;
+    uint8_t value;
+    uint16_t instruction;  // the address of the instruction that made the access
+};
+
+struct StopEvent {
+    StopReason reason;
+    uint16_t pc;
+    int64_t frame;  // frames counted from the attach, the first one 0
+    std::optional<int> breakpoint;
+    std::optional<WatchHit> watch;
+};
+
+class Debugger {
+public:
+    using StopHandler = std::function<void(const StopEvent&)>;
+
+    // `memory` is the 64 KB address space the trace disassembles from.
+    Debugger(CpuDriver& driver, const uint8_t* memory, const SymbolTable* symbols = nullptr);
+    ~Debugger();
+    Debugger(const Debugger&) = delete;
+    Debugger& operator=(const Debugger&) = delete;
+
+    // Attaching stops at the start of the next frame. Detaching lets go for
+    // good after the slice under way.
+    void attach(StopHandler handler);
+    void detach();
+    bool attached() const { return attached_; }
+
+    int addBreakpoint(uint16_t address);
+    int addWatchpoint(Watchpoint watchpoint);
+    bool remove(int id);  // a breakpoint or a watchpoint
+    void clearAll();
+    const std::vector<Breakpoint>& breakpoints() const { return breakpoints_; }
+    const std::vector<Watchpoint>& watchpoints() const { return watchpoints_; }
+
+    // What the CPU does when the stop handler returns; the last call wins.
+    void resumeFree();                   // until a breakpoint or watchpoint
+    void resumeStep(int count = 1);      // that many instructions
+    void resumeStepOver();               // one instruction, a call or restart as a whole
+    void resumeRunTo(uint16_t address);  // until PC is there (or a breakpoint, a watchpoint)
+    void resumeFrames(int count = 1);    // to the start of that many frames later
+
+    // Every instruction, with the registers before it, as one line of text.
+    bool startTrace(const std::string& path, std::string* error);
+    void stopTrace();
+    bool tracing() const { return trace_.is_open(); }
+
+    int64_t frame() const { return frame_; }
+    uint16_t pc() const;
+
+private:
+    static uint32_t runSliceEntry(int32_t budget, void* self);
+    static bool beforeInstructionEntry(uint16_t pc, void* self);
+    static void accessEntry(CpuAccess kind, uint16_t address, uint8_t value, void* self);
+    uint32_t runSlice(int32_t budget);
+    bool beforeInstruction(uint16_t pc);
+    void access(CpuAccess kind, uint16_t address, uint8_t value);
+    void stop(StopEvent event);
+    void writeTraceLine(uint16_t pc);
+
+    CpuDriver& driver_;
+    const uint8_t* memory_;
+    const SymbolTable* symbols_;
+    CpuDebugHooks hooks_{};
+    StopHandler handler_;
+    bool attached_ = false;
+    bool detachAfterSlice_ = false;
+
+    std::vector<Breakpoint> breakpoints_;
+    std::vector<Watchpoint> watchpoints_;
+    std::vector<uint8_t> breakAt_;      // 65536 flags
+    std::vector<uint8_t> watchedMemory_;  // 65536 flags
+    std::vector<uint8_t> watchedPorts_;   // 256 flags
+    // The memory as it was at the last stop, kept up to date by the watched
+    // writes since: what a write that changes a byte is told by.
+    std::vector<uint8_t> before_;
+    int nextId_ = 1;
+
+    enum class Mode { Free, Step, RunTo, Frames };
+    Mode mode_ = Mode::Frames;
+    int stepsLeft_ = 0;
+    uint16_t runTo_ = 0;
+    int framesLeft_ = 1;
+    std::optional<uint16_t> resumeAt_;  // where the CPU stopped, until it goes on from there
+    uint16_t currentInstruction_ = 0;
+    std::optional<WatchHit> pendingWatch_;
+    std::optional<StopEvent> pendingStop_;
+    int64_t frame_ = -1;
+    std::ofstream trace_;
+};

@@ -1,0 +1,167 @@
+// The console debugger driving our game through kelvoran-headless, with a
+// command script on its input: breakpoints at labels, steps, a watch on the
+// score, and a run that, once the debugger lets go, ends exactly as one
+// without it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class ConsoleSessionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kelvoran-debugger-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    // The game, every output written with `suffix`; past frame 21 with a
+    // coin, a start and a shot; with a script, under the debugger.
+    int run(int frames, const std::string& suffix, const std::string* script) {
+        std::vector<std::string> arguments = {
+            "--rom-dir", KELVORAN_GAME_ROM_DIR,    "--frames",      std::to_string(frames),
+            "--dump-memory", path("memory" + suffix + ".bin"),
+            "--wav",     path("sound" + suffix + ".wav"), "--screenshot", path("picture" + suffix + ".png")};
+        if (frames > 200) {
+            std::ofstream(path("keys.txt")) << "10 down 3\n11 up 3\n20 down 1\n21 up 1\n200 down 1\n";
+            arguments.insert(arguments.end(), {"--input", path("keys.txt")});
+        }
+        if (script != nullptr) {
+            arguments.insert(arguments.end(), {"--debug", "--labels", KELVORAN_GAME_LABELS});
+        }
+        std::istringstream in(script != nullptr ? *script : std::string());
+        std::ostringstream out, err;
+        const int code = runHeadlessMain(arguments, in, out, err);
+        output = out.str();
+        errors = err.str();
+        return code;
+    }
+
+    fs::path folder;
+    std::string output;
+    std::string errors;
+};
+
+TEST_F(ConsoleSessionTest, StopsWhereAskedAndLetsGoWithoutChangingTheRun) {
+    const std::string script =
+        "break main_loop\n"
+        "continue\n"
+        "step\n"       // HALT waits out the frame; the frame interrupt's handler comes next
+        "registers\n"
+        "memory 4FEE 2\n"
+        "step\n"
+        "registers\n"
+        "delete 1\n"
+        "watch c score-score+2\n"
+        "continue\n"
+        "memory score 3\n"
+        "continue\n";
+    ASSERT_EQ(run(360, "-debugged", &script), 0) << errors;
+    // The start-up clears the work RAM and the screen: over two frames' worth of cycles.
+    EXPECT_NE(output.find("frame 2, stopped at 0x00A1 <main_loop>: breakpoint 1"), std::string::npos) << output;
+    // One step from the HALT: the interrupt has pushed the address after it.
+    EXPECT_NE(output.find("frame 3, stopped at 0x00E9 <frame_interrupt>: step"), std::string::npos) << output;
+    EXPECT_NE(output.find("SP=4FEE PC=00E9"), std::string::npos) << output;
+    EXPECT_NE(output.find("4FEE: A2 00"), std::string::npos) << output;
+    EXPECT_NE(output.find("SP=4FEC PC=00EA"), std::string::npos) << output;  // after PUSH AF
+    // The game clears the score at the start with zeros; the first write that
+    // changes it is the first points, in add_score.
+    EXPECT_NE(output.find("frame 219, stopped at 0x0F32 <add_score+7>: watch 2: write 0x4C42"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("4C40: 00 00 10"), std::string::npos) << output;
+    EXPECT_NE(output.find("end of commands: the run goes on"), std::string::npos) << output;
+
+    // The undebugged run agrees on the frame: no points after 219 frames, the first after 220.
+    ASSERT_EQ(run(219, "-219", nullptr), 0) << errors;
+    ASSERT_EQ(run(220, "-220", nullptr), 0) << errors;
+    EXPECT_EQ(readFile(path("memory-219.bin"))[0x4C42], 0x00);
+    EXPECT_EQ(readFile(path("memory-220.bin"))[0x4C42], 0x10);
+
+    // And the whole run: the same memory, picture and sound.
+    ASSERT_EQ(run(360, "-plain", nullptr), 0) << errors;
+    for (const char* output : {"memory", "picture", "sound"}) {
+        const std::string extension = output[0] == 'm' ? ".bin" : output[0] == 'p' ? ".png" : ".wav";
+        const std::vector<uint8_t> plain = readFile(path(output + std::string("-plain") + extension));
+        ASSERT_FALSE(plain.empty()) << output;
+        EXPECT_EQ(readFile(path(output + std::string("-debugged") + extension)), plain) << output;
+    }
+}
+
+TEST_F(ConsoleSessionTest, TracesEveryInstructionWithItsRegisters) {
+    const std::string script = "trace on " + path("trace.txt") + "\nstep 3\ntrace off\n";
+    ASSERT_EQ(run(1, "", &script), 0) << errors;
+    std::ifstream trace(path("trace.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(trace, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    // The reset code: DI, LD SP, JP; each line shows the registers before it.
+    EXPECT_EQ(lines[0].rfind("0 0000 di ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[1].find("ld sp,SPRITE_CODES"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("jp start"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("SP=4FF0"), std::string::npos) << lines[2];
+}
+
+// Each line is refused with one error and the console goes on.
+TEST_F(ConsoleSessionTest, RefusesBadCommandsWithAnError) {
+    const std::vector<std::string> bad = {
+        "bogus",           "break nowhere",     "break 10000",      "break 1 2",        "watch",
+        "watch w 5-3",     "watch port 100",    "watch port c 10",  "watch w 4c40 =zz", "watch w 4c40 x",
+        "memory",          "memory zz",         "memory 4000 = 1FF", "memory 4000 =",   "memory 4000 0",
+        "step 0",          "step x",            "frame -1",         "delete 99",        "delete",
+        "trace",           "trace on",          "trace maybe x",    "tiles 36",         "save",
+        "until",           "registers extra",   "disassemble 0 0",  "next now",         "continue later",
+        "trace on " + path("no/such/folder/trace.txt"), "save " + path("no/such/folder/state"),
+    };
+    std::string script;
+    for (const std::string& line : bad) script += line + "\n";
+    script += "help\nsprites\ntiles 3\npalette\nvoices\nsave " + path("state.bin") + "\n";
+    ASSERT_EQ(run(2, "", &script), 0) << errors;
+    EXPECT_EQ(occurrences(output, "\nerror: "), bad.size()) << output;
+    EXPECT_NE(output.find("voice 2: waveform"), std::string::npos) << output;
+    EXPECT_FALSE(readFile(path("state.bin")).empty());
+}
+
+// Random lines of command words and arguments: answered, never a crash.
+TEST_F(ConsoleSessionTest, SurvivesRandomCommandLines) {
+    const std::vector<std::string> words = {
+        "break", "watch", "port", "r", "w", "rw", "c", "delete", "step", "next", "until", "frame", "registers",
+        "memory", "=", "disassemble", "sprites", "tiles", "palette", "voices", "help", "main_loop", "score+2",
+        "0", "1", "FF", "FFFF", "10000", "-", "4000-4FFF", "=12", "+", "x", "$", "0x", "label+", "99999999999"};
+    std::mt19937 random(20261218);
+    std::string script;
+    for (int line = 0; line < 400; ++line) {
+        const int length = static_cast<int>(random() % 5);
+        for (int k = 0; k < length; ++k) script += words[random() % words.size()] + " ";
+        script += "\n";
+    }
+    ASSERT_EQ(run(3, "", &script), 0) << errors;
+}
+
+}  // namespace
