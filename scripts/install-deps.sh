@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the program need (the libretro
 # core takes its API header from retroarch-dev); with --test, also
 # those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
-# Wine and the MinGW cross-compiler, RetroArch, ffmpeg).
+# Wine and the MinGW cross-compiler with stb's PNG writer, RetroArch, ffmpeg).
 # Idempotent and quick when everything is already there. When another apt or
 # dpkg holds its lock, waits for it (up to 10 minutes) instead of failing.
 set -euo pipefail
@@ -17,7 +17,7 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(
     clang libfuzzer-14-dev libclang-rt-14-dev
     xvfb xdotool x11-utils xfonts-base imagemagick zip time
-    wine wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev
+    wine wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev libstb-dev
     retroarch ffmpeg
   )
 fi
