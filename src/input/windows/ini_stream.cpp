@@ -1,4 +1,4 @@
-#include "ini.h"
+#include "include/ini.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -73,6 +73,7 @@ int ini_parse_stream(ini_reader reader, void* stream, ini_handler handler, void*
     return firstError;
 }
 
+#ifdef _WIN32
 ssize_t getline(char** line, size_t* capacity, FILE* file) {
     if (line == nullptr || capacity == nullptr || file == nullptr) return -1;
     size_t length = 0;
@@ -95,3 +96,4 @@ ssize_t getline(char** line, size_t* capacity, FILE* file) {
     (*line)[length] = '\0';
     return static_cast<ssize_t>(length);
 }
+#endif

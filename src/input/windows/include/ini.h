@@ -19,5 +19,7 @@ int ini_parse_stream(ini_reader reader, void* stream, ini_handler handler, void*
 
 extern bool ini_allow_multiline;
 
+#ifdef _WIN32
 // POSIX getline, which mingw-w64's C library lacks.
 ssize_t getline(char** line, size_t* capacity, FILE* file);
+#endif
