@@ -18,4 +18,6 @@ set(CPACK_PACKAGE_NAME kelvoran)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME kelvoran-${PROJECT_VERSION}-windows-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# Without the debugging information of the RelWithDebInfo build.
+set(CPACK_STRIP_FILES ON)
 include(CPack)
