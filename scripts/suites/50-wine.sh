@@ -195,11 +195,9 @@ timeout 120 wine regedit /S "$(winepath -w "$run/no-desktop.reg")" >>"$run/wineb
 WINEPREFIX=$run/prefix timeout 20 wineserver -k 2>/dev/null || true
 wineserver -p || host_trouble "the wine server did not start again"
 
-# Pauses the program in window $1 and presses F12; prints the frame the
-# screenshot was taken after and leaves the PNG's Linux path in $run/shot-file.
-pause_and_screenshot() {
-  xdotool key p
-  sleep 0.5
+# Presses F12; prints the frame the screenshot was taken after and leaves the
+# PNG's Linux path in $run/shot-file.
+take_screenshot() {
   xdotool key F12
   local line
   for _ in $(seq 30); do
@@ -210,6 +208,26 @@ pause_and_screenshot() {
   [[ $line =~ saved\ to\ (.*)\ \(after\ frame\ ([0-9]+)\) ]] || program_fault "F12 said '$line'"
   winepath -u "${BASH_REMATCH[1]}" >"$run/shot-file" 2>/dev/null || host_trouble "winepath failed"
   echo "${BASH_REMATCH[2]}"
+}
+# Pauses the program and takes a screenshot of its window $1 into $2 once the
+# last message has gone.
+pause_and_shoot_window() {
+  xdotool key p
+  sleep 2.5
+  import -window "$1" "$2" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
+}
+# Quits with Escape, checks exit code 0, and prints the frame the recording
+# $1 ends at (the frame the program was paused after).
+quit_and_last_frame() {
+  xdotool key Escape
+  local code
+  code=$(wait_exit 60) || program_fault "kelvoran.exe still runs 60 s after Escape"
+  [ "$code" = 0 ] || program_fault "Escape ended kelvoran.exe with exit code $code: $(tail -5 "$log")"
+  tr -d '\r' <"$1" >"$1.unix"
+  local last
+  last=$(tail -n 1 "$1.unix")
+  [[ $last =~ ^([0-9]+)\ down\ escape$ ]] || program_fault "the recording does not end with Escape: '$last'"
+  echo "${BASH_REMATCH[1]}"
 }
 # The picture of the board without its frame-rate line, which differs from run to run.
 without_rate_line() { convert "$1" -crop 224x288+0+0 +repage "$2"; }
@@ -226,39 +244,37 @@ xdotool mousemove --window "$window" 100 100
 sleep 3
 xdotool keydown j
 sleep 1
-frame=$(pause_and_screenshot "$window")
+shot_frame=$(take_screenshot)
 xdotool keyup j
-sleep 2.5  # the screenshot's message goes
-import -window "$window" "$run/window.png" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
-cp "$run/window.png" build-windows/wine-window-2x.png
 cp "$(cat "$run/shot-file")" "$run/f12.png" || program_fault "F12's file $(cat "$run/shot-file") is not there"
+pause_and_shoot_window "$window" "$run/window.png"
+cp "$run/window.png" build-windows/wine-window-2x.png
 xdotool key F11
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH x $HEIGHT" = "1024 x 768" ] || program_fault "F11 left the window at $WIDTH x $HEIGHT, not the screen's 1024 x 768"
 screenshot "$run/full.png"
 cp "$run/full.png" build-windows/wine-full-screen.png
-xdotool key Escape
-code=$(wait_exit 60) || program_fault "kelvoran.exe still runs 60 s after Escape"
-[ "$code" = 0 ] || program_fault "Escape ended kelvoran.exe with exit code $code: $(tail -5 "$log")"
+paused_frame=$(quit_and_last_frame "$run/window.keys")
 # The rebound key reached the board as the joystick's left.
-tr -d '\r' <"$run/window.keys" >"$run/window-unix.keys"
-grep -Eq '^[0-9]+ down left$' "$run/window-unix.keys" ||
+grep -Eq '^[0-9]+ down left$' "$run/window.keys.unix" ||
   program_fault "J, bound to left in the config file, did not reach the board: $(head -c 300 "$run/window.keys")"
-"$headless" --rom-dir "$roms" --frames "$frame" --input "$run/window-unix.keys" --screenshot "$run/ref-window.png" \
+"$headless" --rom-dir "$roms" --frames "$shot_frame" --input "$run/window.keys.unix" --screenshot "$run/ref-f12.png" \
   >/dev/null
+"$headless" --rom-dir "$roms" --frames "$paused_frame" --input "$run/window.keys.unix" \
+  --screenshot "$run/ref-paused.png" >/dev/null
 without_rate_line "$run/f12.png" "$run/f12-board.png"
-without_rate_line "$run/ref-window.png" "$run/ref-window-board.png"
-differing=$(compare -metric AE "$run/f12-board.png" "$run/ref-window-board.png" null: 2>&1 || true)
+without_rate_line "$run/ref-f12.png" "$run/ref-f12-board.png"
+differing=$(compare -metric AE "$run/f12-board.png" "$run/ref-f12-board.png" null: 2>&1 || true)
 [ "$differing" = 0 ] ||
-  program_fault "F12's PNG differs from the headless runner's picture after frame $frame in $differing pixels"
-echo "F12: the headless runner's picture after frame $frame, pixel for pixel"
+  program_fault "F12's PNG differs from the headless runner's picture after frame $shot_frame in $differing pixels"
+echo "F12: the headless runner's picture after frame $shot_frame, pixel for pixel"
 # The window: the reference at 2x from its corner; the pause mark and the
 # frame-rate digits are all that may differ.
-$compare shows "$run/window.png" "$run/ref-window.png" --scale 2 --min-share 0.97 ||
+$compare shows "$run/window.png" "$run/ref-paused.png" --scale 2 --min-share 0.97 ||
   program_fault "the window does not show the picture at 2x ($run/window.png kept as build-windows/wine-window-2x.png)"
 # Full screen: 2x is the largest whole scale in 1024 x 768, centred, black around.
-$compare shows "$run/full.png" "$run/ref-window.png" --scale 2 --at 288,88 --min-share 0.97 ||
+$compare shows "$run/full.png" "$run/ref-paused.png" --scale 2 --at 288,88 --min-share 0.97 ||
   program_fault "full screen does not show the picture at 2x in the middle (build-windows/wine-full-screen.png)"
 for band in 288x768+0+0 288x768+736+0 448x88+288+0 448x88+288+680; do
   [ "$(convert "$run/full.png" -crop "$band" -format '%[max]' info:)" = 0 ] ||
@@ -277,7 +293,7 @@ for file in kelvoran.exe kelvoran-headless.exe README-Windows.txt zentomax.6e 82
 done
 exe=$folder/kelvoran.exe
 rm -f "$config_dir/kelvoran.ini"
-start_program "$folder" -all zip --exclusive
+start_program "$folder" -all zip --exclusive --record "$(winepath -w "$run/zip.keys")"
 window=$(wait_window Kelvoran 120) || program_fault "no window titled Kelvoran within 120 s: $(tail -3 "$log")"
 grep -aq 'display mode could not be set' "$log" ||
   program_fault "--exclusive without the mode said nothing of it: $(tail -3 "$log")"
@@ -287,15 +303,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 scale=$((WIDTH / 224))
 xdotool mousemove --window "$window" 100 100
 sleep 3
-frame=$(pause_and_screenshot "$window")
-sleep 2.5
-import -window "$window" "$run/zip.png" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
+pause_and_shoot_window "$window" "$run/zip.png"
 cp "$run/zip.png" build-windows/wine-zip-game.png
-xdotool key Escape
-code=$(wait_exit 60) || program_fault "the zip's kelvoran.exe still runs 60 s after Escape"
-[ "$code" = 0 ] || program_fault "Escape ended the zip's kelvoran.exe with exit code $code: $(tail -5 "$log")"
-"$root/build/tools/headless/kelvoran-headless" --rom-dir "$folder" --frames "$frame" --screenshot "$run/ref-game.png" \
-  >/dev/null
+paused_frame=$(quit_and_last_frame "$run/zip.keys")
+"$root/build/tools/headless/kelvoran-headless" --rom-dir "$folder" --frames "$paused_frame" \
+  --screenshot "$run/ref-game.png" >/dev/null
 $compare shows "$run/zip.png" "$run/ref-game.png" --scale "$scale" --min-share 0.97 ||
   program_fault "the zip's kelvoran.exe does not show our game ($run/zip.png kept as build-windows/wine-zip-game.png)"
 echo "the zip's kelvoran.exe: our game at ${scale}x in a window, after saying the mode could not be set"
