@@ -259,9 +259,12 @@ paused_frame=$(quit_and_last_frame "$run/window.keys")
 # The rebound key reached the board as the joystick's left.
 grep -Eq '^[0-9]+ down left$' "$run/window.keys.unix" ||
   program_fault "J, bound to left in the config file, did not reach the board: $(head -c 300 "$run/window.keys")"
-"$headless" --rom-dir "$roms" --frames "$shot_frame" --input "$run/window.keys.unix" --screenshot "$run/ref-f12.png" \
+# The recording up to a frame: the headless runner refuses lines past its run.
+awk -v end="$shot_frame" '$1 < end' "$run/window.keys.unix" >"$run/to-f12.keys"
+awk -v end="$paused_frame" '$1 < end' "$run/window.keys.unix" >"$run/to-pause.keys"
+"$headless" --rom-dir "$roms" --frames "$shot_frame" --input "$run/to-f12.keys" --screenshot "$run/ref-f12.png" \
   >/dev/null
-"$headless" --rom-dir "$roms" --frames "$paused_frame" --input "$run/window.keys.unix" \
+"$headless" --rom-dir "$roms" --frames "$paused_frame" --input "$run/to-pause.keys" \
   --screenshot "$run/ref-paused.png" >/dev/null
 without_rate_line "$run/f12.png" "$run/f12-board.png"
 without_rate_line "$run/ref-f12.png" "$run/ref-f12-board.png"
@@ -295,8 +298,11 @@ exe=$folder/kelvoran.exe
 rm -f "$config_dir/kelvoran.ini"
 start_program "$folder" -all zip --exclusive --record "$(winepath -w "$run/zip.keys")"
 window=$(wait_window Kelvoran 120) || program_fault "no window titled Kelvoran within 120 s: $(tail -3 "$log")"
+# The window comes first; the mode is asked for when the emulator starts in it.
+for _ in $(seq 60); do grep -aq 'display mode could not be set' "$log" && break; sleep 1; done
 grep -aq 'display mode could not be set' "$log" ||
   program_fault "--exclusive without the mode said nothing of it: $(tail -3 "$log")"
+sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ $((WIDTH % 224)) = 0 ] && [ "$HEIGHT" = $((WIDTH / 224 * 296)) ] ||
   program_fault "the window instead of the mode is $WIDTH x $HEIGHT, not a whole multiple of 224 x 296"
