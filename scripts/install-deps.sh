@@ -3,8 +3,8 @@
 # core takes its API header from retroarch-dev; scripts/package.sh, dpkg-dev
 # and file); with --test, also
 # those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
-# Wine and the MinGW cross-compiler, RetroArch, ffmpeg, the validators of the
-# package's desktop entry and metainfo, man).
+# Wine and the MinGW cross-compiler with stb's PNG writer, RetroArch, ffmpeg,
+# the validators of the package's desktop entry and metainfo, man).
 # Idempotent and quick when everything is already there. When another apt or
 # dpkg holds its lock, waits for it (up to 10 minutes) instead of failing.
 set -euo pipefail
@@ -20,7 +20,7 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(
     clang libfuzzer-14-dev libclang-rt-14-dev
     xvfb xdotool x11-utils xfonts-base imagemagick zip time
-    wine wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev
+    wine wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev libstb-dev
     retroarch ffmpeg
     desktop-file-utils appstream man-db
   )

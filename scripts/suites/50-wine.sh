@@ -115,9 +115,9 @@ wait_exit() {
 }
 screenshot() { import -window root "$1" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the display"; }
 
-say "the demo: picture, a key, sound, Escape, recorded"
+say "the demo in the exclusive mode: picture, a key, sound, Escape, recorded"
 # Wine's DirectSound trace shows the voices being created and played.
-start_program "$roms" -all,+dsound demo --record "$(winepath -w "$run/demo.keys")"
+start_program "$roms" -all,+dsound demo --exclusive --record "$(winepath -w "$run/demo.keys")"
 wait_window Kelvoran 120 >/dev/null || program_fault "no window titled Kelvoran within 120 s: $(tail -3 "$log")"
 # The pointer on the window: without a window manager the keys go where it is.
 xdotool mousemove 100 100
@@ -181,3 +181,139 @@ xdotool key Return
 code=$(wait_exit 60) || program_fault "kelvoran.exe still runs 60 s after OK"
 [ "$code" != 0 ] || program_fault "a start-up failure ended kelvoran.exe with exit code 0"
 echo "after OK: exit code $code"
+
+# The rest runs without the virtual desktop: each window of the program is a
+# window of the X display, and the exclusive mode cannot be set.
+cat >"$run/no-desktop.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"=-
+REG
+timeout 120 wine regedit /S "$(winepath -w "$run/no-desktop.reg")" >>"$run/wineboot.log" 2>&1 ||
+  host_trouble "could not switch the virtual desktop off: $(tail -3 "$run/wineboot.log")"
+WINEPREFIX=$run/prefix timeout 20 wineserver -k 2>/dev/null || true
+wineserver -p || host_trouble "the wine server did not start again"
+
+# Presses F12; prints the frame the screenshot was taken after and leaves the
+# PNG's Linux path in $run/shot-file.
+take_screenshot() {
+  xdotool key F12
+  local line
+  for _ in $(seq 30); do
+    line=$(grep -a 'screenshot saved to' "$log" | tail -n 1) && [ -n "$line" ] && break
+    sleep 1
+  done
+  [ -n "$line" ] || program_fault "F12 said nothing on stderr: $(tail -3 "$log")"
+  [[ $line =~ saved\ to\ (.*)\ \(after\ frame\ ([0-9]+)\) ]] || program_fault "F12 said '$line'"
+  winepath -u "${BASH_REMATCH[1]}" >"$run/shot-file" 2>/dev/null || host_trouble "winepath failed"
+  echo "${BASH_REMATCH[2]}"
+}
+# Pauses the program and takes a screenshot of its window $1 into $2 once the
+# last message has gone.
+pause_and_shoot_window() {
+  xdotool key p
+  sleep 2.5
+  import -window "$1" "$2" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
+}
+# Quits with Escape, checks exit code 0, and prints the frame the recording
+# $1 ends at (the frame the program was paused after).
+quit_and_last_frame() {
+  xdotool key Escape
+  local code
+  code=$(wait_exit 60) || program_fault "kelvoran.exe still runs 60 s after Escape"
+  [ "$code" = 0 ] || program_fault "Escape ended kelvoran.exe with exit code $code: $(tail -5 "$log")"
+  tr -d '\r' <"$1" >"$1.unix"
+  local last
+  last=$(tail -n 1 "$1.unix")
+  [[ $last =~ ^([0-9]+)\ down\ escape$ ]] || program_fault "the recording does not end with Escape: '$last'"
+  echo "${BASH_REMATCH[1]}"
+}
+# The picture of the board without its frame-rate line, which differs from run to run.
+without_rate_line() { convert "$1" -crop 224x288+0+0 +repage "$2"; }
+
+say "--window --scale 2 with a config file: the picture at 2x, a rebound key, F12, F11"
+config_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/kelvoran
+mkdir -p "$config_dir"
+printf '[keys]\nleft = j\n' >"$config_dir/kelvoran.ini"
+start_program "$roms" -all window --window --scale 2 --record "$(winepath -w "$run/window.keys")"
+window=$(wait_window Kelvoran 120) || program_fault "no window titled Kelvoran within 120 s: $(tail -3 "$log")"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH x $HEIGHT" = "448 x 592" ] || program_fault "--scale 2 made a window of $WIDTH x $HEIGHT, not 448 x 592"
+xdotool mousemove --window "$window" 100 100
+sleep 3
+xdotool keydown j
+sleep 1
+shot_frame=$(take_screenshot)
+xdotool keyup j
+cp "$(cat "$run/shot-file")" "$run/f12.png" || program_fault "F12's file $(cat "$run/shot-file") is not there"
+pause_and_shoot_window "$window" "$run/window.png"
+cp "$run/window.png" build-windows/wine-window-2x.png
+xdotool key F11
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH x $HEIGHT" = "1024 x 768" ] || program_fault "F11 left the window at $WIDTH x $HEIGHT, not the screen's 1024 x 768"
+screenshot "$run/full.png"
+cp "$run/full.png" build-windows/wine-full-screen.png
+paused_frame=$(quit_and_last_frame "$run/window.keys")
+# The rebound key reached the board as the joystick's left.
+grep -Eq '^[0-9]+ down left$' "$run/window.keys.unix" ||
+  program_fault "J, bound to left in the config file, did not reach the board: $(head -c 300 "$run/window.keys")"
+# The recording up to a frame: the headless runner refuses lines past its run.
+awk -v end="$shot_frame" '$1 < end' "$run/window.keys.unix" >"$run/to-f12.keys"
+awk -v end="$paused_frame" '$1 < end' "$run/window.keys.unix" >"$run/to-pause.keys"
+"$headless" --rom-dir "$roms" --frames "$shot_frame" --input "$run/to-f12.keys" --screenshot "$run/ref-f12.png" \
+  >/dev/null
+"$headless" --rom-dir "$roms" --frames "$paused_frame" --input "$run/to-pause.keys" \
+  --screenshot "$run/ref-paused.png" >/dev/null
+without_rate_line "$run/f12.png" "$run/f12-board.png"
+without_rate_line "$run/ref-f12.png" "$run/ref-f12-board.png"
+differing=$(compare -metric AE "$run/f12-board.png" "$run/ref-f12-board.png" null: 2>&1 || true)
+[ "$differing" = 0 ] ||
+  program_fault "F12's PNG differs from the headless runner's picture after frame $shot_frame in $differing pixels"
+echo "F12: the headless runner's picture after frame $shot_frame, pixel for pixel"
+# The window: the reference at 2x from its corner; the pause mark and the
+# frame-rate digits are all that may differ.
+$compare shows "$run/window.png" "$run/ref-paused.png" --scale 2 --min-share 0.97 ||
+  program_fault "the window does not show the picture at 2x ($run/window.png kept as build-windows/wine-window-2x.png)"
+# Full screen: 2x is the largest whole scale in 1024 x 768, centred, black around.
+$compare shows "$run/full.png" "$run/ref-paused.png" --scale 2 --at 288,88 --min-share 0.97 ||
+  program_fault "full screen does not show the picture at 2x in the middle (build-windows/wine-full-screen.png)"
+for band in 288x768+0+0 288x768+736+0 448x88+288+0 448x88+288+680; do
+  [ "$(convert "$run/full.png" -crop "$band" -format '%[max]' info:)" = 0 ] ||
+    program_fault "full screen is not black around the picture ($band)"
+done
+echo "full screen: 2x, centred, black around"
+
+say "the Windows zip, unpacked: kelvoran.exe --exclusive plays our game, in a window as the mode cannot be set"
+zip=$(scripts/package-windows.sh) || program_fault "scripts/package-windows.sh failed"
+echo "$(basename "$zip"): $(du -k "$zip" | cut -f1) KiB"
+mkdir -p "$run/unpacked"
+(cd "$run/unpacked" && unzip -q "$zip") || program_fault "the zip does not unpack"
+folder=$(dirname "$(find "$run/unpacked" -name kelvoran.exe | head -n 1)")
+for file in kelvoran.exe kelvoran-headless.exe README-Windows.txt zentomax.6e 82s126.4a; do
+  [ -f "$folder/$file" ] || program_fault "the zip has no $file"
+done
+exe=$folder/kelvoran.exe
+rm -f "$config_dir/kelvoran.ini"
+start_program "$folder" -all zip --exclusive --record "$(winepath -w "$run/zip.keys")"
+window=$(wait_window Kelvoran 120) || program_fault "no window titled Kelvoran within 120 s: $(tail -3 "$log")"
+# The window comes first; the mode is asked for when the emulator starts in it.
+for _ in $(seq 60); do grep -aq 'display mode could not be set' "$log" && break; sleep 1; done
+grep -aq 'display mode could not be set' "$log" ||
+  program_fault "--exclusive without the mode said nothing of it: $(tail -3 "$log")"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ $((WIDTH % 224)) = 0 ] && [ "$HEIGHT" = $((WIDTH / 224 * 296)) ] ||
+  program_fault "the window instead of the mode is $WIDTH x $HEIGHT, not a whole multiple of 224 x 296"
+scale=$((WIDTH / 224))
+xdotool mousemove --window "$window" 100 100
+sleep 3
+pause_and_shoot_window "$window" "$run/zip.png"
+cp "$run/zip.png" build-windows/wine-zip-game.png
+paused_frame=$(quit_and_last_frame "$run/zip.keys")
+"$root/build/tools/headless/kelvoran-headless" --rom-dir "$folder" --frames "$paused_frame" \
+  --screenshot "$run/ref-game.png" >/dev/null
+$compare shows "$run/zip.png" "$run/ref-game.png" --scale "$scale" --min-share 0.97 ||
+  program_fault "the zip's kelvoran.exe does not show our game ($run/zip.png kept as build-windows/wine-zip-game.png)"
+echo "the zip's kelvoran.exe: our game at ${scale}x in a window, after saying the mode could not be set"

@@ -1,11 +1,14 @@
 // The Windows program: the emulator on Win32, DirectDraw and DirectSound, full
-// screen in the exclusive 640 x 480 x 8 mode, on the ROM set folder named on
-// the command line (or the current directory), with the same keys, quick
-// slot, recording and playback as the Linux program. A program of the window
+// screen at the desktop's resolution or in a window (or, with --exclusive, in
+// the 640 x 480 x 8 mode), on the ROM set folder named on the command line (or
+// the current directory), with the same keys, config file, quick slots,
+// screenshots, on-screen messages, recording and playback as the Linux program. A program of the window
 // system has no console: what the command line asks to be told (usage,
 // version, a mistake) is shown in a box as well as written to the standard
 // streams, which a console or a redirection may be reading.
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,16 +16,26 @@
 
 #include "app/command_line.h"
 #include "app/record_target.h"
+#include "app/keys_help.h"
 #include "app/session_setup.h"
+#include "app/state_keys.h"
 #include "app/win_main.h"
 #include "board/program_stop.h"
+#include "input/input_config.h"
 #include "platform/win32/win32_platform.h"
+#include "shell/on_screen_messages.h"
 
 #ifndef KELVORAN_VERSION
 #define KELVORAN_VERSION "unknown"
 #endif
 
 namespace {
+
+// The option only this program has: the exclusive 640 x 480 mode.
+constexpr const char* kExclusiveOption = "--exclusive";
+constexpr const char* kExclusiveUsage =
+    "  --exclusive    full screen in the 640 x 480 x 256-colour mode, the picture at 1x\n"
+    "                 (a window when the mode cannot be set)\n";
 
 int tell(platform::Win32Platform& host, std::FILE* stream, const std::string& text, const char* caption,
          int exitCode) {
@@ -36,17 +49,43 @@ int tell(platform::Win32Platform& host, std::FILE* stream, const std::string& te
 
 int main(int argc, char** argv) {
     std::string error;
-    const std::optional<PlayerOptions> options =
-        parsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
-    if (options && (options->window || options->scale != 0)) {
-        error = "--window and --scale are not available here: the Windows program runs full screen";
+    // --exclusive is taken out before the shared parser sees the rest; after
+    // "--" everything is an operand.
+    std::vector<std::string> arguments;
+    bool exclusive = false;
+    bool operandsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--") operandsOnly = true;
+        if (!operandsOnly && argument == kExclusiveOption) {
+            exclusive = true;
+            continue;
+        }
+        arguments.push_back(argument);
     }
+    const std::optional<PlayerOptions> options = parsePlayerOptions(arguments, &error);
+    if (options && exclusive && options->window)
+        error = "--exclusive is full screen and cannot be used with --window or --scale";
     if (!options || !error.empty()) {
         platform::Win32Platform host;
         return tell(host, stderr, "kelvoran: " + error + " (--help for usage)\n", "Error", kUsageExitCode);
     }
-    platform::Win32Platform host(options->mute);
-    if (options->help) return tell(host, stdout, kPlayerUsage, "Kelvoran", 0);
+    platform::Win32Settings settings;
+    settings.presentation = exclusive          ? platform::Win32Presentation::Exclusive
+                            : options->window ? platform::Win32Presentation::Window
+                                              : platform::Win32Presentation::FullScreen;
+    settings.scale = options->scale;
+    settings.mute = options->mute;
+    platform::Win32Platform host(settings);
+    if (options->help) {
+        // The keys as this player has them: the config file applied.
+        ProgramSession bindings;
+        std::ostringstream ignored;
+        setUpSession(bindings, {}, ignored);
+        const std::string usage = std::string(kPlayerUsage) + kExclusiveUsage + "\n" +
+                                  keysHelp(bindings.inputMap(), input::defaultConfigPath());
+        return tell(host, stdout, usage, "Kelvoran", 0);
+    }
     if (options->version) {
         return tell(host, stdout, std::string("kelvoran ") + KELVORAN_VERSION + "\n", "Kelvoran", 0);
     }
@@ -63,18 +102,44 @@ int main(int argc, char** argv) {
     if (!options->playbackFile.empty()) sessionOptions.playbackFile = options->playbackFile;
     ProgramSession session;
     std::ostringstream problems;
-    const bool ready = setUpSession(session, sessionOptions, problems);
+    std::vector<std::string> configProblems;
+    const bool ready = setUpSession(session, sessionOptions, problems, &configProblems);
     if (!ready) return tell(host, stderr, problems.str(), "Error", kStartupExitCode);
     std::fputs(problems.str().c_str(), stderr);
+    std::fflush(stderr);
 
     setProgramStopListener([](const ProgramStop& stop) {
         std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
         std::fflush(stderr);
     });
+
+    // Everything reported goes on stderr and over the picture (in a window
+    // or on the desktop's full screen), on the program's own clock.
+    shell::OnScreenMessages messages(host.performanceCounter());
+    host.setOverlaySource([&messages] { return messages.revision(); },
+                          [&messages] { return win32::OverlayText{messages.shown(), messages.paused()}; });
+    for (const std::string& problem : configProblems)
+        messages.show(problem, shell::OnScreenMessages::kStartupMilliseconds);
+    const auto report = [&messages](const std::string& text) {
+        std::fprintf(stderr, "kelvoran: %s\n", text.c_str());
+        std::fflush(stderr);
+        messages.show(text);
+    };
+    host.setNoticeSink(report);
+    session.setReporter(report);
+    session.setPauseListener([&messages](bool paused) { messages.setPaused(paused); });
+    quickSlotSettings().shown = [&messages](const std::string& line) { messages.show(line); };
+    // The volume from the config file, and every change the keys make.
+    session.setSoundVolumeSink([](int) {}, options->mute);
+
     appSession = &session;
     const int exitCode = WinMain(host, host.instance(), nullptr, "", host.showCommand(),
                                  options->romSet.empty() ? nullptr : options->romSet.c_str());
     appSession = nullptr;
+    quickSlotSettings().shown = nullptr;
+    session.setReporter(nullptr);
+    host.setNoticeSink(nullptr);
+    host.setOverlaySource(nullptr, nullptr);
     // A normal quit, but the recording is incomplete (said when it failed).
     if (exitCode == 0 && session.recordingFailed()) return kRecordingExitCode;
     return exitCode;

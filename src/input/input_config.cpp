@@ -190,11 +190,18 @@ private:
 }  // namespace
 
 std::string defaultConfigPath() {
+#ifdef _WIN32
+    // %APPDATA%\kelvoran\kelvoran.ini, where Windows keeps a player's settings.
+    const char* appData = std::getenv("APPDATA");
+    if (appData == nullptr || appData[0] == '\0') return {};
+    return std::string(appData) + "\\kelvoran\\kelvoran.ini";
+#else
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + "/kelvoran/kelvoran.ini";
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0') return {};
     return std::string(home) + "/.config/kelvoran/kelvoran.ini";
+#endif
 }
 
 std::vector<std::string> applyInputConfig(FILE* file, const std::string& name, InputMap& map) {

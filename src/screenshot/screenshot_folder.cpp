@@ -9,6 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0  // Windows: no exec to keep it from
+#endif
+
 namespace screenshot {
 
 namespace {
@@ -30,11 +34,18 @@ long numberOf(const std::string& name) {
 }  // namespace
 
 std::string defaultScreenshotFolder() {
+#ifdef _WIN32
+    // The player's Pictures folder: %USERPROFILE%\Pictures\kelvoran.
+    const char* profile = std::getenv("USERPROFILE");
+    if (profile == nullptr || profile[0] == '\0') return {};
+    return std::string(profile) + "\\Pictures\\kelvoran";
+#else
     const char* pictures = std::getenv("XDG_PICTURES_DIR");
     if (pictures != nullptr && pictures[0] == '/') return std::string(pictures) + "/kelvoran";
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0') return {};
     return std::string(home) + "/Pictures/kelvoran";
+#endif
 }
 
 std::optional<std::string> createNextScreenshotFile(const std::string& folder, std::string* error) {
@@ -59,7 +70,11 @@ std::optional<std::string> createNextScreenshotFile(const std::string& folder, s
     for (int attempt = 0; attempt < 1000 && next <= 999999999; ++attempt, ++next) {
         char name[64];
         std::snprintf(name, sizeof name, "%s%04ld%s", kPrefix, next, kSuffix);
+#ifdef _WIN32
+        const std::string path = folder + "\\" + name;
+#else
         const std::string path = folder + "/" + name;
+#endif
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);

@@ -196,6 +196,29 @@ private:
     std::unique_ptr<DebugConsole> console_;
 };
 
+#ifdef _WIN32
+// Windows has no sigaction and no SIGHUP: the C library's signal() for Ctrl-C
+// and SIGTERM.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        for (size_t i = 0; i < std::size(kSignals); ++i) previous_[i] = std::signal(kSignals[i], onStopSignal);
+    }
+    ~StopSignals() {
+        for (size_t i = 0; i < std::size(kSignals); ++i) std::signal(kSignals[i], previous_[i]);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+    void (*previous_[std::size(kSignals)])(int) {};
+};
+#ifndef SIGHUP
+#define SIGHUP 1
+#endif
+#else
 class StopSignals {
 public:
     StopSignals() {
@@ -215,6 +238,8 @@ private:
     static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction previous_[std::size(kSignals)] {};
 };
+
+#endif
 
 const char* signalName(int number) {
     switch (number) {

@@ -178,6 +178,10 @@ intptr_t defaultWindowProcedure(Handle window, uint32_t message, uintptr_t wPara
 
 bool destroyWindow(Handle window) { return DestroyWindow(static_cast<HWND>(window)); }
 
+void waitForMessage(uint32_t milliseconds) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+}
+
 void beginPaint(Handle window) {
     HWND system = static_cast<HWND>(window);
     BeginPaint(system, &paintRecords()[system]);

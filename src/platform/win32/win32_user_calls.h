@@ -66,6 +66,8 @@ bool postMessage(Handle window, uint32_t message, uintptr_t wParam, intptr_t lPa
 void postQuitMessage(int exitCode);
 intptr_t defaultWindowProcedure(Handle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 bool destroyWindow(Handle window);
+// Returns when a message arrives or `milliseconds` have passed.
+void waitForMessage(uint32_t milliseconds);
 // The system's paint record is kept from beginPaint to the endPaint of the same window.
 void beginPaint(Handle window);
 void endPaint(Handle window);

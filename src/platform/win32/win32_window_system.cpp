@@ -11,8 +11,8 @@ HWND fromSystem(win32::Handle window) { return static_cast<HWND>(window); }
 // Runs the class's procedure of ours for a message the system delivers.
 intptr_t callClassProcedure(void* context, win32::Handle window, uint32_t message, uintptr_t wParam,
                             intptr_t lParam) {
-    const WNDPROC procedure = *static_cast<const WNDPROC*>(context);
-    return procedure(fromSystem(window), message, wParam, lParam);
+    const auto& binding = *static_cast<const Win32WindowSystem::ClassBinding*>(context);
+    return binding.owner->deliver(binding.procedure, fromSystem(window), message, wParam, lParam);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ bool Win32WindowSystem::RegisterClassExA(const WNDCLASSEXA& windowClass) {
         lastFailureReason_ = "the class has no name or no procedure";
         return false;
     }
-    auto procedure = std::make_unique<WNDPROC>(windowClass.lpfnWndProc);
+    auto procedure = std::make_unique<ClassBinding>(ClassBinding{windowClass.lpfnWndProc, this});
     win32::WindowClass system{};
     system.style = windowClass.style;
     system.procedure = callClassProcedure;
@@ -57,6 +57,19 @@ HWND Win32WindowSystem::CreateWindowExA(DWORD exStyle, const char* className, co
                                                  toSystem(parent), menu, instance, param));
     if (window == nullptr) lastFailureReason_ = win32::lastErrorText();
     return window;
+}
+
+LRESULT Win32WindowSystem::deliver(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (filter_ && filter_(window, message, wParam, lParam, &result)) return result;
+    return procedure(window, message, wParam, lParam);
+}
+
+bool Win32WindowSystem::WaitMessage() {
+    if (idleMilliseconds_ <= 0) return true;
+    win32::waitForMessage(static_cast<uint32_t>(idleMilliseconds_));
+    if (idle_) idle_();
+    return true;
 }
 
 int Win32WindowSystem::GetSystemMetrics(int index) { return win32::systemMetric(index); }

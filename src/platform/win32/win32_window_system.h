@@ -3,6 +3,7 @@
 // are converted to and from the system's own here.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,16 +42,40 @@ public:
     void EndPaint(HWND window, const PAINTSTRUCT* paint) override;
     std::string lastFailureReason() const override { return lastFailureReason_; }
 
+    // Sees every message the system delivers to a window of ours before the
+    // class's procedure does; true: it took the message, *result is its answer.
+    using MessageFilter = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)>;
+    void setMessageFilter(MessageFilter filter) { filter_ = std::move(filter); }
+    // Hands a delivered message to the filter, then to the class's procedure.
+    LRESULT deliver(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Waits for a message, at most `milliseconds`; then `idle` is run.
+    bool WaitMessage() override;
+    void setIdleWait(int milliseconds, std::function<void()> idle) {
+        idleMilliseconds_ = milliseconds;
+        idle_ = std::move(idle);
+    }
+
 private:
     // The system's record of a message handed out, or one made up from ours.
     win32::Message systemMessage(const MSG& message) const;
 
+public:
+    // What the system hands back with every message of a class of ours.
+    struct ClassBinding {
+        WNDPROC procedure;
+        Win32WindowSystem* owner;
+    };
+
+private:
     struct RegisteredClass {
         std::string name;
         HINSTANCE instance;
         // At an address that stays put: the system hands it back with every message.
-        std::unique_ptr<WNDPROC> procedure;
+        std::unique_ptr<ClassBinding> procedure;
     };
+    MessageFilter filter_;
+    int idleMilliseconds_ = 0;
+    std::function<void()> idle_;
     std::vector<RegisteredClass> classes_;
     win32::Message lastTaken_{};
     std::string lastFailureReason_;
