@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,25 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A label's address from the assembler's label file ("name:<tab>equ $hhhh"),
+// so the expectations follow the game when its code moves.
+unsigned labelAddress(const std::string& name) {
+    std::ifstream labels(KELVORAN_GAME_LABELS);
+    for (std::string line; std::getline(labels, line);) {
+        if (line.rfind(name + ":", 0) != 0) continue;
+        const size_t dollar = line.find('$');
+        if (dollar != std::string::npos) return static_cast<unsigned>(std::stoul(line.substr(dollar + 1), nullptr, 16));
+    }
+    ADD_FAILURE() << "no label " << name;
+    return 0;
+}
+
+std::string hex(unsigned value, int digits) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
 
 std::vector<uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,16 +104,25 @@ TEST_F(ConsoleSessionTest, StopsWhereAskedAndLetsGoWithoutChangingTheRun) {
         "memory score 3\n"
         "continue\n";
     ASSERT_EQ(run(360, "-debugged", &script), 0) << errors;
+    const unsigned mainLoop = labelAddress("main_loop");
+    const unsigned frameInterrupt = labelAddress("frame_interrupt");
+    const unsigned addScore = labelAddress("add_score");
     // The start-up clears the work RAM and the screen: over two frames' worth of cycles.
-    EXPECT_NE(output.find("frame 2, stopped at 0x00A1 <main_loop>: breakpoint 1"), std::string::npos) << output;
+    EXPECT_NE(output.find("frame 2, stopped at 0x" + hex(mainLoop, 4) + " <main_loop>: breakpoint 1"), std::string::npos)
+        << output;
     // One step from the HALT: the interrupt has pushed the address after it.
-    EXPECT_NE(output.find("frame 3, stopped at 0x00E9 <frame_interrupt>: step"), std::string::npos) << output;
-    EXPECT_NE(output.find("SP=4FEE PC=00E9"), std::string::npos) << output;
-    EXPECT_NE(output.find("4FEE: A2 00"), std::string::npos) << output;
-    EXPECT_NE(output.find("SP=4FEC PC=00EA"), std::string::npos) << output;  // after PUSH AF
+    EXPECT_NE(output.find("frame 3, stopped at 0x" + hex(frameInterrupt, 4) + " <frame_interrupt>: step"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("SP=4FEE PC=" + hex(frameInterrupt, 4)), std::string::npos) << output;
+    EXPECT_NE(output.find("4FEE: " + hex((mainLoop + 1) & 0xFF, 2) + " " + hex((mainLoop + 1) >> 8, 2)),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("SP=4FEC PC=" + hex(frameInterrupt + 1, 4)), std::string::npos) << output;  // after PUSH AF
     // The game clears the score at the start with zeros; the first write that
     // changes it is the first points, in add_score.
-    EXPECT_NE(output.find("frame 219, stopped at 0x0F32 <add_score+7>: watch 2: write 0x4C42"), std::string::npos)
+    EXPECT_NE(output.find("frame 219, stopped at 0x" + hex(addScore + 7, 4) + " <add_score+7>: watch 2: write 0x4C42"),
+              std::string::npos)
         << output;
     EXPECT_NE(output.find("4C40: 00 00 10"), std::string::npos) << output;
     EXPECT_NE(output.find("end of commands: the run goes on"), std::string::npos) << output;
