@@ -172,6 +172,7 @@ mkdir -p "$XDG_CONFIG_HOME/kelvoran"
 config=$XDG_CONFIG_HOME/kelvoran/kelvoran.ini
 printf '; my keys\n[keys]\n1 = 1 ; the coin\n\n; my sound\n[sound]\nvolume = 80\n' >"$config"
 start_program --scale 2 --record "$work/menu.keys"
+sleep 1.5  # the "recording to" notice goes first: its end must not fall between the shots below
 import -window "$window" "$work/before-menu.png"
 xdotool key Tab
 sleep 0.5
