@@ -1,8 +1,8 @@
 // The program's own message loop on the headless window system, on our game:
 // Backspace held steps back, let go the game goes on as the unbroken run of
 // as many frames fewer; rewind is refused during a playback, which neither
-// restores nor saves the high score, while a plain run does both;
-// run-ahead shows and sounds the frames ahead while the
+// restores nor saves the high score, while a plain run does both, across the
+// reset key too; run-ahead shows and sounds the frames ahead while the
 // machine stays on the unbroken run.
 #include <gtest/gtest.h>
 
@@ -245,6 +245,36 @@ TEST_F(ProgramRewindTest, APlaybackRefusesRewindAndKeepsNoHighScoreWhileAPlainRu
     ASSERT_EQ(restored.size(), 65536u);
     EXPECT_EQ(restored[0x4C11], 0x43);
     EXPECT_EQ(restored[0x4C12], 0x21);
+}
+
+TEST_F(ProgramRewindTest, AResetKeepsThePlayedHighScoreInMemoryAndSavesItAtTheQuit) {
+    const fs::path data = folder / "data";
+    ProgramSession session;
+    session.highScores().setFolders({KELVORAN_HIGHSCORE_DIR}, data);
+    session.setPlayerSettings(shell::PlayerSettings{}, "");
+    // A coin, a start, fire held to the game's end (near frame 2350), then R.
+    std::vector<uint8_t> beforeReset;
+    const std::vector<KeyAt> keys = {
+        {10, WM_KEYDOWN, '3'},    {12, WM_KEYUP, '3'},  {20, WM_KEYDOWN, '1'}, {22, WM_KEYUP, '1'},
+        {200, WM_KEYDOWN, '1'},   {2700, WM_KEYUP, '1'}, {2750, WM_KEYDOWN, 'R'}, {2752, WM_KEYUP, 'R'},
+        {2900, WM_KEYDOWN, VK_ESCAPE},
+    };
+    const std::vector<uint8_t> atQuit = run(session, keys, [&](HeadlessPlatform&) {
+        if (session.framesRun() == 2750) beforeReset.assign(theMachine->board->memory + 0x4C10,
+                                                            theMachine->board->memory + 0x4C13);
+    });
+    ASSERT_EQ(beforeReset.size(), 3u);
+    ASSERT_NE(beforeReset, (std::vector<uint8_t>{0, 0, 0})) << "the game must have scored";
+    ASSERT_EQ(atQuit.size(), 65536u);
+    EXPECT_EQ(std::vector<uint8_t>(atQuit.begin() + 0x4C10, atQuit.begin() + 0x4C13), beforeReset)
+        << "the high score is back after the boot";
+    EXPECT_EQ(atQuit[0x4C34], 0x5A);
+    ASSERT_TRUE(fs::exists(data));
+    const fs::path saved = fs::directory_iterator(data)->path();
+    std::ifstream in(saved, std::ios::binary);
+    const std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(file.size(), 16u + 3 + 4);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 16, file.begin() + 19), beforeReset) << "and saved at the quit";
 }
 
 }  // namespace
