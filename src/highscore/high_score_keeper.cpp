@@ -138,7 +138,8 @@ bool HighScoreKeeper::rangesHold(const uint8_t* memory, const std::vector<uint8_
 
 bool HighScoreKeeper::save(const uint8_t* memory, std::string* error) const {
     std::vector<uint8_t> bytes;
-    for (const MemoryRange& range : entry_.ranges) bytes.insert(bytes.end(), memory + range.address, memory + range.address + range.length);
+    for (const MemoryRange& range : entry_.ranges)
+        bytes.insert(bytes.end(), memory + range.address, memory + range.address + range.length);
     return writeSaved(bytes, error);
 }
 

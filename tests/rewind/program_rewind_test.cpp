@@ -2,8 +2,8 @@
 // Backspace held steps back, let go the game goes on as the unbroken run of
 // as many frames fewer; rewind is refused during a playback, which neither
 // restores nor saves the high score, while a plain run does both, across the
-// reset key too; run-ahead shows and sounds the frames ahead while the
-// machine stays on the unbroken run.
+// reset key too; run-ahead shows and sounds the frames ahead while the machine
+// stays on the unbroken run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
