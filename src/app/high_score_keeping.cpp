@@ -56,9 +56,11 @@ void HighScoreKeeping::afterFrame(Machine& machine, const Reporter& report) {
     });
 }
 
+void HighScoreKeeping::beforeReset(const Machine& machine) {
+    if (keeper_) keeper_->beforeReset(machine.board->memory);
+}
+
 void HighScoreKeeping::finish(const Machine& machine, const Reporter& report) {
-    // Scores from before the ready condition held are the boot's, not a game's.
-    if (!keeper_ || keeper_->hasSaved() || !keeper_->entry().ready(machine.board->memory)) return;
     std::string error;
-    if (!keeper_->save(machine.board->memory, &error)) report("high scores not kept: " + error);
+    if (keeper_ && !keeper_->saveAtQuit(machine.board->memory, &error)) report("high scores not kept: " + error);
 }

@@ -2,9 +2,10 @@
 // first frame the running set's entry is looked up (the user's folder beside
 // the config file first, then the one shipped beside the program) and its
 // saved scores read; they go into memory once the entry's ready condition
-// holds; at the quit the scores are saved. A recording or a playback neither
-// restores nor saves them: a replay starts as the recording did, and a run
-// that started from nothing must not lower the kept score.
+// holds, and after a CPU reset those from just before it go back in once
+// the boot is over; at the quit the scores are saved. A recording or a
+// playback neither restores nor saves them: a replay starts as the recording
+// did, and a run that started from nothing must not lower the kept score.
 #pragma once
 
 #include <filesystem>
@@ -31,6 +32,8 @@ public:
     void setReplay(bool replay) { replay_ = replay; }
 
     void afterFrame(Machine& machine, const Reporter& report);
+    // Just before a CPU reset, whose boot clears the game's work RAM.
+    void beforeReset(const Machine& machine);
     // At the quit: the scores saved; a failure said through `report`.
     void finish(const Machine& machine, const Reporter& report);
 

@@ -160,6 +160,7 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     switch (control) {
         case Control::Reset:
             if (!down) return;
+            highScores_.beforeReset(machine);
             machine.resetCpu();  // every repeat resets again
             record(Control::Reset, true);
             if (!repeat) notify("CPU reset");
@@ -468,6 +469,7 @@ void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& comma
         case Kind::Reset:
             closeMenu();
             if (scriptDrivesBoard()) return;
+            highScores_.beforeReset(machine);
             machine.resetCpu();
             record(Control::Reset, true);
             notify("CPU reset");

@@ -4,9 +4,11 @@
 // kept state before the frame's wait. The picture is then the one `n` frames
 // later, so what a key does shows `n` frames sooner.
 //
-// The sound stays on the machine's own frame: the sound card mixes the voices
-// all the time, and the frames ahead never touch them (their sound would have
-// to be taken back after the wait, which the mixer hears as a click).
+// The sound is the frame ahead's too: its sound registers go to the voices
+// after the load, in place of the machine's own frame's, so the voices play
+// on unbroken with what the frame `n` frames later sets them to. The CPU,
+// memory and board, and so recordings and the game itself, stay those of a
+// run without run-ahead; a state saved meanwhile keeps the voices as heard.
 #pragma once
 
 class Machine;

@@ -84,21 +84,77 @@ void HighScoreKeeper::readSaved(std::string* message) {
 }
 
 bool HighScoreKeeper::afterFrame(const uint8_t* memory, const MemoryWriter& write) {
-    if (!saved_ || !entry_.ready(memory)) return false;
+    if (!saved_) return false;
+    const bool ready = entry_.ready(memory);
+    if (afterReset_) {
+        // Memory keeps its bytes across a CPU reset, the ready marker too: it
+        // holding says nothing until the boot has been seen at work. A boot
+        // longer than a frame shows the marker cleared; one within a frame
+        // (our game's) shows the ranges cleared with the marker set again.
+        if (!ready) {
+            afterReset_->sawNotReady = true;
+            return false;
+        }
+        if (!afterReset_->sawNotReady && rangesHold(memory, *saved_)) {
+            // Untouched so far: the boot has yet to reach them, or left them
+            // as they were. Past a boot's length there is nothing to put back.
+            if (--afterReset_->framesLeft > 0) return false;
+            saved_.reset();
+            afterReset_.reset();
+            return false;
+        }
+    }
+    if (!ready) return false;
     size_t offset = 0;
     for (const MemoryRange& range : entry_.ranges) {
         write(range.address, saved_->data() + offset, range.length);
         offset += range.length;
     }
     saved_.reset();  // once
+    afterReset_.reset();
+    return true;
+}
+
+void HighScoreKeeper::beforeReset(const uint8_t* memory) {
+    if (!saved_) {
+        if (!entry_.ready(memory)) return;  // the boot's bytes, not a game's
+        std::vector<uint8_t> bytes;
+        for (const MemoryRange& range : entry_.ranges)
+            bytes.insert(bytes.end(), memory + range.address, memory + range.address + range.length);
+        saved_ = std::move(bytes);
+    }
+    afterReset_ = AfterReset{};
+}
+
+bool HighScoreKeeper::rangesHold(const uint8_t* memory, const std::vector<uint8_t>& bytes) const {
+    size_t offset = 0;
+    for (const MemoryRange& range : entry_.ranges) {
+        if (!std::equal(memory + range.address, memory + range.address + range.length, bytes.begin() + offset))
+            return false;
+        offset += range.length;
+    }
     return true;
 }
 
 bool HighScoreKeeper::save(const uint8_t* memory, std::string* error) const {
+    std::vector<uint8_t> bytes;
+    for (const MemoryRange& range : entry_.ranges)
+        bytes.insert(bytes.end(), memory + range.address, memory + range.address + range.length);
+    return writeSaved(bytes, error);
+}
+
+bool HighScoreKeeper::saveAtQuit(const uint8_t* memory, std::string* error) const {
+    if (afterReset_) return writeSaved(*saved_, error);
+    // Scores from before the ready condition held are the boot's, not a game's.
+    if (saved_ || !entry_.ready(memory)) return true;
+    return save(memory, error);
+}
+
+bool HighScoreKeeper::writeSaved(const std::vector<uint8_t>& scores, std::string* error) const {
     std::vector<uint8_t> bytes(kMagic, kMagic + 8);
     putWord(bytes, setNumber(entry_.set));
     putWord(bytes, static_cast<uint32_t>(entry_.savedSize()));
-    for (const MemoryRange& range : entry_.ranges) bytes.insert(bytes.end(), memory + range.address, memory + range.address + range.length);
+    bytes.insert(bytes.end(), scores.begin(), scores.end());
     putWord(bytes, crcOf(bytes, bytes.size()));
     std::error_code made;
     fs::create_directories(savedPath_.parent_path(), made);

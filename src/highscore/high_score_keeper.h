@@ -1,6 +1,8 @@
 // Keeps one ROM set's high scores from run to run: at the start the saved
 // bytes are read, and put into memory once the set's ready condition holds
 // (checked after each frame), once; at the end the ranges are written back.
+// A CPU reset boots the game again, which clears its work RAM: the ranges'
+// bytes as they were just before it are put back once the boot is over.
 //
 // The saved file: "KELVHISC", the set's identity (4 bytes), the length of
 // the bytes (4), the bytes of every range in order, and a CRC-32 of all that
@@ -40,8 +42,20 @@ public:
     // After each frame: once the set is ready, the saved bytes go in. True on
     // the frame they do.
     bool afterFrame(const uint8_t* memory, const MemoryWriter& write);
+    // Just before a CPU reset: the ranges' bytes now (when the set is ready;
+    // bytes still waiting to go in stay) go back in after the boot.
+    void beforeReset(const uint8_t* memory);
     // Writes the ranges' bytes to the saved file, replacing it only whole.
     bool save(const uint8_t* memory, std::string* error) const;
+    // At the quit: the ranges' bytes, or those a reset took while they still
+    // wait to go back. Nothing is written while the saved file's scores have
+    // not gone in, nor while the set is not ready: that is no failure.
+    bool saveAtQuit(const uint8_t* memory, std::string* error) const;
+
+    // How long after a reset the ranges are watched for the boot's clearing
+    // when the ready condition never stops holding: longer than any boot,
+    // shorter than a game that could set a new high score.
+    static constexpr int kBootFrames = 60;
 
     const HighScoreEntry& entry() const { return entry_; }
     const std::filesystem::path& savedPath() const { return savedPath_; }
@@ -49,7 +63,17 @@ public:
 private:
     HighScoreEntry entry_;
     std::filesystem::path savedPath_;
+    bool rangesHold(const uint8_t* memory, const std::vector<uint8_t>& bytes) const;
+    bool writeSaved(const std::vector<uint8_t>& bytes, std::string* error) const;
+
     std::optional<std::vector<uint8_t>> saved_;
+    // After a reset, until the bytes are back: whether the ready condition
+    // was seen not holding since, and the frames left to watch the ranges.
+    struct AfterReset {
+        bool sawNotReady = false;
+        int framesLeft = kBootFrames;
+    };
+    std::optional<AfterReset> afterReset_;
 };
 
 }  // namespace highscore

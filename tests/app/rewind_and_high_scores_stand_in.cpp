@@ -21,4 +21,5 @@ HighScoreKeeping::~HighScoreKeeping() = default;
 std::vector<std::filesystem::path> HighScoreKeeping::defaultEntryFolders() { return {}; }
 void HighScoreKeeping::setFolders(std::vector<std::filesystem::path>, std::filesystem::path) {}
 void HighScoreKeeping::afterFrame(Machine&, const Reporter&) {}
+void HighScoreKeeping::beforeReset(const Machine&) {}
 void HighScoreKeeping::finish(const Machine&, const Reporter&) {}

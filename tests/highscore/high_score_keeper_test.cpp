@@ -1,7 +1,8 @@
 // The saved scores: written at the quit, put back once and only once the
 // ready condition holds; a file of another set, damaged or of the wrong
 // length is left unused with a message; an entry found in the first folder
-// that names the set.
+// that names the set; after a CPU reset, the scores from just before it go
+// back once the boot is over, however long the boot takes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -69,7 +70,7 @@ TEST_F(HighScoreKeeperTest, PutsTheSavedScoresBackOnceTheSetIsReadyAndOnlyOnce) 
     EXPECT_EQ((std::vector<uint8_t>(memory.begin() + 0x4C10, memory.begin() + 0x4C13)),
               (std::vector<uint8_t>{0x12, 0x34, 0x56}));
     EXPECT_EQ(memory[0x4C20], 0x78);
-    memory[0x4C10] = 0;  // the game clears it again (a reset): it stays cleared
+    memory[0x4C10] = 0;  // the game clears it on its own: it stays cleared
     EXPECT_FALSE(keeper.afterFrame(memory.data(), write));
     EXPECT_EQ(memory[0x4C10], 0);
 }
@@ -136,6 +137,92 @@ TEST_F(HighScoreKeeperTest, TheFirstFolderNamingTheSetWins) {
     EXPECT_EQ(problems[0], (folder / "user" / "mine.ini").string() + ":4: not name = value; line ignored");
 
     EXPECT_FALSE(findHighScoreEntry({folder / "user", folder / "shipped"}, "12345678", &problems));
+}
+
+// One frame of a boot after a reset: the ready marker's byte at its end, and
+// whether the ranges have been cleared by then.
+struct BootFrame {
+    uint8_t marker;
+    bool rangesCleared;
+};
+
+struct ResetCase {
+    const char* name;
+    std::vector<BootFrame> frames;
+    int restoredAfter;  // the frame, from 0, at whose end the scores go back
+};
+
+TEST_F(HighScoreKeeperTest, AfterAResetTheScoresFromJustBeforeGoBackOnceTheBootIsOver) {
+    const ResetCase cases[] = {
+        {"a boot within a frame: ranges cleared, marker set again", {{0x5A, true}, {0x5A, false}}, 0},
+        {"a boot clearing the marker first", {{0x00, false}, {0x00, true}, {0x5A, false}, {0x5A, false}}, 2},
+        {"a boot reaching the ranges late, the marker never cleared",
+         {{0x5A, false}, {0x5A, false}, {0x5A, true}, {0x5A, false}}, 2},
+    };
+    for (const ResetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        memory.assign(65536, 0);
+        writes = 0;
+        HighScoreKeeper keeper(entryFor("1A2B3C4D"), folder / "none.hiscore");
+        const auto write = [this](uint16_t a, const uint8_t* b, size_t n) { writeInto(a, b, n); };
+        memory[0x4C10] = 0x12, memory[0x4C11] = 0x34, memory[0x4C12] = 0x56, memory[0x4C20] = 0x78;
+        memory[0x4C34] = 0x5A;
+        keeper.beforeReset(memory.data());
+        int restoredAfter = -1;
+        for (size_t frame = 0; frame < c.frames.size(); ++frame) {
+            memory[0x4C34] = c.frames[frame].marker;
+            if (c.frames[frame].rangesCleared) memory[0x4C10] = memory[0x4C11] = memory[0x4C12] = memory[0x4C20] = 0;
+            if (keeper.afterFrame(memory.data(), write)) restoredAfter = static_cast<int>(frame);
+        }
+        EXPECT_EQ(restoredAfter, c.restoredAfter);
+        EXPECT_EQ(writes, 2) << "both ranges, once";
+        EXPECT_EQ((std::vector<uint8_t>{memory[0x4C10], memory[0x4C11], memory[0x4C12], memory[0x4C20]}),
+                  (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
+    }
+}
+
+TEST_F(HighScoreKeeperTest, AResetBeforeTheSetIsReadyOrLeavingTheRangesAsTheyWereTakesNothingBack) {
+    const auto write = [this](uint16_t a, const uint8_t* b, size_t n) { writeInto(a, b, n); };
+    HighScoreKeeper early(entryFor("1A2B3C4D"), folder / "none.hiscore");
+    memory[0x4C10] = 0x99;  // the boot's bytes: the marker is not set yet
+    early.beforeReset(memory.data());
+    memory[0x4C10] = 0, memory[0x4C34] = 0x5A;
+    EXPECT_FALSE(early.afterFrame(memory.data(), write));
+
+    // Scores of zero, which the boot clears to the same: nothing to tell
+    // apart, nothing to put back; a new score set after the boot stays.
+    HighScoreKeeper zero(entryFor("1A2B3C4D"), folder / "none.hiscore");
+    zero.beforeReset(memory.data());
+    for (int frame = 0; frame < HighScoreKeeper::kBootFrames; ++frame) EXPECT_FALSE(zero.afterFrame(memory.data(), write));
+    memory[0x4C10] = 0x25;
+    EXPECT_FALSE(zero.afterFrame(memory.data(), write));
+    EXPECT_EQ(memory[0x4C10], 0x25);
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(HighScoreKeeperTest, AResetWhileTheSavedScoresWaitKeepsThemAndAQuitBeforeTheBootSavesThem) {
+    const fs::path path = saveScores();
+    const auto write = [this](uint16_t a, const uint8_t* b, size_t n) { writeInto(a, b, n); };
+    {
+        HighScoreKeeper keeper(entryFor("1A2B3C4D"), path);
+        keeper.readSaved(nullptr);
+        memory[0x4C34] = 0x5A, memory[0x4C10] = 0x01;  // the game's own bytes, not yet replaced
+        keeper.beforeReset(memory.data());
+        ASSERT_TRUE(keeper.afterFrame(memory.data(), write));
+        EXPECT_EQ(memory[0x4C10], 0x12) << "the saved file's scores, not the boot's";
+    }
+    // A game to 65 43 21, a reset and the quit before its boot is over.
+    memory[0x4C10] = 0x65, memory[0x4C11] = 0x43, memory[0x4C12] = 0x21;
+    HighScoreKeeper keeper(entryFor("1A2B3C4D"), path);
+    keeper.beforeReset(memory.data());
+    memory[0x4C10] = memory[0x4C11] = memory[0x4C12] = 0;
+    std::string error;
+    ASSERT_TRUE(keeper.saveAtQuit(memory.data(), &error)) << error;
+    HighScoreKeeper next(entryFor("1A2B3C4D"), path);
+    next.readSaved(nullptr);
+    ASSERT_TRUE(next.afterFrame(memory.data(), write));
+    EXPECT_EQ((std::vector<uint8_t>(memory.begin() + 0x4C10, memory.begin() + 0x4C13)),
+              (std::vector<uint8_t>{0x65, 0x43, 0x21}));
 }
 
 }  // namespace

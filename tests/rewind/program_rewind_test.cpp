@@ -1,7 +1,9 @@
 // The program's own message loop on the headless window system, on our game:
 // Backspace held steps back, let go the game goes on as the unbroken run of
 // as many frames fewer; rewind is refused during a playback, which neither
-// restores nor saves the high score, while a plain run does both.
+// restores nor saves the high score, while a plain run does both, across the
+// reset key too; run-ahead shows and sounds the frames ahead while the machine
+// stays on the unbroken run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,8 +11,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "app/program_session.h"
 #include "app/win_main.h"
@@ -21,6 +25,8 @@
 #include "platform/headless/headless_counter.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_window_system.h"
+#include "platform/soft/soft_sound_channel.h"
+#include "platform/soft/soft_sound_system.h"
 
 using namespace platform;
 
@@ -36,6 +42,32 @@ struct KeyAt {
     WPARAM key;
 };
 
+// What the sound output holds after a frame: each voice's play, rate, volume
+// and waveform; and the machine's memory, hashed.
+struct AfterFrame {
+    struct Voice {
+        bool playing;
+        uint32_t rate;
+        int32_t volume;
+        std::vector<uint8_t> waveform;
+        bool operator==(const Voice&) const = default;
+    };
+    std::vector<Voice> voices;
+    size_t memory;
+};
+
+AfterFrame afterFrame(HeadlessPlatform& platform) {
+    AfterFrame after;
+    for (int v = 0; v < 3; ++v) {
+        const SoftSoundChannel* voice = platform.sound().channel(v);
+        after.voices.push_back({voice->playing(), voice->rate(), voice->volume(),
+                                std::vector<uint8_t>(voice->content(), voice->content() + 32)});
+    }
+    const char* memory = reinterpret_cast<const char*>(theMachine->board->memory);
+    after.memory = std::hash<std::string_view>{}(std::string_view(memory, 65536));
+    return after;
+}
+
 class ProgramRewindTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -46,14 +78,19 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     // Runs the program's loop with the keys; the memory when Escape went down.
-    std::vector<uint8_t> run(ProgramSession& session, std::vector<KeyAt> keys) {
+    // everyFrame sees the platform after each frame, before any key after it.
+    std::vector<uint8_t> run(ProgramSession& session, std::vector<KeyAt> keys,
+                             const std::function<void(HeadlessPlatform&)>& everyFrame = {}) {
         session.setReporter([this](const std::string& text) { reports.push_back(text); });
         HeadlessPlatform platform;
         platform.calls().setEnabled(false);
         platform.counter().setAutoAdvance(1);
         size_t next = 0;
+        int64_t seen = 0;
         std::vector<uint8_t> memory;
         platform.window().setIdleHook([&] {
+            if (everyFrame && session.framesRun() > seen) everyFrame(platform);
+            seen = session.framesRun();
             if (next < keys.size() && keys[next].frame <= session.framesRun()) {
                 if (keys[next].key == VK_ESCAPE)
                     memory.assign(theMachine->board->memory, theMachine->board->memory + 65536);
@@ -105,6 +142,53 @@ TEST_F(ProgramRewindTest, HoldingBackspaceStepsBackSilentlyAndPlayGoesOnAsTheUnb
     const std::vector<uint8_t> expected = unbroken(300, "10 down 3\n12 up 3\n20 down 1\n22 up 1\n");
     ASSERT_EQ(rewound.size(), expected.size());
     EXPECT_TRUE(rewound == expected);
+}
+
+TEST_F(ProgramRewindTest, RunAheadPlaysTheFrameAheadsVoicesWhileTheMachineStaysOnTheUnbrokenRun) {
+    constexpr int64_t kFrames = 360;
+    // A coin and a start: the game sounds. A key changes the inputs from the
+    // frame after the one it is posted at.
+    const std::vector<KeyAt> keys = {{10, WM_KEYDOWN, '3'}, {12, WM_KEYUP, '3'}, {20, WM_KEYDOWN, '1'},
+                                     {22, WM_KEYUP, '1'}};
+    auto runWith = [&](int runAhead, int64_t frames) {
+        ProgramSession session;
+        shell::PlayerSettings settings;
+        settings.runAhead = runAhead;
+        session.setPlayerSettings(settings, "");
+        std::vector<AfterFrame> frameByFrame;
+        std::vector<KeyAt> withQuit = keys;
+        withQuit.push_back({frames, WM_KEYDOWN, VK_ESCAPE});
+        run(session, withQuit, [&](HeadlessPlatform& platform) {
+            if (static_cast<int64_t>(frameByFrame.size()) < frames) frameByFrame.push_back(afterFrame(platform));
+        });
+        EXPECT_EQ(static_cast<int64_t>(frameByFrame.size()), frames);
+        return frameByFrame;
+    };
+    const std::vector<AfterFrame> unbrokenRun = runWith(0, kFrames + 3);
+    int audible = 0;
+    for (const AfterFrame& after : unbrokenRun)
+        for (const AfterFrame::Voice& voice : after.voices) audible += voice.playing && voice.volume > -10000;
+    ASSERT_GT(audible, 100) << "the run must sound for the comparison to mean anything";
+
+    for (int ahead = 1; ahead <= 3; ++ahead) {
+        SCOPED_TRACE("run_ahead = " + std::to_string(ahead));
+        const std::vector<AfterFrame> ran = runWith(ahead, kFrames);
+        ASSERT_EQ(ran.size(), static_cast<size_t>(kFrames));
+        int compared = 0;
+        for (int64_t frame = 1; frame <= kFrames; ++frame) {
+            const AfterFrame& now = ran[frame - 1];
+            ASSERT_EQ(now.memory, unbrokenRun[frame - 1].memory) << "the machine left the unbroken run at " << frame;
+            // The frames ahead ran with the inputs held now: the same as the
+            // unbroken run's unless a key changed them meanwhile.
+            const bool keyMeanwhile = std::any_of(keys.begin(), keys.end(), [&](const KeyAt& key) {
+                return key.frame >= frame && key.frame < frame + ahead;
+            });
+            if (keyMeanwhile) continue;
+            ASSERT_TRUE(now.voices == unbrokenRun[frame - 1 + ahead].voices) << "voices after frame " << frame;
+            ++compared;
+        }
+        EXPECT_GT(compared, kFrames - 20);
+    }
 }
 
 TEST_F(ProgramRewindTest, APlaybackRefusesRewindAndKeepsNoHighScoreWhileAPlainRunDoes) {
@@ -161,6 +245,36 @@ TEST_F(ProgramRewindTest, APlaybackRefusesRewindAndKeepsNoHighScoreWhileAPlainRu
     ASSERT_EQ(restored.size(), 65536u);
     EXPECT_EQ(restored[0x4C11], 0x43);
     EXPECT_EQ(restored[0x4C12], 0x21);
+}
+
+TEST_F(ProgramRewindTest, AResetKeepsThePlayedHighScoreInMemoryAndSavesItAtTheQuit) {
+    const fs::path data = folder / "data";
+    ProgramSession session;
+    session.highScores().setFolders({KELVORAN_HIGHSCORE_DIR}, data);
+    session.setPlayerSettings(shell::PlayerSettings{}, "");
+    // A coin, a start, fire held to the game's end (near frame 2350), then R.
+    std::vector<uint8_t> beforeReset;
+    const std::vector<KeyAt> keys = {
+        {10, WM_KEYDOWN, '3'},    {12, WM_KEYUP, '3'},  {20, WM_KEYDOWN, '1'}, {22, WM_KEYUP, '1'},
+        {200, WM_KEYDOWN, '1'},   {2700, WM_KEYUP, '1'}, {2750, WM_KEYDOWN, 'R'}, {2752, WM_KEYUP, 'R'},
+        {2900, WM_KEYDOWN, VK_ESCAPE},
+    };
+    const std::vector<uint8_t> atQuit = run(session, keys, [&](HeadlessPlatform&) {
+        if (session.framesRun() == 2750) beforeReset.assign(theMachine->board->memory + 0x4C10,
+                                                            theMachine->board->memory + 0x4C13);
+    });
+    ASSERT_EQ(beforeReset.size(), 3u);
+    ASSERT_NE(beforeReset, (std::vector<uint8_t>{0, 0, 0})) << "the game must have scored";
+    ASSERT_EQ(atQuit.size(), 65536u);
+    EXPECT_EQ(std::vector<uint8_t>(atQuit.begin() + 0x4C10, atQuit.begin() + 0x4C13), beforeReset)
+        << "the high score is back after the boot";
+    EXPECT_EQ(atQuit[0x4C34], 0x5A);
+    ASSERT_TRUE(fs::exists(data));
+    const fs::path saved = fs::directory_iterator(data)->path();
+    std::ifstream in(saved, std::ios::binary);
+    const std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(file.size(), 16u + 3 + 4);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 16, file.begin() + 19), beforeReset) << "and saved at the quit";
 }
 
 }  // namespace
