@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     session.setPauseListener([&messages](bool paused) { messages.setPaused(paused); });
     quickSlotSettings().shown = [&messages](const std::string& line) { messages.show(line); };
     // The volume from the config file, and every change the keys make.
-    session.setSoundVolumeSink([](int) {}, options->mute);
+    session.setSoundVolumeSink([&host](int percent) { host.setSoundVolume(percent); }, options->mute);
 
     appSession = &session;
     const int exitCode = WinMain(host, host.instance(), nullptr, "", host.showCommand(),

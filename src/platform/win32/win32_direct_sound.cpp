@@ -1,6 +1,9 @@
 #include "platform/win32/win32_direct_sound.h"
 
+#include <algorithm>
 #include <new>
+
+#include "platform/player_volume.h"
 
 #include "platform/win32/win32_direct_sound_calls.h"
 
@@ -8,9 +11,14 @@ namespace platform {
 
 namespace {
 
-class Win32SoundBuffer : public IDirectSoundBuffer {
+class Win32SoundBuffer : public IDirectSoundBuffer, public Win32PlayerVolume::Follower {
 public:
-    explicit Win32SoundBuffer(win32::SoundBufferObject buffer) : buffer_(buffer) {}
+    Win32SoundBuffer(win32::SoundBufferObject buffer, Win32PlayerVolume* volume) : buffer_(buffer), volume_(volume) {
+        if (volume_ != nullptr) {
+            volume_->follow(this);
+            if (volume_->percent() < 100) applyPlayerVolume();
+        }
+    }
 
     HRESULT GetStatus(DWORD* status) override {
         if (status == nullptr) return DSERR_INVALIDPARAM;
@@ -27,7 +35,14 @@ public:
         return win32::setBufferFrequency(buffer_, samplesPerSecond);
     }
 
-    HRESULT SetVolume(int32_t attenuation) override { return win32::setBufferVolume(buffer_, attenuation); }
+    // The machine's level for the voice, with the player's on top.
+    HRESULT SetVolume(int32_t attenuation) override {
+        machineAttenuation_ = attenuation;
+        const int percent = volume_ != nullptr ? volume_->percent() : 100;
+        return win32::setBufferVolume(buffer_, percent >= 100 ? attenuation : withPlayerVolume(attenuation, percent));
+    }
+
+    void applyPlayerVolume() override { SetVolume(machineAttenuation_); }
 
     HRESULT SetPan(int32_t pan) override { return win32::setBufferPan(buffer_, pan); }
 
@@ -42,6 +57,7 @@ public:
     }
 
     DWORD Release() override {
+        if (volume_ != nullptr) volume_->unfollow(this);
         const DWORD remaining = win32::releaseSoundBuffer(buffer_);
         delete this;
         return remaining;
@@ -51,11 +67,14 @@ private:
     ~Win32SoundBuffer() override = default;
 
     win32::SoundBufferObject buffer_;
+    Win32PlayerVolume* volume_;
+    int32_t machineAttenuation_ = 0;  // DirectSound's default: full
 };
 
 class Win32DirectSound : public IDirectSound {
 public:
-    explicit Win32DirectSound(win32::DirectSoundObject directSound) : directSound_(directSound) {}
+    Win32DirectSound(win32::DirectSoundObject directSound, Win32PlayerVolume* volume)
+        : directSound_(directSound), volume_(volume) {}
 
     HRESULT SetCooperativeLevel(HWND window, DWORD level) override {
         return win32::setSoundCooperativeLevel(directSound_, window, level);
@@ -76,7 +95,7 @@ public:
                                                         description->dwBufferBytes,
                                                         wave != nullptr ? &format : nullptr, &created);
         if (FAILED(result)) return result;
-        auto* wrapper = new (std::nothrow) Win32SoundBuffer(created);
+        auto* wrapper = new (std::nothrow) Win32SoundBuffer(created, volume_);
         if (wrapper == nullptr) {
             win32::releaseSoundBuffer(created);
             return DSERR_OUTOFMEMORY;
@@ -95,17 +114,27 @@ private:
     ~Win32DirectSound() override = default;
 
     win32::DirectSoundObject directSound_;
+    Win32PlayerVolume* volume_;
 };
 
 }  // namespace
 
-HRESULT createWin32DirectSound(IDirectSound** directSound) {
+void Win32PlayerVolume::setPercent(int percent) {
+    percent_ = std::clamp(percent, 0, 100);
+    for (Follower* buffer : followers_) buffer->applyPlayerVolume();
+}
+
+void Win32PlayerVolume::unfollow(Follower* buffer) {
+    followers_.erase(std::remove(followers_.begin(), followers_.end(), buffer), followers_.end());
+}
+
+HRESULT createWin32DirectSound(IDirectSound** directSound, Win32PlayerVolume* volume) {
     if (directSound == nullptr) return DSERR_INVALIDPARAM;
     *directSound = nullptr;
     win32::DirectSoundObject created = nullptr;
     const HRESULT result = win32::directSoundCreate(&created);
     if (FAILED(result)) return result;
-    auto* wrapper = new (std::nothrow) Win32DirectSound(created);
+    auto* wrapper = new (std::nothrow) Win32DirectSound(created, volume);
     if (wrapper == nullptr) {
         win32::releaseDirectSound(created);
         return DSERR_OUTOFMEMORY;

@@ -105,7 +105,7 @@ HRESULT Win32Platform::DirectSoundCreate(const void* device, IDirectSound** dire
     if (directSound != nullptr) *directSound = nullptr;
     if (device != nullptr || outer != nullptr) return DSERR_INVALIDPARAM;
     if (mute_) return DSERR_NODRIVER;
-    return createWin32DirectSound(directSound);
+    return createWin32DirectSound(directSound, &volume_);
 }
 
 HINSTANCE Win32Platform::instance() const { return static_cast<HINSTANCE>(win32::processInstance()); }

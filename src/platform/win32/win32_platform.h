@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/soft/soft_direct_draw.h"
+#include "platform/win32/win32_direct_sound.h"
 #include "platform/win32/win32_window_output.h"
 #include "platform/win32/win32_window_system.h"
 
@@ -66,6 +67,8 @@ public:
     // screen, asked at every picture; `revision` changes whenever `text`
     // would (it is watched while no frames come). Null: nothing.
     void setOverlaySource(std::function<uint64_t()> revision, std::function<win32::OverlayText()> text);
+    // The player's volume, 0 to 100 %, on every sound buffer now and later.
+    void setSoundVolume(int percent) { volume_.setPercent(percent); }
     // Told what the backend did on its own (the mode could not be set).
     void setNoticeSink(std::function<void(const std::string&)> sink) { notice_ = std::move(sink); }
 
@@ -79,6 +82,7 @@ private:
     void present(const SoftScreen& screen);
     void refreshOverlay(bool always);
 
+    Win32PlayerVolume volume_;  // first made, last gone: the sound buffers follow it
     Win32WindowSystem windows_;
     Win32PerformanceCounter counter_;
     Win32Settings settings_;
