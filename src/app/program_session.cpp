@@ -359,6 +359,7 @@ void ProgramSession::refreshMenu() {
     menu_.setBindings(std::move(bindings));
     menu_.setVideo(settings_.video, largestScale_);
     menu_.setSound(settings_.volume, settings_.mute);
+    menu_.setLatency({settings_.runAhead, settings_.rewind, settings_.rewindSeconds});
 }
 
 void ProgramSession::openMenu(HWND) {
@@ -496,6 +497,27 @@ void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& comma
                 (video.frameRateLine ? "on" : "off") + ", scanlines " + (video.scanlines ? "on" : "off") +
                 ", vsync " + (video.vsync ? "on" : "off");
             keepSettings(changed, text);
+            return;
+        }
+        case Kind::Latency: {
+            const shell::PlayerSettings before = settings_;
+            settings_.runAhead = command.latency.runAhead;
+            settings_.rewind = command.latency.rewind;
+            settings_.rewindSeconds = command.latency.rewindSeconds;
+            runAhead_.setFrames(settings_.runAhead);
+            // A new length or off: the history starts again (off keeps nothing).
+            if (settings_.rewind != before.rewind || settings_.rewindSeconds != before.rewindSeconds)
+                rewind_.configure(settings_);
+            std::vector<shell::SettingLine> changed;
+            if (settings_.runAhead != before.runAhead)
+                changed.push_back({shell::kRunAheadSetting, std::to_string(settings_.runAhead)});
+            if (settings_.rewind != before.rewind)
+                changed.push_back({shell::kRewindSetting, shell::switchValue(settings_.rewind)});
+            if (settings_.rewindSeconds != before.rewindSeconds)
+                changed.push_back({shell::kRewindSecondsSetting, std::to_string(settings_.rewindSeconds)});
+            keepSettings(changed, "run-ahead " + std::to_string(settings_.runAhead) + " frames, rewind " +
+                                      (settings_.rewind ? "on, " + std::to_string(settings_.rewindSeconds) + " s"
+                                                        : std::string("off")));
             return;
         }
         case Kind::Volume:

@@ -8,7 +8,10 @@ namespace {
 
 // The main page's items, in order.
 enum MainItem { Resume, SaveState, LoadState, Reset, Keys, Video, Sound, Quit, kMainItems };
-enum VideoItem { Display, Scale, FrameRateLine, Scanlines, Vsync, kVideoItems };
+enum VideoItem { Display, Scale, FrameRateLine, Scanlines, Vsync, RunAhead, Rewind, RewindLength, kVideoItems };
+// How far back rewind goes, in seconds: the choices the menu steps through.
+constexpr int kRewindLengths[] = {10, 30, 60, 120, 300, 600};
+constexpr int kRewindLengthCount = sizeof kRewindLengths / sizeof kRewindLengths[0];
 enum SoundItem { Volume, Mute, kSoundItems };
 
 const char* onOff(bool on) { return on ? "on" : "off"; }
@@ -69,7 +72,10 @@ std::vector<MenuItem> Menu::items() const {
                      {"Scale", video_.scale == 0 ? "largest that fits" : std::to_string(video_.scale) + "x"},
                      {"Frame-rate line", onOff(video_.frameRateLine)},
                      {"Scanlines", shownScale() >= 2 ? onOff(video_.scanlines) : "at 2x and more", shownScale() >= 2},
-                     {"Vsync", onOff(video_.vsync)}};
+                     {"Vsync", onOff(video_.vsync)},
+                     {"Run-ahead", latency_.runAhead == 0 ? "off" : std::to_string(latency_.runAhead) + " frames"},
+                     {"Rewind", onOff(latency_.rewind)},
+                     {"Rewind length", std::to_string(latency_.rewindSeconds) + " s"}};
             break;
         case MenuPage::Sound:
             items = {{"Volume", std::to_string(volume_) + " %"}, {"Mute", onOff(mute_)}};
@@ -120,6 +126,11 @@ void Menu::setVideo(const VideoSettings& video, int largestScale) {
 void Menu::setSound(int volume, bool mute) {
     volume_ = volume;
     mute_ = mute;
+    changed();
+}
+
+void Menu::setLatency(const MenuLatency& latency) {
+    latency_ = latency;
     changed();
 }
 
@@ -243,6 +254,17 @@ std::optional<MenuCommand> Menu::adjust(int step) {
                 video_.scanlines = !video_.scanlines;
                 return videoChanged();
             case Vsync: video_.vsync = !video_.vsync; return videoChanged();
+            case RunAhead: latency_.runAhead = (latency_.runAhead + (step < 0 ? 3 : 1)) % 4; return latencyChanged();
+            case Rewind: latency_.rewind = !latency_.rewind; return latencyChanged();
+            case RewindLength: {
+                // The next choice up (or down), round and round; a length not among them goes to the nearest above.
+                int index = 0;
+                while (index < kRewindLengthCount - 1 && kRewindLengths[index] < latency_.rewindSeconds) ++index;
+                if (kRewindLengths[index] == latency_.rewindSeconds || step < 0)
+                    index = (index + (step < 0 ? kRewindLengthCount - 1 : 1)) % kRewindLengthCount;
+                latency_.rewindSeconds = kRewindLengths[index];
+                return latencyChanged();
+            }
             default: return std::nullopt;
         }
     }
@@ -261,6 +283,11 @@ std::optional<MenuCommand> Menu::adjust(int step) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<MenuCommand> Menu::latencyChanged() {
+    changed();
+    return MenuCommand::changeLatency(latency_);
 }
 
 std::optional<MenuCommand> Menu::videoChanged() {

@@ -7,7 +7,8 @@
 //   Main:  Resume, Save state, Load state, Reset, Keys and gamepad, Video, Sound, Quit
 //   Save state / Load state: the ten slots
 //   Keys and gamepad: each control with its keys and buttons; choose one to bind it anew
-//   Video: full screen or window, scale, frame-rate line, scanlines, vsync
+//   Video: full screen or window, scale, frame-rate line, scanlines, vsync,
+//          run-ahead, rewind and how far back it goes
 //   Sound: volume, mute
 #pragma once
 
@@ -28,14 +29,24 @@ enum class MenuPage { Main, SaveState, LoadState, Keys, Video, Sound };
 // Escape (B) and the menu's own key, which closes it from anywhere.
 enum class MenuKey { Up, Down, Left, Right, Accept, Back, Close };
 
+// Run-ahead and rewind, as the Video page sets them.
+struct MenuLatency {
+    int runAhead = 0;  // frames, 0 to 3
+    bool rewind = true;
+    int rewindSeconds = 60;
+
+    bool operator==(const MenuLatency&) const = default;
+};
+
 struct MenuCommand {
-    enum class Kind { Resume, Save, Load, Reset, Rebind, Video, Volume, Mute, Quit };
+    enum class Kind { Resume, Save, Load, Reset, Rebind, Video, Volume, Mute, Latency, Quit };
     Kind kind = Kind::Resume;
     int slot = 0;     // Save, Load
     int control = 0;  // Rebind: the control (input::Control) waiting for its new key or button
     VideoSettings video;
     int volume = 0;
     bool mute = false;
+    MenuLatency latency;
 
     explicit MenuCommand(Kind what = Kind::Resume) : kind(what) {}
     static MenuCommand save(int slot) { return withNumber(Kind::Save, &MenuCommand::slot, slot); }
@@ -45,6 +56,11 @@ struct MenuCommand {
     static MenuCommand changeMute(bool mute) {
         MenuCommand command(Kind::Mute);
         command.mute = mute;
+        return command;
+    }
+    static MenuCommand changeLatency(const MenuLatency& latency) {
+        MenuCommand command(Kind::Latency);
+        command.latency = latency;
         return command;
     }
     static MenuCommand changeVideo(const VideoSettings& video) {
@@ -115,6 +131,7 @@ public:
     void setBindings(std::vector<MenuBinding> bindings);
     void setVideo(const VideoSettings& video, int largestScale);
     void setSound(int volume, bool mute);
+    void setLatency(const MenuLatency& latency);
     // The rebinding is over: bound, or cancelled with Escape.
     void endRebinding();
 
@@ -134,6 +151,7 @@ private:
     std::optional<MenuCommand> accept();
     std::optional<MenuCommand> adjust(int step);  // Left and Right on a setting
     std::optional<MenuCommand> videoChanged();
+    std::optional<MenuCommand> latencyChanged();
     // The picture's scale in use: the scale asked for, or the largest that fits.
     int shownScale() const;
     void changed() { ++revision_; }
@@ -148,6 +166,7 @@ private:
     int largestScale_ = 1;
     int volume_ = 100;
     bool mute_ = false;
+    MenuLatency latency_;
     uint64_t revision_ = 0;
     std::deque<MenuCommand> queued_;
 };

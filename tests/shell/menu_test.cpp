@@ -157,7 +157,7 @@ TEST(Menu, VideoAndSoundChangesGiveTheWholeNewSetting) {
     EXPECT_TRUE(command->video.vsync);
     EXPECT_EQ(menu.click(2)->video.frameRateLine, false);
 
-    menu.click(5);  // Back
+    menu.click(8);  // Back
     menu.click(6);
     ASSERT_EQ(menu.page(), MenuPage::Sound);
     EXPECT_EQ(menu.press(MenuKey::Left), MenuCommand::changeVolume(60));
@@ -165,6 +165,27 @@ TEST(Menu, VideoAndSoundChangesGiveTheWholeNewSetting) {
     EXPECT_EQ(menu.press(MenuKey::Right), std::nullopt) << "100 % is the top";
     EXPECT_EQ(menu.items()[0].value, "100 %");
     EXPECT_EQ(menu.click(1), MenuCommand::changeMute(true));
+}
+
+// Run-ahead goes round 0 to 3; rewind switches; its length steps through the
+// choices, and a length set by hand in the file goes to the next choice.
+TEST(Menu, RunAheadAndRewindChangesGiveTheWholeNewSetting) {
+    Menu menu = openMenu();
+    menu.setLatency({.runAhead = 0, .rewind = true, .rewindSeconds = 45});
+    menu.click(5);
+    ASSERT_EQ(menu.page(), MenuPage::Video);
+    EXPECT_EQ(menu.items()[5].value, "off");
+    std::vector<int> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(menu.click(5)->latency.runAhead);
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(menu.press(MenuKey::Left)->latency.runAhead, 3);
+    EXPECT_EQ(menu.click(6), MenuCommand::changeLatency({.runAhead = 3, .rewind = false, .rewindSeconds = 45}));
+    EXPECT_EQ(menu.click(7)->latency.rewindSeconds, 60);
+    EXPECT_EQ(menu.click(7)->latency.rewindSeconds, 120);
+    EXPECT_EQ(menu.press(MenuKey::Left)->latency.rewindSeconds, 60);
+    menu.setLatency({.runAhead = 0, .rewind = true, .rewindSeconds = 600});
+    EXPECT_EQ(menu.click(7)->latency.rewindSeconds, 10) << "round from the longest to the shortest";
+    EXPECT_EQ(menu.items()[7].value, "10 s");
 }
 
 TEST(Menu, ClicksWaitInTheQueueUntilTakenAndGoWhenTheMenuCloses) {
