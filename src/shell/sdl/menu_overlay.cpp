@@ -31,45 +31,9 @@ bool inside(const ImVec2& point, const ImVec2& from, const ImVec2& to) {
 
 }  // namespace
 
-MenuOverlay::MenuOverlay(Menu& menu, platform::PictureOverlay& under) : menu_(menu), under_(under) {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context_);  // CreateContext makes only the first context current
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.Fonts->AddFontDefault();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.AntiAliasedFill = false;
-    style.AntiAliasedLines = false;
-    style.AntiAliasedLinesUseTex = false;
-    ImGui::SetCurrentContext(previous != nullptr ? previous : context_);
-}
+MenuOverlay::MenuOverlay(Menu& menu, platform::PictureOverlay& under) : menu_(menu), under_(under) {}
 
-MenuOverlay::~MenuOverlay() {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(context_);
-    detach();
-    ImGui::DestroyContext(context_);
-    if (previous != context_) ImGui::SetCurrentContext(previous);
-}
-
-void MenuOverlay::attach(SDL_Renderer* renderer) {
-    if (renderer == renderer_) return;
-    detach();
-    ImGui_ImplSDLRenderer_Init(renderer);
-    ImGui_ImplSDLRenderer_CreateDeviceObjects();
-    if (auto* font = static_cast<SDL_Texture*>(ImGui::GetIO().Fonts->TexID))
-        SDL_SetTextureScaleMode(font, SDL_ScaleModeNearest);
-    renderer_ = renderer;
-}
-
-void MenuOverlay::detach() {
-    if (renderer_ == nullptr) return;
-    dropThumbnails();
-    ImGui_ImplSDLRenderer_Shutdown();
-    renderer_ = nullptr;
-}
+MenuOverlay::~MenuOverlay() { dropThumbnails(); }
 
 void MenuOverlay::dropThumbnails() {
     for (auto& [file, picture] : thumbnails_)
@@ -79,9 +43,9 @@ void MenuOverlay::dropThumbnails() {
 
 void MenuOverlay::rendererDestroying(SDL_Renderer* renderer) {
     under_.rendererDestroying(renderer);
-    if (renderer != renderer_) return;
-    ImGui::SetCurrentContext(context_);
-    detach();
+    if (renderer != layer_.renderer()) return;
+    dropThumbnails();  // textures of the renderer that goes
+    layer_.detach();
 }
 
 bool MenuOverlay::needsRedraw() {
@@ -152,8 +116,8 @@ void MenuOverlay::drawMenu(SDL_Renderer* renderer, int outputWidth, int outputHe
     const std::optional<SDL_Point> click = click_;
     click_.reset();
     if (!menu_.isOpen() || outputWidth <= 0 || outputHeight <= 0) return;
-    ImGui::SetCurrentContext(context_);
-    attach(renderer);
+    if (renderer != layer_.renderer()) dropThumbnails();
+    layer_.begin(renderer);
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(outputWidth), static_cast<float>(outputHeight));

@@ -19,8 +19,7 @@
 #include "platform/sdl/picture_overlay.h"
 #include "platform/sdl/sdl_event_observer.h"
 #include "shell/menu.h"
-
-struct ImGuiContext;
+#include "shell/sdl/imgui_layer.h"
 
 namespace shell {
 
@@ -45,8 +44,6 @@ private:
     };
 
     void drawMenu(SDL_Renderer* renderer, int outputWidth, int outputHeight, const platform::PicturePlacement& picture);
-    void attach(SDL_Renderer* renderer);
-    void detach();
     void dropThumbnails();
     // The slot's picture as a texture, read again when its file changed; null
     // when it cannot be read.
@@ -54,8 +51,7 @@ private:
 
     Menu& menu_;
     platform::PictureOverlay& under_;
-    ImGuiContext* context_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    ImGuiLayer layer_;
     std::map<std::string, Thumbnail> thumbnails_;
     uint64_t drawnRevision_ = 0;
     bool drawnOpen_ = false;

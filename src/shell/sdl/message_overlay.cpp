@@ -28,49 +28,11 @@ ImVec2 boxedTextSize(ImFont* font, float size, float padding, float wrapWidth, c
 }  // namespace
 
 MessageOverlay::MessageOverlay(OnScreenMessages& messages) : messages_(messages) {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // nothing of ImGui's is written to disk
-    io.LogFilename = nullptr;
-    io.Fonts->AddFontDefault();
-    // Plain boxes: no soft edges to blend, fewer triangles.
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.AntiAliasedFill = false;
-    style.AntiAliasedLines = false;
-    style.AntiAliasedLinesUseTex = false;
-    ImGui::SetCurrentContext(previous != nullptr ? previous : context_);
     drawnRevision_ = messages_.revision();
 }
 
-MessageOverlay::~MessageOverlay() {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(context_);
-    detach();
-    ImGui::DestroyContext(context_);
-    if (previous != context_) ImGui::SetCurrentContext(previous);
-}
-
-void MessageOverlay::attach(SDL_Renderer* renderer) {
-    if (renderer == renderer_) return;
-    detach();
-    ImGui_ImplSDLRenderer_Init(renderer);
-    ImGui_ImplSDLRenderer_CreateDeviceObjects();
-    if (auto* font = static_cast<SDL_Texture*>(ImGui::GetIO().Fonts->TexID))
-        SDL_SetTextureScaleMode(font, SDL_ScaleModeNearest);
-    renderer_ = renderer;
-}
-
-void MessageOverlay::detach() {
-    if (renderer_ == nullptr) return;
-    ImGui_ImplSDLRenderer_Shutdown();  // the font's texture goes while its renderer is still there
-    renderer_ = nullptr;
-}
-
 void MessageOverlay::rendererDestroying(SDL_Renderer* renderer) {
-    if (renderer != renderer_) return;
-    ImGui::SetCurrentContext(context_);
-    detach();
+    if (renderer == layer_.renderer()) layer_.detach();
 }
 
 bool MessageOverlay::needsRedraw() { return messages_.revision() != drawnRevision_; }
@@ -79,8 +41,7 @@ void MessageOverlay::draw(SDL_Renderer* renderer, int outputWidth, int outputHei
                           const platform::PicturePlacement& picture) {
     drawnRevision_ = messages_.revision();
     if (messages_.empty() || outputWidth <= 0 || outputHeight <= 0) return;
-    ImGui::SetCurrentContext(context_);
-    attach(renderer);
+    layer_.begin(renderer);
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(outputWidth), static_cast<float>(outputHeight));

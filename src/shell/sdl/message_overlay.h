@@ -12,8 +12,7 @@
 
 #include "platform/sdl/picture_overlay.h"
 #include "shell/on_screen_messages.h"
-
-struct ImGuiContext;
+#include "shell/sdl/imgui_layer.h"
 
 namespace shell {
 
@@ -23,7 +22,6 @@ public:
     static constexpr const char* kPausedMark = "PAUSED";
 
     explicit MessageOverlay(OnScreenMessages& messages);
-    ~MessageOverlay() override;
     MessageOverlay(const MessageOverlay&) = delete;
     MessageOverlay& operator=(const MessageOverlay&) = delete;
 
@@ -33,14 +31,8 @@ public:
     void rendererDestroying(SDL_Renderer* renderer) override;
 
 private:
-    // ImGui's renderer half works on one renderer at a time: the window's
-    // renderer is made again when the window is.
-    void attach(SDL_Renderer* renderer);
-    void detach();
-
     OnScreenMessages& messages_;
-    ImGuiContext* context_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    ImGuiLayer layer_;
     uint64_t drawnRevision_ = 0;
 };
 
