@@ -81,40 +81,7 @@ uint32_t CPU_RUN(int32_t budget) {
 
     NEXT();
 
-#include "cpu/base_instructions.inc"
-#include "cpu/cb_instructions.inc"
-
-ed_table:
-    switch (op) {
-#include "cpu/ed_instructions.inc"
-        default:
-            goto unrecognised_2;
-    }
-
-dd_table:
-    switch (op) {
-#define XY record.ix
-#include "cpu/index_instructions.inc"
-#undef XY
-        default:
-            goto unrecognised_2;
-    }
-
-fd_table:
-    switch (op) {
-#define XY record.iy
-#include "cpu/index_instructions.inc"
-#undef XY
-        default:
-            goto unrecognised_2;
-    }
-
-index_bit_table:
-    switch (op) {
-#include "cpu/index_bit_instructions.inc"
-        default:
-            goto unrecognised_4;
-    }
+#include "cpu/instruction_tables.inc"
 
     // ---- exits ----
 

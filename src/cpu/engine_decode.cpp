@@ -48,40 +48,7 @@ EngineDecode engineDecode(const uint8_t bytes[4]) {
     pc = static_cast<uint16_t>(pc + 1);
     goto *baseTable[op];
 
-#include "cpu/base_instructions.inc"
-#include "cpu/cb_instructions.inc"
-
-ed_table:
-    switch (op) {
-#include "cpu/ed_instructions.inc"
-        default:
-            goto unrecognised_2;
-    }
-
-dd_table:
-    switch (op) {
-#define XY record.ix
-#include "cpu/index_instructions.inc"
-#undef XY
-        default:
-            goto unrecognised_2;
-    }
-
-fd_table:
-    switch (op) {
-#define XY record.iy
-#include "cpu/index_instructions.inc"
-#undef XY
-        default:
-            goto unrecognised_2;
-    }
-
-index_bit_table:
-    switch (op) {
-#include "cpu/index_bit_instructions.inc"
-        default:
-            goto unrecognised_4;
-    }
+#include "cpu/instruction_tables.inc"
 
 budget_fail_4:
 budget_fail_2:
