@@ -84,6 +84,7 @@ fi
 
 # --- The program in an X window ---------------------------------------------------
 source "$src/scripts/lib/xvfb.sh"
+source "$src/scripts/lib/retroarch_commands.sh"
 start_xvfb 150 199 800x600x24
 export SDL_AUDIODRIVER=dummy HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
@@ -162,25 +163,10 @@ savestate_thumbnail_enable = "false"
 savestate_file_compression = "false"
 core_info_cache_enable = "false"
 EOF
-mkfifo commands
-(
-  exec 3>commands
-  sleep 1.5
-  echo SAVE_STATE >&3
-  for ((i = 0; i < 40; i++)); do
-    compgen -G "$work/states/*.state*" >/dev/null && break
-    sleep 0.1
-  done
-  sleep 0.5
-  echo LOAD_STATE >&3
-  sleep 10
-) &
-feeder=$!
+start_state_commands commands "$work/states"
 XDG_CONFIG_HOME=$work/home MESA_SHADER_CACHE_DISABLE=true timeout 60 retroarch --verbose \
   --config="$work/retroarch.cfg" -L kelvoran "$game/zentomax.6e" --max-frames=300 <commands >retroarch.log 2>&1 || true
-kill "$feeder" 2>/dev/null || true
-wait "$feeder" 2>/dev/null || true
-feeder=
+stop_state_commands
 state=$(compgen -G "$work/states/*.state*" | head -n 1 || true)
 if ! grep -q "kelvoran_libretro.so" retroarch.log; then
   fail "retroarch -L kelvoran did not find the core"; show retroarch.log "core"

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
+source "$root/scripts/lib/retroarch_commands.sh"
 build=$root/build
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -171,26 +172,12 @@ stdin_cmd_enable = "true"
 vrr_runloop_enable = "true"
 savestate_thumbnail_enable = "false"
 EOF
-mkfifo commands
-(
-  exec 3>commands
-  sleep 1.5
-  echo SAVE_STATE >&3
-  for ((i = 0; i < 40; i++)); do
-    compgen -G "$work/states/*.state*" >/dev/null && break
-    sleep 0.1
-  done
-  sleep 0.5
-  echo LOAD_STATE >&3
-  sleep 10
-) &
-feeder=$!
+start_state_commands commands "$work/states"
 HOME=$work/home XDG_CONFIG_HOME=$work/home MESA_SHADER_CACHE_DISABLE=true \
   timeout 60 retroarch --verbose --config="$work/commands.cfg" -L "$work/cores/kelvoran_libretro.so" "$content" \
   --max-frames=$frames --record="$work/reloaded.mkv" --recordconfig="$work/record.cfg" \
   <commands >commands.log 2>&1 || true
-kill "$feeder" 2>/dev/null || true
-wait "$feeder" 2>/dev/null || true
+stop_state_commands
 
 frame_hashes() {
   ffmpeg -hide_banner -loglevel error -i "$1" -map 0:v:0 -f framemd5 - |
@@ -276,8 +263,7 @@ HOME=$work/home XDG_CONFIG_HOME=$work/home MESA_SHADER_CACHE_DISABLE=true \
   timeout 60 retroarch --verbose --config="$work/rewind.cfg" -L "$work/cores/kelvoran_libretro.so" "$content" \
   --max-frames=$frames --record="$work/rewind.mkv" --recordconfig="$work/record.cfg" \
   <rewind-commands >rewind.log 2>&1 || true
-kill "$feeder" 2>/dev/null || true
-wait "$feeder" 2>/dev/null || true
+stop_state_commands
 frame_hashes rewind.mkv >rewind.md5 || true
 # "unknown N" or "jump N" (recorded frame N is none of the unbroken run's, or
 # more than one frame on from the one before), else "ok STEPS_BACK".
