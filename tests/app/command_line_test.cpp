@@ -18,6 +18,10 @@ struct Accepted {
     bool mute;
     bool help;
     bool version;
+    // The video flags: each sets its own setting and leaves the rest.
+    bool frameRateLine = true;
+    bool scanlines = false;
+    bool vsync = false;
 };
 
 TEST(PlayerCommandLine, AcceptedLines) {
@@ -39,6 +43,11 @@ TEST(PlayerCommandLine, AcceptedLines) {
         {{"--", "--"}, "--", false, 0, false, false, false},
         {{"/mute"}, "/mute", false, 0, false, false, false},  // a folder, on Windows too
         {{"--scale=2", "--scale", "010"}, "", true, 10, false, false, false},  // the last, in decimal
+        {{"--no-frame-rate-line"}, "", false, 0, false, false, false, false, false, false},
+        {{"--scanlines", "--scale", "3"}, "", true, 3, false, false, false, true, true, false},
+        {{"--vsync", "--fullscreen", "roms"}, "roms", false, 0, false, false, false, true, false, true},
+        {{"--vsync", "--scanlines", "--no-frame-rate-line", "--window", "--vsync"}, "", true, 0, false, false, false,
+         false, true, true},
     };
     for (const Accepted& c : cases) {
         std::string line;
@@ -53,37 +62,9 @@ TEST(PlayerCommandLine, AcceptedLines) {
         EXPECT_EQ(options->mute, c.mute);
         EXPECT_EQ(options->help, c.help);
         EXPECT_EQ(options->version, c.version);
-    }
-}
-
-// The video flags each set their own setting, combine with the window and
-// the scale, and leave the rest as it was.
-TEST(PlayerCommandLine, VideoFlags) {
-    struct Case {
-        std::vector<std::string> line;
-        bool frameRateLine, scanlines, vsync, window;
-        int scale;
-    };
-    const Case cases[] = {
-        {{}, true, false, false, false, 0},
-        {{"--no-frame-rate-line"}, false, false, false, false, 0},
-        {{"--scanlines", "--scale", "3"}, true, true, false, true, 3},
-        {{"--vsync", "--fullscreen", "roms"}, true, false, true, false, 0},
-        {{"--vsync", "--scanlines", "--no-frame-rate-line", "--window", "--vsync"}, false, true, true, true, 0},
-    };
-    for (const Case& c : cases) {
-        std::string line;
-        for (const std::string& word : c.line) line += word + " ";
-        SCOPED_TRACE(line);
-        std::string error;
-        const auto options = parsePlayerOptions(c.line, &error);
-        ASSERT_TRUE(options.has_value()) << error;
         EXPECT_EQ(options->frameRateLine, c.frameRateLine);
         EXPECT_EQ(options->scanlines, c.scanlines);
         EXPECT_EQ(options->vsync, c.vsync);
-        EXPECT_EQ(options->window, c.window);
-        EXPECT_EQ(options->scale, c.scale);
-        EXPECT_FALSE(options->mute);
     }
 }
 
