@@ -224,8 +224,7 @@ bool ProgramSession::quickLoad(HWND window) {
     // would put the machine where the script cannot follow.
     if (recorder_ || scriptDrivesBoard()) {
         const std::string name = "slot " + std::to_string(slot_);
-        showStateMessage(window, name + ": state not loaded: not while " +
-                                     (recorder_ ? "recording (--record)" : "playing back (--playback)"),
+        showStateMessage(window, name + ": state not loaded: not while " + scriptedRun(),
                          name + ": state not loaded");
         return false;
     }
@@ -245,8 +244,7 @@ void ProgramSession::syncHeldBoardInputs() {
 void ProgramSession::holdRewind(bool down, bool repeat) {
     if (down && (recorder_ || scriptDrivesBoard())) {
         if (!repeat)
-            report(std::string("not rewound: not while ") +
-                   (recorder_ ? "recording (--record)" : "playing back (--playback)"));
+            report("not rewound: not while " + scriptedRun());
         return;
     }
     if (down && !rewind_.enabled()) {

@@ -134,6 +134,8 @@ private:
     void togglePause();
     void takeScreenshot();
     bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
+    // What keeps a jump in the run from being followed, for the refusals.
+    std::string scriptedRun() const { return recorder_ ? "recording (--record)" : "playing back (--playback)"; }
     void report(const std::string& text) const;
     void notify(const std::string& text) const;
     // Writes to the recording, reporting its first failure at once.
