@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Suite: Fuzzing (libFuzzer, bounded)
-# Each fuzz target built with clang, libFuzzer, ASan and UBSan, then run for a
+# Each fuzz target built with clang, libFuzzer, ASan and UBSan (in build-clang/,
+# the sanitizer suite's build), then run for a
 # fixed time from a fixed seed over the repository's corpus. New inputs go to a
 # scratch folder, never into the repository; a fault stops the suite with the
-# input that caused it under build-fuzz/faults/ (to be added to
+# input that caused it under build-clang/faults/ (to be added to
 # fuzz/regressions/TARGET/ once fixed). KELVORAN_FUZZ_SECONDS sets the time per
 # target (default 60). Any single allocation of 256 MB or more is a fault: no
 # input, however hostile, may make the program reserve what a field claims.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${KELVORAN_FUZZ_SECONDS:-60}
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORAN_FUZZ=ON -DKELVORAN_SDL=OFF
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_cpu_core fuzz_rom_set fuzz_key_script fuzz_state_loader
-mkdir -p build-fuzz/faults
+source scripts/lib/clang_build.sh
+configure_clang_build
+cmake --build build-clang -j"$(nproc)" --target fuzz_cpu_core fuzz_rom_set fuzz_key_script fuzz_state_loader
+mkdir -p build-clang/faults
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # target and its longest input (a ROM set needs room for its nine files, a
 # state for its 64 KB of memory and the rest)
@@ -25,8 +27,8 @@ for entry in cpu_core:4096 rom_set:32768 key_script:4096 state_loader:70000; do
   # seeds its slow inputs (a block copy with BC at 0) would eat the minute.
   inputs=(fuzz/corpus/$target)
   echo "fuzzing $target for $seconds s"
-  build-fuzz/fuzz/fuzz_$target -seed=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
-    -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="build-fuzz/faults/$target-" \
+  build-clang/fuzz/fuzz_$target -seed=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
+    -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="build-clang/faults/$target-" \
     "$scratch" "${inputs[@]}"
   rm -rf "$scratch"
 done
