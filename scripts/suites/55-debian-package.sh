@@ -78,9 +78,10 @@ depends_names=" $(echo "$depends" | sed 's/([^)]*)//g; s/|/,/g' | tr -d ' ' | tr
 unlisted=""
 for soname in $(for file in "$bin/kelvoran" "$bin/kelvoran-headless" "$root$core_dir/kelvoran_libretro.so"; do
                   objdump -p "$file" | awk '$1 == "NEEDED" { print $2 }'; done | sort -u); do
-  path=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ { print $NF; exit }')
+  # Read to the end: a reader that stops early would end the writer with SIGPIPE.
+  path=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
   owner=$( { dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null ||
-             dpkg -S "${path#/usr}" 2>/dev/null; } | head -n 1 | cut -d: -f1)
+             dpkg -S "${path#/usr}" 2>/dev/null || true; } | awk -F: 'NR == 1 { print $1 }')
   [[ -n $owner ]] || { unlisted+=" $soname(no package)"; continue; }
   [[ $depends_names == *" $owner "* ]] || unlisted+=" $soname($owner)"
 done
