@@ -322,7 +322,7 @@ for band in 76x700+0+0 76x700+524+0 448x54+76+0 448x54+76+646; do
 done
 echo "a 600 x 700 window: 2x, centred, black around"
 
-say "the Windows zip, unpacked: kelvoran.exe --exclusive plays our game, in a window as the mode cannot be set"
+say "the Windows zip, unpacked: kelvoran.exe --exclusive plays our game, named by one file, in a window as the mode cannot be set"
 zip=$(scripts/package-windows.sh) || program_fault "scripts/package-windows.sh failed"
 echo "$(basename "$zip"): $(du -k "$zip" | cut -f1) KiB"
 mkdir -p "$run/unpacked"
@@ -333,7 +333,9 @@ for file in kelvoran.exe kelvoran-headless.exe README-Windows.txt zentomax.6e 82
 done
 exe=$folder/kelvoran.exe
 rm -f "$config_dir/kelvoran.ini"
-start_program "$folder" -all zip --exclusive --record "$(winepath -w "$run/zip.keys")"
+# Started elsewhere, with one of the set's files named for its folder.
+start_program "$run" -all zip --exclusive --record "$(winepath -w "$run/zip.keys")" \
+  "$(winepath -w "$folder/zentomax.6e")"
 window=$(wait_window Kelvoran 120) || program_fault "no window titled Kelvoran within 120 s: $(tail -3 "$log")"
 # The window comes first; the mode is asked for when the emulator starts in it.
 for _ in $(seq 60); do grep -aq 'display mode could not be set' "$log" && break; sleep 1; done

@@ -17,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/record_target.h"
 #include "app/keys_help.h"
+#include "app/rom_set_choice.h"
 #include "app/session_setup.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
@@ -92,8 +93,10 @@ int main(int argc, char** argv) {
         return tell(host, stdout, std::string("kelvoran ") + KELVORAN_VERSION + "\n", "Kelvoran", 0);
     }
 
+    // One of the nine ROM files named stands for its folder, as on Linux.
+    const std::string romSet = romSetToOpen(options->romSet, {});
     if (!options->recordFile.empty()) {
-        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, options->romSet))
+        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, romSet))
             return tell(host, stderr, "kelvoran: " + *clash + "\n", "Error", kUsageExitCode);
     }
 
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
 
     appSession = &session;
     const int exitCode = WinMain(host, host.instance(), nullptr, "", host.showCommand(),
-                                 options->romSet.empty() ? nullptr : options->romSet.c_str());
+                                 romSet.empty() ? nullptr : romSet.c_str());
     appSession = nullptr;
     quickSlotSettings().shown = nullptr;
     session.setReporter(nullptr);
