@@ -90,11 +90,15 @@ xdotool key F9
 sleep 2
 read_screen closed
 ! grep -q 'Debugger' "$work/closed.txt" || fail "F9 did not close the view"
+# The attract screens stand still for a while at times: up to 10 s.
 import -window root "$work/running.png"
-sleep 1
-import -window root "$work/running-later.png"
-[[ $(compare -metric AE "$work/running.png" "$work/running-later.png" null: 2>&1 || true) != 0 ]] ||
-  fail "the game does not run on after the view closed"
+moved=no
+for _ in $(seq 10); do
+  sleep 1
+  import -window root "$work/running-later.png"
+  [[ $(compare -metric AE "$work/running.png" "$work/running-later.png" null: 2>&1 || true) != 0 ]] && { moved=yes; break; }
+done
+[[ $moved == yes ]] || fail "the game does not run on after the view closed"
 echo "ok:   F9 again lets go; the game runs on"
 
 xdotool key Escape

@@ -92,6 +92,7 @@ void DebuggerView::open() {
 void DebuggerView::close() {
     if (!open_) return;
     open_ = false;
+    SDL_StopTextInput();
     redraw_ = true;
     if (debugger_) debugger_->detach();  // breakpoints and watches go; the run goes on
     if (holding_) holding_(false);
@@ -219,8 +220,16 @@ void DebuggerView::sdlEvent(const SDL_Event& event) {
         return;
     }
     if (platformWindow_ != nullptr) {
-        layer_.makeCurrent();
-        ImGui_ImplSDL2_ProcessEvent(&event);
+        // This ImGui sees keys only as held or not at each frame: a key let go
+        // before the frame that would see it pressed is let go after it.
+        if (event.type == SDL_KEYDOWN) pressedSinceFrame_.push_back(event.key.keysym.scancode);
+        if (event.type == SDL_KEYUP && std::find(pressedSinceFrame_.begin(), pressedSinceFrame_.end(),
+                                                 event.key.keysym.scancode) != pressedSinceFrame_.end()) {
+            releasedAfterFrame_.push_back(event);
+        } else {
+            layer_.makeCurrent();
+            ImGui_ImplSDL2_ProcessEvent(&event);
+        }
     }
     redraw_ = true;
 }
@@ -242,10 +251,19 @@ void DebuggerView::draw(SDL_Renderer* renderer, int outputWidth, int outputHeigh
     io.DisplaySize = ImVec2(static_cast<float>(outputWidth), static_cast<float>(outputHeight));
     io.DeltaTime = 1.0f / 60.0f;
     ImGui::NewFrame();
+    pressedSinceFrame_.clear();
     drawWindows(picture, outputWidth, outputHeight);
     drawGraphics(renderer);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    for (const SDL_Event& released : releasedAfterFrame_) ImGui_ImplSDL2_ProcessEvent(&released);
+    if (!releasedAfterFrame_.empty()) redraw_ = true;
+    releasedAfterFrame_.clear();
+    // The program reads keys alone; text comes only while a field is typed in.
+    if (io.WantTextInput != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (io.WantTextInput) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
 }
 
 void DebuggerView::drawWindows(const platform::PicturePlacement& picture, int outputWidth, int outputHeight) {

@@ -101,6 +101,8 @@ private:
     char breakText_[32] = "";
     char commandText_[96] = "";
     std::vector<std::string> shownDisassembly_;
+    std::vector<SDL_Scancode> pressedSinceFrame_;
+    std::vector<SDL_Event> releasedAfterFrame_;
     bool redraw_ = false;
 };
 
