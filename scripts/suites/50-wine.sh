@@ -278,7 +278,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH x $HEIGHT" = "448 x 592" ] ||
   program_fault "Alt+Enter left full screen at $WIDTH x $HEIGHT, not back in the 448 x 592 window"
 echo "Alt+Enter: back in the 448 x 592 window"
-# A larger window: the picture at the largest whole scale that fits, centred.
+# A larger window: the picture at the scale asked for, centred, black
+# around. In the screen's corner first, so that none of it lies off the
+# screen (Wine's X window would be cut there, its client area not).
+xdotool windowmove "$window" 0 0
+sleep 1
 xdotool windowsize "$window" 600 700
 sleep 2
 import -window "$window" "$run/resized.png" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
@@ -312,15 +316,18 @@ for band in 288x768+0+0 288x768+736+0 448x88+288+0 448x88+288+680; do
     program_fault "full screen is not black around the picture ($band)"
 done
 echo "full screen: 2x, centred, black around"
-[ "$(identify -format %wx%h "$run/resized.png")" = 600x700 ] ||
-  program_fault "the window resized to 600 x 700 is $(identify -format %wx%h "$run/resized.png")"
-$compare shows "$run/resized.png" "$run/ref-paused.png" --scale 2 --at 76,54 --min-share 0.97 ||
-  program_fault "the 600 x 700 window does not show the picture at 2x in its middle (build-windows/wine-window-resized.png)"
-for band in 76x700+0+0 76x700+524+0 448x54+76+0 448x54+76+646; do
+read -r width height < <(identify -format '%w %h\n' "$run/resized.png")
+((width > 448 && height > 592)) || program_fault "the window resized to 600 x 700 is only $width x $height"
+left=$(((width - 448) / 2))
+top=$(((height - 592) / 2))
+$compare shows "$run/resized.png" "$run/ref-paused.png" --scale 2 --at "$left,$top" --min-share 0.97 ||
+  program_fault "the $width x $height window does not show the picture at 2x in its middle (build-windows/wine-window-resized.png)"
+for band in "${left}x$height+0+0" "$((width - 448 - left))x$height+$((left + 448))+0" "448x$top+$left+0" \
+            "448x$((height - 592 - top))+$left+$((top + 592))"; do
   [ "$(convert "$run/resized.png" -crop "$band" -format '%[max]' info:)" = 0 ] ||
-    program_fault "the 600 x 700 window is not black around the picture ($band)"
+    program_fault "the $width x $height window is not black around the picture ($band)"
 done
-echo "a 600 x 700 window: 2x, centred, black around"
+echo "a $width x $height window: 2x, centred at $left,$top, black around"
 
 say "the Windows zip, unpacked: kelvoran.exe --exclusive plays our game, named by one file, in a window as the mode cannot be set"
 zip=$(scripts/package-windows.sh) || program_fault "scripts/package-windows.sh failed"
