@@ -4,7 +4,8 @@
 # and file); with --test, also
 # those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
 # Wine and the MinGW cross-compiler with stb's PNG writer, RetroArch, ffmpeg,
-# the validators of the package's desktop entry and metainfo, man).
+# the validators of the package's desktop entry and metainfo, man, and OCR
+# to read the debugger's windows back from the screen).
 # Idempotent and quick when everything is already there. When another apt or
 # dpkg holds its lock, waits for it (up to 10 minutes) instead of failing.
 set -euo pipefail
@@ -23,6 +24,7 @@ if [ "${1:-}" = "--test" ]; then
     wine wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev libstb-dev
     retroarch ffmpeg
     desktop-file-utils appstream man-db
+    tesseract-ocr tesseract-ocr-eng
   )
 fi
 

@@ -9,6 +9,10 @@
 // Cpu/MixedWorkloadNoWriteHandlers runs the same workload with no write
 // handler installed: the difference is what the handler calls cost.
 // Cpu/PageMapRebuild is the cost of deriving the core's page map from these lists.
+//
+// Built as cpu_hooked_bench (KELVORAN_BENCH_HOOKED), the same workload runs on
+// cpuRunDebugged, the debugger's engine, with hooks that do what an attached
+// debugger with no breakpoint or watch does: look the address up in its flags.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,6 +24,9 @@
 
 #include "cpu/cpu.h"
 #include "cpu/page_map.h"
+#ifdef KELVORAN_BENCH_HOOKED
+#include "cpu/cpu_debug.h"
+#endif
 
 namespace {
 
@@ -72,13 +79,27 @@ void startWorkload(const MemWriteRange* writes = kWrites) {
     cpuElapsedCycles(1);
 }
 
+#ifdef KELVORAN_BENCH_HOOKED
+uint8_t breakAt[0x10000];
+uint8_t watched[0x10000];
+bool beforeInstruction(uint16_t pc, void*) { return breakAt[pc] != 0; }
+void access(CpuAccess, uint16_t address, uint8_t, void*) { benchmark::DoNotOptimize(watched[address]); }
+const CpuDebugHooks kHooks{&beforeInstruction, &access, nullptr};
+uint32_t runSlice(int32_t budget) {
+    cpuSetDebugHooks(&kHooks);
+    return cpuRunDebugged(budget);
+}
+#else
+uint32_t runSlice(int32_t budget) { return cpuRun(budget); }
+#endif
+
 // One frame's slice per iteration; the frame interrupt is left out because the
 // workload never enables interrupts.
 void runSlicesWith(benchmark::State& state, const MemWriteRange* writes) {
     startWorkload(writes);
     uint64_t cycles = 0;
     for (auto _ : state) {
-        uint32_t result = cpuRun(kSlice);
+        uint32_t result = runSlice(kSlice);
         if (result != kCpuRunFinished) {
             state.SkipWithError("the workload met an unrecognised instruction");
             break;

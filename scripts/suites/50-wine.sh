@@ -232,7 +232,7 @@ quit_and_last_frame() {
 # The picture of the board without its frame-rate line, which differs from run to run.
 without_rate_line() { convert "$1" -crop 224x288+0+0 +repage "$2"; }
 
-say "--window --scale 2 with a config file: the picture at 2x, a rebound key, F12, F11"
+say "--window --scale 2 with a config file: the picture at 2x, a rebound key, F12, F11, Alt+Enter, resized"
 config_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/kelvoran
 mkdir -p "$config_dir"
 printf '[keys]\nleft = j\n' >"$config_dir/kelvoran.ini"
@@ -249,12 +249,44 @@ xdotool keyup j
 cp "$(cat "$run/shot-file")" "$run/f12.png" || program_fault "F12's file $(cat "$run/shot-file") is not there"
 pause_and_shoot_window "$window" "$run/window.png"
 cp "$run/window.png" build-windows/wine-window-2x.png
+# F5 while paused: slot 0 saved, said on stderr and over the picture for a
+# while, then the picture as it was.
+xdotool key F5
+sleep 0.7
+import -window "$window" "$run/message.png" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
+cp "$run/message.png" build-windows/wine-message.png
+sleep 3
+import -window "$window" "$run/message-gone.png" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
+saved=$(grep -ao 'slot 0: state saved to [^"]*' "$log" | head -n 1 | tr -d '\r')
+[ -n "$saved" ] || program_fault "F5 said nothing of slot 0 on stderr: $(tail -3 "$log")"
+state_file=$(winepath -u "${saved#slot 0: state saved to }" 2>/dev/null) || host_trouble "winepath failed"
+[ "$(head -c 8 "$state_file" 2>/dev/null)" = KELVSTAT ] || program_fault "F5's slot file $state_file is not a state"
+[ "$(compare -metric AE "$run/window.png" "$run/message.png" null: 2>&1 || true)" != 0 ] ||
+  program_fault "F5's message is not drawn over the picture (build-windows/wine-message.png)"
+[ "$(compare -metric AE "$run/window.png" "$run/message-gone.png" null: 2>&1 || true)" = 0 ] ||
+  program_fault "the picture is not as before once F5's message has gone"
+echo "F5: '$saved', the message over the picture for a while, then gone"
 xdotool key F11
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH x $HEIGHT" = "1024 x 768" ] || program_fault "F11 left the window at $WIDTH x $HEIGHT, not the screen's 1024 x 768"
 screenshot "$run/full.png"
 cp "$run/full.png" build-windows/wine-full-screen.png
+xdotool key alt+Return
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH x $HEIGHT" = "448 x 592" ] ||
+  program_fault "Alt+Enter left full screen at $WIDTH x $HEIGHT, not back in the 448 x 592 window"
+echo "Alt+Enter: back in the 448 x 592 window"
+# A larger window: the picture at the scale asked for, centred, black
+# around. In the screen's corner first, so that none of it lies off the
+# screen (Wine's X window would be cut there, its client area not).
+xdotool windowmove "$window" 0 0
+sleep 1
+xdotool windowsize "$window" 600 700
+sleep 2
+import -window "$window" "$run/resized.png" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
+cp "$run/resized.png" build-windows/wine-window-resized.png
 paused_frame=$(quit_and_last_frame "$run/window.keys")
 # The rebound key reached the board as the joystick's left.
 grep -Eq '^[0-9]+ down left$' "$run/window.keys.unix" ||
@@ -284,8 +316,20 @@ for band in 288x768+0+0 288x768+736+0 448x88+288+0 448x88+288+680; do
     program_fault "full screen is not black around the picture ($band)"
 done
 echo "full screen: 2x, centred, black around"
+read -r width height < <(identify -format '%w %h\n' "$run/resized.png")
+((width > 448 && height > 592)) || program_fault "the window resized to 600 x 700 is only $width x $height"
+left=$(((width - 448) / 2))
+top=$(((height - 592) / 2))
+$compare shows "$run/resized.png" "$run/ref-paused.png" --scale 2 --at "$left,$top" --min-share 0.97 ||
+  program_fault "the $width x $height window does not show the picture at 2x in its middle (build-windows/wine-window-resized.png)"
+for band in "${left}x$height+0+0" "$((width - 448 - left))x$height+$((left + 448))+0" "448x$top+$left+0" \
+            "448x$((height - 592 - top))+$left+$((top + 592))"; do
+  [ "$(convert "$run/resized.png" -crop "$band" -format '%[max]' info:)" = 0 ] ||
+    program_fault "the $width x $height window is not black around the picture ($band)"
+done
+echo "a $width x $height window: 2x, centred at $left,$top, black around"
 
-say "the Windows zip, unpacked: kelvoran.exe --exclusive plays our game, in a window as the mode cannot be set"
+say "the Windows zip, unpacked: kelvoran.exe --exclusive plays our game, named by one file, in a window as the mode cannot be set"
 zip=$(scripts/package-windows.sh) || program_fault "scripts/package-windows.sh failed"
 echo "$(basename "$zip"): $(du -k "$zip" | cut -f1) KiB"
 mkdir -p "$run/unpacked"
@@ -296,7 +340,9 @@ for file in kelvoran.exe kelvoran-headless.exe README-Windows.txt zentomax.6e 82
 done
 exe=$folder/kelvoran.exe
 rm -f "$config_dir/kelvoran.ini"
-start_program "$folder" -all zip --exclusive --record "$(winepath -w "$run/zip.keys")"
+# Started elsewhere, with one of the set's files named for its folder.
+start_program "$run" -all zip --exclusive --record "$(winepath -w "$run/zip.keys")" \
+  "$(winepath -w "$folder/zentomax.6e")"
 window=$(wait_window Kelvoran 120) || program_fault "no window titled Kelvoran within 120 s: $(tail -3 "$log")"
 # The window comes first; the mode is asked for when the emulator starts in it.
 for _ in $(seq 60); do grep -aq 'display mode could not be set' "$log" && break; sleep 1; done

@@ -71,6 +71,26 @@ if ldd "$bin/kelvoran" "$bin/kelvoran-headless" "$root$core_dir/kelvoran_libretr
   fail "a library the installed files need is missing"; ldd "$bin/kelvoran" | grep 'not found'
 fi
 
+# Each library the installed programs and the core load by name comes from a
+# package the .deb depends on: on this machine they are all there anyway, so
+# only the Depends line shows that a fresh machine would get them.
+depends_names=" $(echo "$depends" | sed 's/([^)]*)//g; s/|/,/g' | tr -d ' ' | tr ',' ' ') "
+unlisted=""
+for soname in $(for file in "$bin/kelvoran" "$bin/kelvoran-headless" "$root$core_dir/kelvoran_libretro.so"; do
+                  objdump -p "$file" | awk '$1 == "NEEDED" { print $2 }'; done | sort -u); do
+  # Read to the end: a reader that stops early would end the writer with SIGPIPE.
+  path=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
+  owner=$( { dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null ||
+             dpkg -S "${path#/usr}" 2>/dev/null || true; } | awk -F: 'NR == 1 { print $1 }')
+  [[ -n $owner ]] || { unlisted+=" $soname(no package)"; continue; }
+  [[ $depends_names == *" $owner "* ]] || unlisted+=" $soname($owner)"
+done
+if [ -z "$unlisted" ]; then
+  pass "every library the installed files load comes from a package in Depends"
+else
+  fail "libraries from packages not in Depends:$unlisted"
+fi
+
 # --- The headless runner on the installed game ------------------------------------
 "$bin/kelvoran-headless" --rom-dir "$game" --frames 360 --input "$src/demo/game/screenshot-keys.txt" \
   --screenshot installed.png

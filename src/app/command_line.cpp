@@ -24,6 +24,7 @@ const char* const kPlayerUsage =
     "  --record FILE  write what reaches the board (joystick, buttons, resets, turbo),\n"
     "                 frame by frame, as a key script for kelvoran-headless --input\n"
     "  --playback FILE  play such a key script back\n"
+
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
@@ -51,6 +52,8 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
                  {.missing = "--record needs a file", .givenTwice = "--record given twice"});
     parser.value("--playback", &options.playbackFile,
                  {.missing = "--playback needs a file", .givenTwice = "--playback given twice"});
+    parser.value("--labels", &options.labelsFile,
+                 {.missing = "--labels needs a file", .givenTwice = "--labels given twice"});
     parser.operands(&romSets);
 
     auto refuse = [&](std::string reason) -> std::optional<PlayerOptions> {

@@ -2,6 +2,7 @@
 //   kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]
 //            [--no-frame-rate-line] [--scanlines] [--vsync]
 //            [--record FILE | --playback FILE] [--help] [--version]
+//            and, for the SDL program's debugger, [--labels FILE]
 #pragma once
 
 #include <optional>
@@ -21,6 +22,7 @@ struct PlayerOptions {
     bool vsync = false;
     std::string recordFile;    // key script to write; empty: none
     std::string playbackFile;  // key script to play back; empty: none
+    std::string labelsFile;    // the assembler's labels, for the debugger; empty: none
     bool help = false;
     bool version = false;
 };

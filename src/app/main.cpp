@@ -19,7 +19,10 @@
 #include "app/state_keys.h"
 #include "app/win_main.h"
 #include "board/program_stop.h"
+#include "debugger/sdl/debugger_view.h"
+#include "debugger/symbol_table.h"
 #include "input/input_config.h"
+#include "machine/machine.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_window_system.h"
 #include "shell/on_screen_messages.h"
@@ -35,6 +38,14 @@
 #define KELVORAN_INSTALLED_GAME ""
 #endif
 
+namespace {
+
+constexpr const char* kDebuggerUsage =
+    "  --labels FILE  the assembler's label file (z80asm --label): names in the\n"
+    "                 debugger, which F9 opens and closes\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string error;
     const std::optional<PlayerOptions> options =
@@ -48,7 +59,8 @@ int main(int argc, char** argv) {
         ProgramSession bindings;
         std::ostringstream ignored;
         setUpSession(bindings, {}, ignored);
-        std::printf("%s\n%s", kPlayerUsage, keysHelp(bindings.inputMap(), input::defaultConfigPath()).c_str());
+        std::printf("%s%s\n%s", kPlayerUsage, kDebuggerUsage,
+                    keysHelp(bindings.inputMap(), input::defaultConfigPath()).c_str());
         return 0;
     }
     if (options->version) {
@@ -59,6 +71,13 @@ int main(int argc, char** argv) {
     const std::string romSet = romSetToOpen(
         options->romSet, std::string(KELVORAN_INSTALLED_GAME).empty() ? std::filesystem::path()
                                                                       : installedGameFolder(KELVORAN_INSTALLED_GAME));
+
+    // The debugger's names: a file named and unreadable is a bad command line.
+    SymbolTable symbols;
+    if (!options->labelsFile.empty() && !symbols.readFile(options->labelsFile, &error)) {
+        std::fprintf(stderr, "kelvoran: --labels: %s\n", error.c_str());
+        return kUsageExitCode;
+    }
 
     // A recording over the ROM set would destroy it: refused like a bad
     // command line, before anything is opened.
@@ -129,8 +148,14 @@ int main(int argc, char** argv) {
     // The menu under the messages; it reads the mouse from SDL's own events.
     shell::MenuOverlay menuOverlay(session.menu(), overlay);
     session.setMenuAvailable(true);
-    host->setPictureOverlay(&menuOverlay);
-    host->windows().setEventObserver(&menuOverlay);
+    // The debugger's windows over everything (F9); it gives the machine back
+    // before the machine goes.
+    debugger_sdl::DebuggerView debuggerView(
+        menuOverlay, menuOverlay, host->windowSystem(), symbols, [] { return theMachine; },
+        [&session](bool holding) { session.setDebugging(holding); });
+    session.setFinishListener([&debuggerView] { debuggerView.release(); });
+    host->setPictureOverlay(&debuggerView);
+    host->windows().setEventObserver(&debuggerView);
     for (const std::string& problem : configProblems)
         messages.show(problem, shell::OnScreenMessages::kStartupMilliseconds);
     session.setReporter([&messages](const std::string& text) {
@@ -147,6 +172,7 @@ int main(int argc, char** argv) {
     // The overlays and the messages go before the host.
     quickSlotSettings().shown = nullptr;
     session.setReporter(nullptr);
+    session.setFinishListener(nullptr);
     host->windows().setEventObserver(nullptr);
     host->setPictureOverlay(nullptr);
     // A normal quit, but the recording is incomplete (said when it failed).

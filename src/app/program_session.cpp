@@ -260,6 +260,10 @@ void ProgramSession::holdRewind(bool down, bool repeat) {
 
 void ProgramSession::runFrame() {
     Machine& machine = *theMachine;
+    if (debugging_) {
+        machine.runFrame();
+        return;
+    }
     const auto reporter = [this](const std::string& text) { report(text); };
     if (rewind_.rewinding()) {
         rewind_.stepBack(machine, reporter);
@@ -624,6 +628,7 @@ void ProgramSession::reportRecordingFailure() {
 }
 
 void ProgramSession::finish() {
+    if (finishListener_) finishListener_();
     if (theMachine != nullptr) highScores_.finish(*theMachine, [this](const std::string& text) { report(text); });
     if (!recorder_) return;
     recorder_->finish(framesRun_);

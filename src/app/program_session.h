@@ -95,8 +95,13 @@ public:
     void afterFrame();
     int64_t framesRun() const { return framesRun_; }
     // The run is over: the recording is closed with its end mark, the high
-    // scores are kept.
+    // scores are kept. The finish listener is told first, while the machine is there.
     void finish();
+    void setFinishListener(std::function<void()> listener) { finishListener_ = std::move(listener); }
+    // While a debugger holds the machine its frames run as they are: no
+    // run-ahead (the frames ahead would stop at its breakpoints unseen) and
+    // no rewind.
+    void setDebugging(bool debugging) { debugging_ = debugging; }
     // The run never started: the recording is dropped, its file left as it was.
     void abandonRecording() { recorder_.reset(); }
     // A write of the recording failed; it was reported when it happened, once.
@@ -167,6 +172,8 @@ private:
     std::function<void(const shell::VideoSettings&)> videoSink_;
     int largestScale_ = 1;
     shell::Menu menu_;
+    std::function<void()> finishListener_;
+    bool debugging_ = false;
     bool menuAvailable_ = false;
     std::string playbackFile_;
     bool paused_ = false;

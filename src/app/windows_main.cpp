@@ -17,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/record_target.h"
 #include "app/keys_help.h"
+#include "app/rom_set_choice.h"
 #include "app/session_setup.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     const std::optional<PlayerOptions> options = parsePlayerOptions(arguments, &error);
     if (options && exclusive && options->window)
         error = "--exclusive is full screen and cannot be used with --window or --scale";
+    if (options && !options->labelsFile.empty())
+        error = "--labels is for the debugger, which this program does not have (kelvoran-headless --debug has)";
     if (!options || !error.empty()) {
         platform::Win32Platform host;
         return tell(host, stderr, "kelvoran: " + error + " (--help for usage)\n", "Error", kUsageExitCode);
@@ -90,8 +93,10 @@ int main(int argc, char** argv) {
         return tell(host, stdout, std::string("kelvoran ") + KELVORAN_VERSION + "\n", "Kelvoran", 0);
     }
 
+    // One of the nine ROM files named stands for its folder, as on Linux.
+    const std::string romSet = romSetToOpen(options->romSet, {});
     if (!options->recordFile.empty()) {
-        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, options->romSet))
+        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, romSet))
             return tell(host, stderr, "kelvoran: " + *clash + "\n", "Error", kUsageExitCode);
     }
 
@@ -134,7 +139,7 @@ int main(int argc, char** argv) {
 
     appSession = &session;
     const int exitCode = WinMain(host, host.instance(), nullptr, "", host.showCommand(),
-                                 options->romSet.empty() ? nullptr : options->romSet.c_str());
+                                 romSet.empty() ? nullptr : romSet.c_str());
     appSession = nullptr;
     quickSlotSettings().shown = nullptr;
     session.setReporter(nullptr);

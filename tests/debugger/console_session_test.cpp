@@ -143,6 +143,43 @@ TEST_F(ConsoleSessionTest, StopsWhereAskedAndLetsGoWithoutChangingTheRun) {
     }
 }
 
+// The boot code: run to an address, step over a call, a port watch that
+// stops only on its value, a read watch on the input byte, frames.
+TEST_F(ConsoleSessionTest, RunsToStepsOverAndWatchesPortsAndReads) {
+    const std::string script =
+        "until clear_sound_registers+4\n"  // call hide_sprites
+        "next\n"
+        "watch port w 0 =3D\n"
+        "watch port w 0 =3C\n"
+        "continue\n"
+        "next\n"  // the ret of init_interrupts: one step, back in the boot code
+        "delete 2\n"
+        "watch r 5000\n"
+        "continue\n"
+        "delete 3\n"
+        "frame 2\n";
+    ASSERT_EQ(run(8, "", &script), 0) << errors;
+    const unsigned sound = labelAddress("clear_sound_registers");
+    const unsigned fill = labelAddress("fill_vectors");
+    const unsigned readInputs = labelAddress("read_inputs");
+    EXPECT_NE(output.find("stopped at 0x" + hex(sound + 4, 4) + " <clear_sound_registers+"), std::string::npos) << output;
+    EXPECT_NE(output.find("call hide_sprites"), std::string::npos) << output;
+    // Over the whole call: the next instruction after it, and hide_sprites ran.
+    EXPECT_NE(output.find("stopped at 0x" + hex(sound + 7, 4) + " <clear_sound_registers+"), std::string::npos)
+        << output;
+    // OUT (0),A with 3C: the watch on 3D lets it by.
+    EXPECT_NE(output.find("watch 2: write port 0x00 = 0x3C by the instruction at 0x" + hex(fill + 16, 4)),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("watch 1:"), std::string::npos) << output;
+    EXPECT_NE(output.find("stopped at 0x" + hex(sound + 44, 4) + " <clear_sound_registers+"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("read 0x5000"), std::string::npos) << output;
+    EXPECT_NE(output.find("by the instruction at 0x" + hex(readInputs + 4, 4)), std::string::npos) << output;
+    EXPECT_NE(output.find("frame 5, stopped at"), std::string::npos) << output;
+    EXPECT_EQ(occurrences(output, ": start of frame"), 2u) << output;
+}
+
 TEST_F(ConsoleSessionTest, TracesEveryInstructionWithItsRegisters) {
     const std::string script = "trace on " + path("trace.txt") + "\nstep 3\ntrace off\n";
     ASSERT_EQ(run(1, "", &script), 0) << errors;

@@ -41,6 +41,8 @@ void ImGuiLayer::begin(SDL_Renderer* renderer) {
     renderer_ = renderer;
 }
 
+void ImGuiLayer::makeCurrent() { ImGui::SetCurrentContext(context_); }
+
 void ImGuiLayer::detach() {
     if (renderer_ == nullptr) return;
     ImGui::SetCurrentContext(context_);

@@ -21,6 +21,8 @@ public:
 
     // This layer's context made current, its renderer half on `renderer`.
     void begin(SDL_Renderer* renderer);
+    // This layer's context made current, for feeding it events.
+    void makeCurrent();
     SDL_Renderer* renderer() const { return renderer_; }
     // The renderer half lets go of its renderer (the font's texture goes
     // while the renderer is still there).

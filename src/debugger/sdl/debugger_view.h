@@ -1,0 +1,109 @@
+// The debugger in the SDL program: a set of Dear ImGui windows over the
+// picture, opened and closed with F9. Open, it holds the machine through a
+// Debugger: the CPU stops at the start of the next frame and at every
+// breakpoint or watch, and while it is stopped the view keeps the window
+// alive itself (its events, its drawing) until Step, Next, Frame or Continue
+// lets the CPU go on. It shows the disassembly around PC with the assembler's
+// labels, the registers and flags, an editable memory view, the breakpoints,
+// the decoded tiles and sprites in a chosen colour set, the palette and the
+// colour sets, the eight sprite registers and the three voices; its command
+// line takes the console debugger's commands.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "debugger/debugger.h"
+#include "platform/sdl/picture_overlay.h"
+#include "platform/sdl/sdl_event_observer.h"
+#include "platform/window_system.h"
+#include "shell/sdl/imgui_layer.h"
+
+class DebugConsole;
+class Machine;
+class SymbolTable;
+
+namespace debugger_sdl {
+
+class DebuggerView : public platform::PictureOverlay, public platform::SdlEventObserver {
+public:
+    // `under` and `underEvents` are drawn first and told the events while the
+    // view is closed (the menu). `machine` gives the machine once it runs.
+    // `holding` is told when the view starts and stops holding the machine.
+    DebuggerView(platform::PictureOverlay& under, platform::SdlEventObserver& underEvents,
+                 platform::WindowSystem& windows, const SymbolTable& symbols, std::function<Machine*()> machine,
+                 std::function<void(bool holding)> holding);
+    ~DebuggerView() override;
+    DebuggerView(const DebuggerView&) = delete;
+    DebuggerView& operator=(const DebuggerView&) = delete;
+
+    bool isOpen() const { return open_; }
+    void open();
+    void close();
+    // The run is over: the debugger lets go before the machine goes.
+    void release();
+
+    void draw(SDL_Renderer* renderer, int outputWidth, int outputHeight,
+              const platform::PicturePlacement& picture) override;
+    bool needsRedraw() override;
+    void rendererDestroying(SDL_Renderer* renderer) override;
+    void sdlEvent(const SDL_Event& event) override;
+
+    // The disassembly lines the view showed last: what a test reads back.
+    const std::vector<std::string>& shownDisassembly() const { return shownDisassembly_; }
+
+private:
+    void onStop(const StopEvent& event);
+    void resume();  // the CPU goes on as the last command asked
+    void execute(const std::string& command);
+    void drawWindows(const platform::PicturePlacement& picture, int outputWidth, int outputHeight);
+    void drawControls();
+    void drawDisassembly();
+    void drawMemory();
+    void drawGraphics(SDL_Renderer* renderer);
+    void drawBoard();
+    void dropTextures();
+
+    platform::PictureOverlay& under_;
+    platform::SdlEventObserver& underEvents_;
+    platform::WindowSystem& windows_;
+    const SymbolTable& symbols_;
+    std::function<Machine*()> machineNow_;
+    std::function<void(bool)> holding_;
+
+    Machine* machine_ = nullptr;  // the one the debugger is attached to
+    std::unique_ptr<Debugger> debugger_;
+    std::unique_ptr<DebugConsole> console_;
+    std::istringstream noInput_;
+    std::ostringstream consoleOutput_;
+    std::string log_;
+
+    bool open_ = false;
+    bool stopped_ = false;
+    bool resumed_ = false;
+    std::string stopText_;
+
+    shell::ImGuiLayer layer_;
+    SDL_Window* platformWindow_ = nullptr;  // ImGui's SDL half, on this window
+    SDL_Texture* tiles_ = nullptr;
+    SDL_Texture* sprites_ = nullptr;
+    int tileColorSet_ = 1;
+    int spriteColorSet_ = 1;
+    uint16_t memoryAddress_ = 0x4C00;
+    char memoryAddressText_[16] = "4C00";
+    char breakText_[32] = "";
+    char commandText_[96] = "";
+    std::vector<std::string> shownDisassembly_;
+    std::vector<SDL_Scancode> pressedSinceFrame_;
+    std::vector<SDL_Event> releasedAfterFrame_;
+    bool redraw_ = false;
+};
+
+}  // namespace debugger_sdl
