@@ -1,11 +1,11 @@
-// The program's own message loop on the headless window system, on our game:
+// The program's own loop on the headless window system, on our game:
 // Backspace held steps back, showing each earlier frame as it was, let go the
 // game goes on as the unbroken run of as many frames fewer; a history that
 // runs out of memory switches rewind off and play goes on; rewind is refused
-// during a playback, which neither restores nor saves the high score, while a
-// plain run does both, across the reset key too, and one that cannot save it
-// says so and ends as well; run-ahead shows and sounds the frames ahead while
-// the machine stays on the unbroken run.
+// while recording or playing back, which neither restore nor save the high
+// score, while a plain run does both, across the reset key too, and one that
+// cannot save it says so and ends as well; run-ahead shows and sounds the
+// frames ahead while the machine stays on the unbroken run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,6 +34,7 @@
 #include "platform/headless/headless_window_system.h"
 #include "platform/soft/soft_sound_channel.h"
 #include "platform/soft/soft_sound_system.h"
+#include "recording/input_recorder.h"
 #include "rewind/frame_codec.h"
 
 using namespace platform;
@@ -274,7 +275,7 @@ TEST_F(ProgramRewindTest, RunAheadPlaysTheFrameAheadsVoicesWhileTheMachineStaysO
     }
 }
 
-TEST_F(ProgramRewindTest, APlaybackRefusesRewindAndKeepsNoHighScoreWhileAPlainRunDoes) {
+TEST_F(ProgramRewindTest, RecordingAndPlaybackRefuseRewindAndKeepNoHighScoreWhileAPlainRunDoes) {
     // A kept score of 4321 for the game's set, and the shipped entry.
     const fs::path data = folder / "data";
     const std::vector<fs::path> entries = {KELVORAN_HIGHSCORE_DIR};
@@ -309,17 +310,30 @@ TEST_F(ProgramRewindTest, APlaybackRefusesRewindAndKeepsNoHighScoreWhileAPlainRu
         scoreFile.assign(std::istreambuf_iterator<char>(again), {});
     }
 
-    ProgramSession replaying;
-    replaying.highScores().setFolders(entries, data);
-    replaying.setPlayerSettings(shell::PlayerSettings{}, "");
-    replaying.setPlayback({ScriptedKey{1000, WM_KEYDOWN, VK_ESCAPE}}, "run.keys");  // still playing at 100
-    const std::vector<uint8_t> replayed = run(replaying, {{50, WM_KEYDOWN, kBackspace}, {100, WM_KEYDOWN, VK_ESCAPE}});
-    EXPECT_NE(std::find(reports.begin(), reports.end(), "not rewound: not while playing back (--playback)"),
-              reports.end());
-    ASSERT_EQ(replayed.size(), 65536u);
-    EXPECT_EQ(replayed[0x4C11], 0) << "a replay starts from zero";
-    std::ifstream in(savedFile(), std::ios::binary);
-    EXPECT_TRUE(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}) == scoreFile) << "and saves nothing";
+    // A recording and a playback (still playing at frame 100) alike.
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "recording" : "playing back");
+        reports.clear();
+        ProgramSession scripted;
+        scripted.highScores().setFolders(entries, data);
+        scripted.setPlayerSettings(shell::PlayerSettings{}, "");
+        if (recording) {
+            std::string error;
+            std::unique_ptr<InputRecorder> recorder = InputRecorder::open((folder / "run.keys").string(), &error);
+            ASSERT_NE(recorder, nullptr) << error;
+            scripted.setRecorder(std::move(recorder));
+        } else {
+            scripted.setPlayback({ScriptedKey{1000, WM_KEYDOWN, VK_ESCAPE}}, "run.keys");
+        }
+        const std::vector<uint8_t> ran = run(scripted, {{50, WM_KEYDOWN, kBackspace}, {100, WM_KEYDOWN, VK_ESCAPE}});
+        const std::string refusal = recording ? "not rewound: not while recording (--record)"
+                                              : "not rewound: not while playing back (--playback)";
+        EXPECT_NE(std::find(reports.begin(), reports.end(), refusal), reports.end());
+        ASSERT_EQ(ran.size(), 65536u);
+        EXPECT_EQ(ran[0x4C11], 0) << "a recorded or replayed run starts from zero";
+        std::ifstream in(savedFile(), std::ios::binary);
+        EXPECT_TRUE(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}) == scoreFile) << "and saves nothing";
+    }
 
     ProgramSession plain;
     plain.highScores().setFolders(entries, data);
