@@ -66,7 +66,7 @@ measure_program() {
     # "volume 90 %", "volume 100 %": a new message every second, each up 2 s.
     (while true; do
       DISPLAY="$x_display" xdotool key minus; sleep 1
-      DISPLAY="$x_display" xdotool key equals; sleep 1
+      DISPLAY="$x_display" xdotool key equal; sleep 1
     done) &
     presser=$!
   fi
