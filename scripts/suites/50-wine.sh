@@ -232,7 +232,7 @@ quit_and_last_frame() {
 # The picture of the board without its frame-rate line, which differs from run to run.
 without_rate_line() { convert "$1" -crop 224x288+0+0 +repage "$2"; }
 
-say "--window --scale 2 with a config file: the picture at 2x, a rebound key, F12, F11"
+say "--window --scale 2 with a config file: the picture at 2x, a rebound key, F12, F5's message, F11"
 config_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/kelvoran
 mkdir -p "$config_dir"
 printf '[keys]\nleft = j\n' >"$config_dir/kelvoran.ini"
@@ -249,6 +249,21 @@ xdotool keyup j
 cp "$(cat "$run/shot-file")" "$run/f12.png" || program_fault "F12's file $(cat "$run/shot-file") is not there"
 pause_and_shoot_window "$window" "$run/window.png"
 cp "$run/window.png" build-windows/wine-window-2x.png
+# F5 while paused: its message over the lower half of the picture, gone again
+# about 2 s later; nothing else moves while paused.
+xdotool key F5
+sleep 0.7
+import -window "$window" "$run/saved.png" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
+sleep 3.5
+import -window "$window" "$run/later.png" 2>>"$run/xvfb.log" || host_trouble "no screenshot of the window"
+changed=$(compare -metric AE "$run/window.png" "$run/saved.png" null: 2>&1 || true)
+box=$(convert "$run/window.png" "$run/saved.png" -compose difference -composite -threshold 0 -format '%@' info:)
+[[ $changed != 0 && $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && ((BASH_REMATCH[4] >= 296)) ||
+  program_fault "F5's message is not over the lower half of the picture ($changed pixels changed, in $box)"
+[ "$(compare -metric AE "$run/window.png" "$run/later.png" null: 2>&1 || true)" = 0 ] ||
+  program_fault "F5's message was still up 4 s later"
+cp "$run/saved.png" build-windows/wine-message-2x.png
+echo "F5's message: $changed pixels over the picture's lower half ($box), gone again 4 s later"
 xdotool key F11
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
