@@ -7,7 +7,9 @@
 #    renderer: the process's CPU time over SECONDS of the demo at 60 fps
 #    (emulation, pacing and presentation), and the frames it ran a second
 #    (from a --record of a key pressed at the start and at the end); the
-#    same with --scanlines and with --vsync.
+#    same with --scanlines and with --vsync, and with an on-screen message up
+#    all the time (the volume keys pressed every second, the config file they
+#    write to in a temporary folder).
 # 2. The same without an X server, on SDL's dummy video driver: no X traffic,
 #    but the software renderer still converts and scales every frame into
 #    memory, so this is an upper bound for emulation and pacing.
@@ -41,9 +43,12 @@ measure_program() {
   local environment=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do environment+=("$1"); shift; done
   [ $# -gt 0 ] && shift
-  local x_display=""
+  local x_display="" messages=""
   for word in "${environment[@]}"; do
-    case "$word" in DISPLAY=*) x_display="${word#DISPLAY=}" ;; esac
+    case "$word" in
+      DISPLAY=*) x_display="${word#DISPLAY=}" ;;
+      XDG_CONFIG_HOME=*) messages=1 ;;
+    esac
   done
   local keys
   keys="$(mktemp -d)/run.keys"
@@ -56,7 +61,17 @@ measure_program() {
   cpu_start=$(cpu_of "$pid")
   wall_start=$(date +%s.%N)
   [ -n "$x_display" ] && DISPLAY="$x_display" xdotool key Left
+  local presser=""
+  if [ -n "$messages" ] && [ -n "$x_display" ]; then
+    # "volume 90 %", "volume 100 %": a new message every second, each up 2 s.
+    (while true; do
+      DISPLAY="$x_display" xdotool key minus; sleep 1
+      DISPLAY="$x_display" xdotool key equal; sleep 1
+    done) &
+    presser=$!
+  fi
   sleep "$seconds"
+  if [ -n "$presser" ]; then kill "$presser"; wait "$presser" 2>/dev/null || true; fi
   [ -n "$x_display" ] && DISPLAY="$x_display" xdotool key Left
   cpu_end=$(cpu_of "$pid")
   wall_end=$(date +%s.%N)
@@ -86,6 +101,9 @@ echo "1. kelvoran --window under Xvfb, software renderer, ${seconds} s: $(measur
 echo "   the same with --scanlines (3x):                     $(measure_program DISPLAY="$display" -- --scanlines)"
 echo "   the same with --vsync:                              $(measure_program DISPLAY="$display" -- --vsync)"
 echo "   the same with --vsync --scanlines:                  $(measure_program DISPLAY="$display" -- --vsync --scanlines)"
+config_home=$(mktemp -d)
+echo "   the same with a message always up:                  $(measure_program DISPLAY="$display" XDG_CONFIG_HOME="$config_home")"
+rm -rf "$config_home"
 echo "2. kelvoran --window, dummy video driver, ${seconds} s:           $(measure_program SDL_VIDEODRIVER=dummy)"
 
 # User plus system time of 600 frames (10 s of play at 60 fps).

@@ -27,6 +27,17 @@ set(game_rom_files zentomax.6e zentomax.6f zentomax.6h zentomax.6j 82s126.1m zen
 list(TRANSFORM game_rom_files PREPEND ${KELVORAN_GAME_ROM_DIR}/)
 install(FILES ${game_rom_files} DESTINATION ${KELVORAN_GAME_INSTALL_DIR})
 
+# Our game's high-score entry, where the installed program looks for the
+# shipped entries (the build's program finds it beside itself instead).
+set(KELVORAN_HIGHSCORE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/kelvoran/highscore)
+install(FILES ${KELVORAN_HIGHSCORE_DIR}/deep-lantern.ini DESTINATION ${KELVORAN_HIGHSCORE_INSTALL_DIR})
+if(TARGET kelvoran_app)
+  file(RELATIVE_PATH highscore_from_program ${CMAKE_INSTALL_FULL_BINDIR}
+       ${CMAKE_INSTALL_PREFIX}/${KELVORAN_HIGHSCORE_INSTALL_DIR})
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/app/high_score_keeping.cpp TARGET_DIRECTORY kelvoran_app
+               APPEND PROPERTY COMPILE_DEFINITIONS KELVORAN_INSTALLED_HIGHSCORE="${highscore_from_program}")
+endif()
+
 if(TARGET kelvoran_libretro)
   install(TARGETS kelvoran_libretro LIBRARY DESTINATION ${KELVORAN_LIBRETRO_CORE_INSTALL_DIR})
   install(FILES ${PROJECT_SOURCE_DIR}/src/libretro/kelvoran_libretro.info

@@ -3,10 +3,11 @@
 # kelvoran in a real X window, paused, saving its state with F5: the message
 # appears over the picture in a translucent box and goes again about 2 s
 # later while the program stays paused; the PAUSED mark stays. Neither the
-# saved state nor an F12 screenshot taken while a message is up holds the
-# message: the screenshot is the headless replay's picture of its frame, and
-# the state is the replay's machine after the frame the window showed, going
-# on to the replay's next picture. At 1x in a window and full screen the
+# saved state, nor its picture, nor an F12 screenshot taken while a message
+# is up holds the message: the screenshot and the slot's picture are the
+# headless replay's pictures of their frames, and the state is the replay's
+# machine after the frame the window showed, going on to the replay's next
+# picture. At 1x in a window and full screen the
 # message stays inside the picture, black around it as before.
 # The menu (Tab) in the same window: drawn while no frames run, a key bound
 # anew through it driving the board and kept in the config file beside the
@@ -82,6 +83,7 @@ shot later
 [[ $(ls "$XDG_DATA_HOME"/kelvoran/*.state | wc -l) == 1 ]] || fail "no state was saved"
 state=$work/paused.state  # the slot itself is saved again below
 cp "$XDG_DATA_HOME"/kelvoran/*.state "$state"
+cp "$XDG_DATA_HOME"/kelvoran/*.png "$work/paused-slot.png"  # the slot's picture, for the menu
 
 # The message: in the lower part of the picture only, and gone 3 s after F5
 # without a frame being run.
@@ -125,6 +127,8 @@ done
 [[ $(differing "$work/at-save.png" "$work/paused.png" 24 288) == 0 ]] ||
   fail "the paused window did not show the replay's picture of frame $saved_after"
 [[ $(differing "$work/at-save.png" "$work/paused.png" 0 24) != 0 ]] || fail "no PAUSED mark at the top"
+[[ $(differing "$work/at-save.png" "$work/paused-slot.png" 0 288) == 0 ]] ||
+  fail "the slot's picture is not the replay's picture of frame $saved_after (a message or mark in it?)"
 "$headless" --rom-dir "$roms" --load-state "$state" --frames 1 --screenshot "$work/state-on.png" >/dev/null
 "$headless" --rom-dir "$roms" --frames $((saved_after + 1)) --input "$work/upto.keys" --screenshot "$work/replay-on.png" >/dev/null
 [[ $(differing "$work/state-on.png" "$work/replay-on.png" 0 288) == 0 ]] ||
@@ -234,6 +238,6 @@ if [[ -n ${KELVORAN_SHOTS:-} ]]; then
   cp "$work/running-window.png" "$KELVORAN_SHOTS/message-running-2x.png"
   cp "$work/message--scale1.png" "$KELVORAN_SHOTS/message-paused-1x.png"
   cp "$work/message--fullscreen.png" "$KELVORAN_SHOTS/message-paused-fullscreen.png"
-  cp "$work/menu.png" "$KELVORAN_SHOTS/menu.png"
-  cp "$work/menu-slots.png" "$KELVORAN_SHOTS/menu-slots.png"
+  cp "$work/menu.png" "$KELVORAN_SHOTS/menu-main-2x.png"
+  cp "$work/menu-slots.png" "$KELVORAN_SHOTS/menu-slots-2x.png"
 fi

@@ -64,7 +64,7 @@ core_dir=$(default_of libretro_directory)
 info_dir=$(default_of libretro_info_path)
 dpkg-deb -c "$deb" | awk '{ print $6 }' >contents.txt
 for file in "$core_dir/kelvoran_libretro.so" "$info_dir/kelvoran_libretro.info" /usr/bin/kelvoran \
-            /usr/bin/kelvoran-headless "${game#"$root"}/zentomax.6e"; do
+            /usr/bin/kelvoran-headless "${game#"$root"}/zentomax.6e" /usr/share/kelvoran/highscore/deep-lantern.ini; do
   grep -qx "\.$file" contents.txt || fail "the package has no $file"
 done
 if ldd "$bin/kelvoran" "$bin/kelvoran-headless" "$root$core_dir/kelvoran_libretro.so" | grep -q 'not found'; then
@@ -147,6 +147,24 @@ play() {
 }
 play "no ROM set named, none in the folder"
 play "one ROM file named" "$game/zentomax.6e"
+
+# A plain run (no recording) of the installed game keeps its high score: the
+# installed entry is found, and the score is saved at the quit.
+mkdir -p plain/empty
+(cd plain/empty && exec "$bin/kelvoran" --window 2>"$work/plain/stderr") &
+program=$!
+if timeout 20 xdotool search --sync --name '^Kelvoran$' >/dev/null; then
+  sleep 1
+  xdotool key Escape
+fi
+status=0
+wait "$program" || status=$?
+program=
+if [ "$status" = 0 ] && ls "$XDG_DATA_HOME"/kelvoran/*.hiscore >/dev/null 2>&1; then
+  pass "the installed game's high score is kept at the quit, from the installed entry"
+else
+  fail "no high score kept by the installed game (exit code $status)"; show plain/stderr
+fi
 
 # A set that is named and fails is reported as named, never replaced.
 mkdir -p broken/empty

@@ -8,6 +8,12 @@
 #include "state/machine_state.h"
 #include "state/quick_slot.h"
 
+// The installed game's high-score entries as seen from the installed
+// program's folder; empty: not an installed build.
+#ifndef KELVORAN_INSTALLED_HIGHSCORE
+#define KELVORAN_INSTALLED_HIGHSCORE ""
+#endif
+
 namespace fs = std::filesystem;
 
 HighScoreKeeping::HighScoreKeeping() = default;
@@ -21,6 +27,8 @@ std::vector<fs::path> HighScoreKeeping::defaultEntryFolders() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error) folders.push_back(program.parent_path() / "highscore");
+    const std::string installed = KELVORAN_INSTALLED_HIGHSCORE;
+    if (!error && !installed.empty()) folders.push_back((program.parent_path() / installed).lexically_normal());
     return folders;
 }
 

@@ -37,7 +37,9 @@ public:
     // At the quit: the scores saved; a failure said through `report`.
     void finish(const Machine& machine, const Reporter& report);
 
-    // $XDG_CONFIG_HOME/kelvoran/highscore, then "highscore" beside the program.
+    // $XDG_CONFIG_HOME/kelvoran/highscore, then "highscore" beside the program
+    // (the build's), then the installed game's entries as seen from the
+    // installed program's folder (share/kelvoran/highscore).
     static std::vector<std::filesystem::path> defaultEntryFolders();
 
 private:

@@ -276,7 +276,7 @@ void ProgramSession::runFrame() {
 }
 
 void ProgramSession::setPlayerSettings(const shell::PlayerSettings& settings, std::string configPath) {
-    rewind_.configure(settings);
+    rewind_.configure(settings, [this](const std::string& text) { report(text); });
     runAhead_.setFrames(settings.runAhead);
     settings_ = settings;
     configPath_ = std::move(configPath);
@@ -509,7 +509,7 @@ void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& comma
             runAhead_.setFrames(settings_.runAhead);
             // A new length or off: the history starts again (off keeps nothing).
             if (settings_.rewind != before.rewind || settings_.rewindSeconds != before.rewindSeconds)
-                rewind_.configure(settings_);
+                rewind_.configure(settings_, [this](const std::string& text) { report(text); });
             std::vector<shell::SettingLine> changed;
             if (settings_.runAhead != before.runAhead)
                 changed.push_back({shell::kRunAheadSetting, std::to_string(settings_.runAhead)});

@@ -55,6 +55,7 @@ public:
     const shell::PlayerSettings& playerSettings() const { return settings_; }
     HighScoreKeeping& highScores() { return highScores_; }
     const RewindKeys& rewind() const { return rewind_; }
+    RewindKeys& rewind() { return rewind_; }
     const std::string& configPath() const { return configPath_; }
     // What plays the sound: told the volume to play at (0 to 100 %) now and
     // after every change. soundOffForRun: --mute, there is no sound to hear.

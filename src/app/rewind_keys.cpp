@@ -18,17 +18,18 @@ RewindKeys::RewindKeys() = default;
 
 RewindKeys::~RewindKeys() = default;
 
-void RewindKeys::configure(const shell::PlayerSettings& settings) {
-    if (!settings.rewind) {
-        history_.reset();
-        return;
-    }
+void RewindKeys::configure(const shell::PlayerSettings& settings, const Reporter& report) {
+    history_.reset();
+    if (!settings.rewind) return;
     const size_t seconds = static_cast<size_t>(settings.rewindSeconds);
     const size_t bytes = kBytesPerMinute * ((seconds + 59) / 60);
     try {
-        history_ = std::make_unique<rewinding::RewindHistory>(seconds * 60, bytes);
-    } catch (const std::exception&) {
-        history_.reset();
+        history_ = std::make_unique<rewinding::RewindHistory>(
+            seconds * 60, bytes, codecMaker_ ? codecMaker_() : rewinding::makeDefaultCodec());
+    } catch (const std::bad_alloc&) {
+        switchOff("not enough memory for its history", report);
+    } catch (const std::exception& fault) {
+        switchOff(fault.what(), report);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "rewind/rewind_history.h"
 #include "shell/player_settings.h"
@@ -20,8 +21,14 @@ public:
     RewindKeys();
     ~RewindKeys();
 
-    // [rewind] enabled and seconds; off: no history, nothing saved.
-    void configure(const shell::PlayerSettings& settings);
+    // How the history packs its frames; the build's default unless set
+    // (tests give one that runs out of memory). Takes effect at configure().
+    using CodecMaker = std::function<std::unique_ptr<rewinding::FrameCodec>()>;
+    void setCodecMaker(CodecMaker maker) { codecMaker_ = std::move(maker); }
+
+    // [rewind] enabled and seconds; off: no history, nothing saved. A history
+    // that cannot be made switches rewind off and says so.
+    void configure(const shell::PlayerSettings& settings, const Reporter& report);
     bool enabled() const { return history_ != nullptr; }
     void setHeld(bool held) { held_ = held; }
     bool rewinding() const { return held_ && enabled(); }
@@ -38,6 +45,7 @@ public:
 private:
     void switchOff(const std::string& why, const Reporter& report);
 
+    CodecMaker codecMaker_;
     std::unique_ptr<rewinding::RewindHistory> history_;
     bool held_ = false;
 };

@@ -9,7 +9,7 @@
 
 RewindKeys::RewindKeys() = default;
 RewindKeys::~RewindKeys() = default;
-void RewindKeys::configure(const shell::PlayerSettings&) {}
+void RewindKeys::configure(const shell::PlayerSettings&, const Reporter&) {}
 void RewindKeys::keep(const Machine&, const Reporter&) {}
 void RewindKeys::stepBack(Machine& machine, const Reporter&) { machine.runFrame(); }
 

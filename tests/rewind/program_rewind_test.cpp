@@ -1,9 +1,11 @@
-// The program's own message loop on the headless window system, on our game:
-// Backspace held steps back, let go the game goes on as the unbroken run of
-// as many frames fewer; rewind is refused during a playback, which neither
-// restores nor saves the high score, while a plain run does both, across the
-// reset key too; run-ahead shows and sounds the frames ahead while the machine
-// stays on the unbroken run.
+// The program's own loop on the headless window system, on our game:
+// Backspace held steps back, showing each earlier frame as it was, let go the
+// game goes on as the unbroken run of as many frames fewer; a history that
+// runs out of memory switches rewind off and play goes on; rewind is refused
+// while recording or playing back, which neither restore nor save the high
+// score, while a plain run does both, across the reset key too, and one that
+// cannot save it says so and ends as well; run-ahead shows and sounds the
+// frames ahead while the machine stays on the unbroken run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,9 +15,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
+#include "app/machine_picture.h"
 #include "app/program_session.h"
 #include "app/win_main.h"
 #include "board/board.h"
@@ -27,6 +34,8 @@
 #include "platform/headless/headless_window_system.h"
 #include "platform/soft/soft_sound_channel.h"
 #include "platform/soft/soft_sound_system.h"
+#include "recording/input_recorder.h"
+#include "rewind/frame_codec.h"
 
 using namespace platform;
 
@@ -43,7 +52,9 @@ struct KeyAt {
 };
 
 // What the sound output holds after a frame: each voice's play, rate, volume
-// and waveform; and the machine's memory, hashed.
+// and waveform; and the machine's memory and the playfield shown, hashed. (The
+// frame-rate line under the playfield is the program's measure of its own
+// pace on the test's clock, not the game's picture.)
 struct AfterFrame {
     struct Voice {
         bool playing;
@@ -54,6 +65,7 @@ struct AfterFrame {
     };
     std::vector<Voice> voices;
     size_t memory;
+    size_t picture;
 };
 
 AfterFrame afterFrame(HeadlessPlatform& platform) {
@@ -65,6 +77,12 @@ AfterFrame afterFrame(HeadlessPlatform& platform) {
     }
     const char* memory = reinterpret_cast<const char*>(theMachine->board->memory);
     after.memory = std::hash<std::string_view>{}(std::string_view(memory, 65536));
+    std::string error;
+    const std::optional<std::vector<uint8_t>> picture = machinePicture(*theMachine, &error);
+    EXPECT_TRUE(picture) << error;
+    if (picture)
+        after.picture = std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(picture->data()), size_t{224} * 288));
     return after;
 }
 
@@ -124,24 +142,89 @@ protected:
 };
 
 TEST_F(ProgramRewindTest, HoldingBackspaceStepsBackSilentlyAndPlayGoesOnAsTheUnbrokenRun) {
-    ProgramSession session;
-    session.setPlayerSettings(shell::PlayerSettings{}, "");
-    std::vector<int> volumes;
-    session.setSoundVolumeSink([&volumes](int percent) { volumes.push_back(percent); });
-    volumes.clear();
     // A coin and a start, then 150 frames stepped back over the start of play.
-    const std::vector<KeyAt> keys = {
-        {10, WM_KEYDOWN, '3'},        {12, WM_KEYUP, '3'},        {20, WM_KEYDOWN, '1'},
-        {22, WM_KEYUP, '1'},          {300, WM_KEYDOWN, kBackspace}, {360, WM_KEYDOWN, kBackspace},  // a repeat
-        {450, WM_KEYUP, kBackspace},  {600, WM_KEYDOWN, VK_ESCAPE},
+    const std::vector<KeyAt> play = {{10, WM_KEYDOWN, '3'}, {12, WM_KEYUP, '3'}, {20, WM_KEYDOWN, '1'},
+                                     {22, WM_KEYUP, '1'}};
+    std::vector<KeyAt> keys = play;
+    keys.insert(keys.end(), {{300, WM_KEYDOWN, kBackspace}, {360, WM_KEYDOWN, kBackspace},  // a repeat
+                             {450, WM_KEYUP, kBackspace}, {600, WM_KEYDOWN, VK_ESCAPE}});
+    auto frameByFrame = [&](const std::vector<KeyAt>& pressed, std::vector<int>* volumes) {
+        ProgramSession session;
+        session.setPlayerSettings(shell::PlayerSettings{}, "");
+        if (volumes) {
+            session.setSoundVolumeSink([volumes](int percent) { volumes->push_back(percent); });
+            volumes->clear();  // the setting's own, before the run
+        }
+        std::vector<AfterFrame> frames;
+        std::vector<uint8_t> atQuit = run(session, pressed, [&](HeadlessPlatform& platform) {
+            frames.push_back(afterFrame(platform));
+        });
+        return std::make_pair(frames, atQuit);
     };
-    const std::vector<uint8_t> rewound = run(session, keys);
+    std::vector<KeyAt> unbrokenKeys = play;
+    unbrokenKeys.push_back({300, WM_KEYDOWN, VK_ESCAPE});
+    const std::vector<AfterFrame> unbrokenRun = frameByFrame(unbrokenKeys, nullptr).first;
+    ASSERT_EQ(unbrokenRun.size(), 300u);
+
+    std::vector<int> volumes;
+    const auto [frames, rewound] = frameByFrame(keys, &volumes);
     EXPECT_EQ(volumes, (std::vector<int>{0, 100})) << "silent while stepping back, heard again after";
+    ASSERT_EQ(frames.size(), 600u);
+    // Frame n (counting from 0) of the run is after n + 1 frames. Step s back
+    // from frame 299 shows the unbroken run's frame 299 - s, picture and
+    // memory; from the 150th step on, the run goes on as the unbroken one,
+    // its sound too.
+    for (int step = 1; step <= 150; ++step) {
+        const AfterFrame& shown = frames[299 + step];
+        ASSERT_EQ(shown.picture, unbrokenRun[299 - step].picture) << "step back " << step;
+        ASSERT_EQ(shown.memory, unbrokenRun[299 - step].memory) << "step back " << step;
+    }
+    for (int on = 1; on < 150; ++on) {
+        const AfterFrame& now = frames[449 + on];
+        const AfterFrame& then = unbrokenRun[149 + on];
+        ASSERT_EQ(now.picture, then.picture) << on << " frames after letting go";
+        ASSERT_EQ(now.memory, then.memory) << on << " frames after letting go";
+        ASSERT_TRUE(now.voices == then.voices) << "the voices " << on << " frames after letting go";
+    }
     // 150 steps back from frame 300 leave the machine after frame 150; 150
-    // frames on from there: the unbroken run's first 300 frames.
+    // frames on from there: the unbroken run's first 300 frames, as the
+    // headless runner plays them.
     const std::vector<uint8_t> expected = unbroken(300, "10 down 3\n12 up 3\n20 down 1\n22 up 1\n");
     ASSERT_EQ(rewound.size(), expected.size());
     EXPECT_TRUE(rewound == expected);
+}
+
+// Packs frames until told to run out of memory.
+class RunningOutCodec : public rewinding::FrameCodec {
+public:
+    explicit RunningOutCodec(int packs) : left_(packs) {}
+    const char* name() const override { return "running out"; }
+    void pack(const uint8_t* bytes, size_t size, std::vector<uint8_t>* packed) override {
+        if (left_-- <= 0) throw std::bad_alloc();
+        inner_->pack(bytes, size, packed);
+    }
+    bool unpack(const std::vector<uint8_t>& packed, uint8_t* out, size_t size) override {
+        return inner_->unpack(packed, out, size);
+    }
+
+private:
+    int left_;
+    std::unique_ptr<rewinding::FrameCodec> inner_ = rewinding::makeDefaultCodec();
+};
+
+TEST_F(ProgramRewindTest, AHistoryWithoutMemorySwitchesRewindOffAndPlayGoesOn) {
+    ProgramSession session;
+    session.rewind().setCodecMaker([] { return std::make_unique<RunningOutCodec>(100); });
+    session.setPlayerSettings(shell::PlayerSettings{}, "");
+    const std::vector<uint8_t> atQuit =
+        run(session, {{10, WM_KEYDOWN, '3'}, {12, WM_KEYUP, '3'}, {20, WM_KEYDOWN, '1'}, {22, WM_KEYUP, '1'},
+                      {200, WM_KEYDOWN, kBackspace}, {210, WM_KEYUP, kBackspace}, {300, WM_KEYDOWN, VK_ESCAPE}});
+    EXPECT_FALSE(session.rewind().enabled());
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "rewind off for this run: not enough memory for its history"),
+              1);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "not rewound: rewind is off"), 1);
+    const std::vector<uint8_t> expected = unbroken(300, "10 down 3\n12 up 3\n20 down 1\n22 up 1\n");
+    EXPECT_TRUE(atQuit == expected) << "play did not go on as the unbroken run";
 }
 
 TEST_F(ProgramRewindTest, RunAheadPlaysTheFrameAheadsVoicesWhileTheMachineStaysOnTheUnbrokenRun) {
@@ -185,13 +268,14 @@ TEST_F(ProgramRewindTest, RunAheadPlaysTheFrameAheadsVoicesWhileTheMachineStaysO
             });
             if (keyMeanwhile) continue;
             ASSERT_TRUE(now.voices == unbrokenRun[frame - 1 + ahead].voices) << "voices after frame " << frame;
+            ASSERT_EQ(now.picture, unbrokenRun[frame - 1 + ahead].picture) << "picture after frame " << frame;
             ++compared;
         }
         EXPECT_GT(compared, kFrames - 20);
     }
 }
 
-TEST_F(ProgramRewindTest, APlaybackRefusesRewindAndKeepsNoHighScoreWhileAPlainRunDoes) {
+TEST_F(ProgramRewindTest, RecordingAndPlaybackRefuseRewindAndKeepNoHighScoreWhileAPlainRunDoes) {
     // A kept score of 4321 for the game's set, and the shipped entry.
     const fs::path data = folder / "data";
     const std::vector<fs::path> entries = {KELVORAN_HIGHSCORE_DIR};
@@ -226,17 +310,30 @@ TEST_F(ProgramRewindTest, APlaybackRefusesRewindAndKeepsNoHighScoreWhileAPlainRu
         scoreFile.assign(std::istreambuf_iterator<char>(again), {});
     }
 
-    ProgramSession replaying;
-    replaying.highScores().setFolders(entries, data);
-    replaying.setPlayerSettings(shell::PlayerSettings{}, "");
-    replaying.setPlayback({ScriptedKey{1000, WM_KEYDOWN, VK_ESCAPE}}, "run.keys");  // still playing at 100
-    const std::vector<uint8_t> replayed = run(replaying, {{50, WM_KEYDOWN, kBackspace}, {100, WM_KEYDOWN, VK_ESCAPE}});
-    EXPECT_NE(std::find(reports.begin(), reports.end(), "not rewound: not while playing back (--playback)"),
-              reports.end());
-    ASSERT_EQ(replayed.size(), 65536u);
-    EXPECT_EQ(replayed[0x4C11], 0) << "a replay starts from zero";
-    std::ifstream in(savedFile(), std::ios::binary);
-    EXPECT_TRUE(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}) == scoreFile) << "and saves nothing";
+    // A recording and a playback (still playing at frame 100) alike.
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "recording" : "playing back");
+        reports.clear();
+        ProgramSession scripted;
+        scripted.highScores().setFolders(entries, data);
+        scripted.setPlayerSettings(shell::PlayerSettings{}, "");
+        if (recording) {
+            std::string error;
+            std::unique_ptr<InputRecorder> recorder = InputRecorder::open((folder / "run.keys").string(), &error);
+            ASSERT_NE(recorder, nullptr) << error;
+            scripted.setRecorder(std::move(recorder));
+        } else {
+            scripted.setPlayback({ScriptedKey{1000, WM_KEYDOWN, VK_ESCAPE}}, "run.keys");
+        }
+        const std::vector<uint8_t> ran = run(scripted, {{50, WM_KEYDOWN, kBackspace}, {100, WM_KEYDOWN, VK_ESCAPE}});
+        const std::string refusal = recording ? "not rewound: not while recording (--record)"
+                                              : "not rewound: not while playing back (--playback)";
+        EXPECT_NE(std::find(reports.begin(), reports.end(), refusal), reports.end());
+        ASSERT_EQ(ran.size(), 65536u);
+        EXPECT_EQ(ran[0x4C11], 0) << "a recorded or replayed run starts from zero";
+        std::ifstream in(savedFile(), std::ios::binary);
+        EXPECT_TRUE(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}) == scoreFile) << "and saves nothing";
+    }
 
     ProgramSession plain;
     plain.highScores().setFolders(entries, data);
@@ -245,6 +342,17 @@ TEST_F(ProgramRewindTest, APlaybackRefusesRewindAndKeepsNoHighScoreWhileAPlainRu
     ASSERT_EQ(restored.size(), 65536u);
     EXPECT_EQ(restored[0x4C11], 0x43);
     EXPECT_EQ(restored[0x4C12], 0x21);
+}
+
+TEST_F(ProgramRewindTest, AHighScoreThatCannotBeSavedIsSaidAndTheExitCodeStays) {
+    std::ofstream(folder / "plain") << "not a folder";
+    ProgramSession session;
+    session.highScores().setFolders({KELVORAN_HIGHSCORE_DIR}, folder / "plain" / "data");
+    session.setPlayerSettings(shell::PlayerSettings{}, "");
+    run(session, {{20, WM_KEYDOWN, VK_ESCAPE}});  // WinMain's exit code checked there: 0
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [](const std::string& text) { return text.rfind("high scores not kept: ", 0) == 0; }),
+              1);
 }
 
 TEST_F(ProgramRewindTest, AResetKeepsThePlayedHighScoreInMemoryAndSavesItAtTheQuit) {
