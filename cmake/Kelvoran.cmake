@@ -24,9 +24,22 @@ endfunction()
 # A GoogleTest program whose tests are registered with CTest one by one.
 function(kelvoran_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  if(EMSCRIPTEN)
+    # The web build has only the emulation libraries: a test needing anything
+    # else is left out there.
+    foreach(library IN LISTS ARG_LINK)
+      if(NOT TARGET ${library})
+        return()
+      endif()
+    endforeach()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(EMSCRIPTEN)
+    # Run under Node, on the machine's own files (test programs, ROM sets).
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     # Listing the tests would run the program at build time: one CTest test
     # per program instead, run through CMAKE_CROSSCOMPILING_EMULATOR.
