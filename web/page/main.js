@@ -84,7 +84,8 @@ class Page {
     this.epoch = performance.now();
     this.frames = 0;
     this.coreMs = 0;
-    requestAnimationFrame(this.loop);
+    if (!this.looping) requestAnimationFrame(this.loop);
+    this.looping = true;
   }
 
   // Paced by the clock, not by the display: each display frame runs the
