@@ -39,7 +39,15 @@ std::unique_ptr<Emulator> openIn(const std::string& folder, std::string* error) 
         *error = "cannot reach " + folder;
         return nullptr;
     }
-    return Emulator::open(path.filename().string(), error);
+    std::unique_ptr<Emulator> opened = Emulator::open(path.filename().string(), error);
+    ::chdir("/");  // the set's files are all read: its folder may go
+    return opened;
+}
+
+// A set's folder and what holds it, gone; quietly, as nothing depends on it.
+void removeSet(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ignored);
 }
 
 std::string identityOf(const Emulator& running) {
@@ -80,14 +88,14 @@ EMSCRIPTEN_KEEPALIVE int kv_open_set() {
     std::string error;
     std::unique_ptr<Emulator> opened = openIn(pendingFolder, &error);
     if (opened) {
-        if (!openFolder.empty()) std::filesystem::remove_all(std::filesystem::path(openFolder).parent_path());
+        if (!openFolder.empty()) removeSet(openFolder);
         emulator = std::move(opened);
         openFolder = pendingFolder;
         identity = identityOf(*emulator);
         return 1;
     }
     lastError = error;
-    std::filesystem::remove_all(std::filesystem::path(pendingFolder).parent_path());
+    removeSet(pendingFolder);
     if (!openFolder.empty()) {
         std::string again;
         emulator = openIn(openFolder, &again);

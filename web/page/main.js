@@ -10,7 +10,7 @@ import { StateStore } from './state_store.js';
 const GAME_FILES = ['zentomax.6e', 'zentomax.6f', 'zentomax.6h', 'zentomax.6j', '82s126.1m',
   'zentomax.5e', 'zentomax.5f', '82s123.7f', '82s126.4a'];
 const FRAME_MS = 1000 / 60;
-const MAX_CATCH_UP = 4; // frames run at once after a late display frame; beyond, the clock restarts
+const MAX_CATCH_UP = 8; // frames run at once after a late display frame; beyond, the clock restarts
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('picture');

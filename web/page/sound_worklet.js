@@ -1,9 +1,9 @@
 // The board's sound in the audio thread: frames of samples arrive from the
-// page and play from a ring buffer. Playback starts once three frames are
+// page and play from a ring buffer. Playback starts once six frames are
 // queued; after that, a quantum that finds too few samples is an underrun,
 // counted and reported to the page.
 const CAPACITY = 48000; // one second
-const START_LEVEL = 2400; // three frames
+const START_LEVEL = 4800; // six frames: 100 ms, room for a late display frame
 const HIGH_LEVEL = 9600; // twelve frames: beyond this the oldest are dropped
 
 class BoardSound extends AudioWorkletProcessor {
@@ -40,7 +40,7 @@ class BoardSound extends AudioWorkletProcessor {
     this.count -= n;
     if (n < out.length) {
       this.underruns++;
-      this.playing = false; // wait for three frames again
+      this.playing = false; // wait for six frames again
       this.port.postMessage({ underruns: this.underruns });
     }
     return true;
