@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 source scripts/lib/web_build.sh
 
-NATIVE_TARGETS="kelvoran-headless kelvoran-demo-rom-set" WEB_TARGETS=all web_build
+NATIVE_TARGETS="kelvoran-headless kelvoran-demo-rom-set emulator_frame_bench" WEB_TARGETS=all web_build
 ctest --test-dir build-web --output-on-failure -j"$(nproc)"
 npm ci --prefix web --no-audit --no-fund --loglevel=error
 
@@ -55,9 +55,8 @@ url=$(head -n 1 "$work/server.txt")
 
 node web/tests/page_test.mjs "$url" "$work"
 
-# Figures for the notes: the module's size, the core's time per frame natively.
+# Figures for the notes: the module's size; the core's time per frame natively
+# (the page's own is among the page's figures above).
 wasm=build-web/site/kelvoran.wasm
 echo "figure: module $(stat -c %s $wasm) bytes, $(gzip -9c $wasm | wc -c) gzip-compressed; kelvoran.js $(stat -c %s build-web/site/kelvoran.js) bytes"
-start=$(date +%s%N)
-"$headless" --rom-dir build/game/roms --frames 3000 --input "$work/keys.txt"
-echo "figure: native run of 3000 frames (with start-up): $(( ($(date +%s%N) - start) / 3000000 )) us a frame"
+build/bench/emulator/emulator_frame_bench --benchmark_min_time=1 2>/dev/null | sed -n 's/^BM_EmulatorFrame */figure: native core time per frame: /p'
