@@ -20,17 +20,37 @@ function(kelvoran_library name)
   endif()
 endfunction()
 
-# kelvoran_test(<name> SOURCES <files>... [LINK <targets>...])
+# kelvoran_test(<name> SOURCES <files>... [LINK <targets>...] [NOT_ON_WEB <tests>...])
 # A GoogleTest program whose tests are registered with CTest one by one.
+# NOT_ON_WEB names tests (Suite.Name) that need what Node cannot give a
+# WebAssembly program (FIFOs, child processes, threads).
 function(kelvoran_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;NOT_ON_WEB" ${ARGN})
+  if(EMSCRIPTEN)
+    # The web build has only the emulation libraries: a test needing anything
+    # else is left out there.
+    foreach(library IN LISTS ARG_LINK)
+      if(NOT TARGET ${library})
+        return()
+      endif()
+    endforeach()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(EMSCRIPTEN)
+    # Run under Node, on the machine's own files (test programs, ROM sets).
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     # Listing the tests would run the program at build time: one CTest test
     # per program instead, run through CMAKE_CROSSCOMPILING_EMULATOR.
-    add_test(NAME ${name} COMMAND ${name})
+    set(filter)
+    if(EMSCRIPTEN AND ARG_NOT_ON_WEB)
+      list(JOIN ARG_NOT_ON_WEB ":" skipped)
+      set(filter --gtest_filter=-${skipped})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${filter})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

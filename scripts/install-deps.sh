@@ -4,8 +4,10 @@
 # and file); with --test, also
 # those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
 # Wine and the MinGW cross-compiler with stb's PNG writer, RetroArch, ffmpeg,
-# the validators of the package's desktop entry and metainfo, man, and OCR
-# to read the debugger's windows back from the screen).
+# the validators of the package's desktop entry and metainfo, man, OCR to
+# read the debugger's windows back from the screen, and what --web installs);
+# with --web, what the web version needs: Emscripten for the build, and
+# Chromium and npm for its tests (scripts/serve-web.sh uses it).
 # Idempotent and quick when everything is already there. When another apt or
 # dpkg holds its lock, waits for it (up to 10 minutes) instead of failing.
 set -euo pipefail
@@ -17,7 +19,14 @@ packages=(
   z80asm retroarch-dev
   dpkg-dev file
 )
+web_packages=(emscripten chromium python3)
+# npm comes with some Node builds; Debian's package only where it does not.
+command -v npm >/dev/null || web_packages+=(npm)
+if [ "${1:-}" = "--web" ]; then
+  packages+=("${web_packages[@]}")
+fi
 if [ "${1:-}" = "--test" ]; then
+  packages+=("${web_packages[@]}")
   packages+=(
     clang libfuzzer-14-dev libclang-rt-14-dev
     xvfb xdotool x11-utils xfonts-base imagemagick zip time

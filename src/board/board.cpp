@@ -12,8 +12,8 @@
 #include <strings.h>
 #include <string>
 
-#include <zlib.h>
 
+#include "checksum/crc32.h"
 #include "romset/failure_message.h"
 #include "romset/rom_source.h"
 
@@ -103,8 +103,7 @@ void Board::loadRom(const char* name, void* destination, size_t size, const char
     const romset::RomRead read = source_->read(name, destination, size);
     if (read.ok()) {
         if (romFilesRead_ < kRomFileCount)
-            romFiles[romFilesRead_++] = {name, static_cast<uint32_t>(crc32(0, static_cast<const Bytef*>(destination),
-                                                                           static_cast<uInt>(size)))};
+            romFiles[romFilesRead_++] = {name, checksum::crc32(destination, size)};
         return;
     }
     const char* message = read.status == romset::RomRead::Status::cannotOpen ? openMessage : readMessage;

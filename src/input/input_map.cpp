@@ -42,21 +42,21 @@ InputMap InputMap::defaults() {
 
 std::optional<Control> InputMap::controlForKey(platform::WPARAM key) const {
     for (int c = 0; c < kControlCount; ++c) {
-        if (std::ranges::find(keys_[c], key) != keys_[c].end()) return static_cast<Control>(c);
+        if (std::find(keys_[c].begin(), keys_[c].end(), key) != keys_[c].end()) return static_cast<Control>(c);
     }
     return std::nullopt;
 }
 
 std::optional<Control> InputMap::controlForButton(GamepadButton button) const {
     for (int c = 0; c < kControlCount; ++c) {
-        if (std::ranges::find(buttons_[c], button) != buttons_[c].end()) return static_cast<Control>(c);
+        if (std::find(buttons_[c].begin(), buttons_[c].end(), button) != buttons_[c].end()) return static_cast<Control>(c);
     }
     return std::nullopt;
 }
 
 void InputMap::bindKeys(Control control, const std::vector<platform::WPARAM>& keys) {
     for (auto& bound : keys_) {
-        std::erase_if(bound, [&](platform::WPARAM key) { return std::ranges::find(keys, key) != keys.end(); });
+        std::erase_if(bound, [&](platform::WPARAM key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); });
     }
     keys_[index(control)] = keys;
 }
@@ -64,7 +64,7 @@ void InputMap::bindKeys(Control control, const std::vector<platform::WPARAM>& ke
 void InputMap::bindButtons(Control control, const std::vector<GamepadButton>& buttons) {
     for (auto& bound : buttons_) {
         std::erase_if(bound,
-                      [&](GamepadButton button) { return std::ranges::find(buttons, button) != buttons.end(); });
+                      [&](GamepadButton button) { return std::find(buttons.begin(), buttons.end(), button) != buttons.end(); });
     }
     buttons_[index(control)] = buttons;
 }

@@ -1,10 +1,10 @@
 #include "state/machine_state.h"
 
-#include <zlib.h>
 
 #include <cstring>
 
 #include "board/board.h"
+#include "checksum/crc32.h"
 #include "machine/machine.h"
 #include "state/state_format.h"
 #include "state/state_section.h"
@@ -30,7 +30,7 @@ std::vector<std::unique_ptr<StateSection>> makeStateSections() {
 namespace {
 
 uint32_t crcOf(const uint8_t* data, size_t size) {
-    return static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(size)));
+    return checksum::crc32(data, size);
 }
 
 bool refuse(std::string* reason, const std::string& why) {

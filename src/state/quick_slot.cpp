@@ -1,6 +1,5 @@
 #include "state/quick_slot.h"
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "checksum/crc32.h"
 #include "state/state_format.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +47,7 @@ std::string identityTag(const RomSetIdentity& identity) {
     for (size_t i = 0; i < identity.size(); ++i)
         for (int k = 0; k < 4; ++k) recorded[4 * i + k] = static_cast<uint8_t>(identity[i] >> (8 * k));
     char tag[9];
-    std::snprintf(tag, sizeof tag, "%08lX", crc32(0, recorded, sizeof recorded));
+    std::snprintf(tag, sizeof tag, "%08X", static_cast<unsigned>(checksum::crc32(recorded, sizeof recorded)));
     return tag;
 }
 

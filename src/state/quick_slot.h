@@ -30,7 +30,7 @@ std::filesystem::path stateDirectory();
 // An empty path or "." stands for the current directory.
 std::string romSetName(const std::filesystem::path& romSet);
 
-// The identity in eight upper-case hex digits: the CRC-32 (zlib's crc32) of
+// The identity in eight upper-case hex digits: the CRC-32 of
 // the 36 bytes a state's header holds it in (the nine CRCs, little-endian).
 std::string identityTag(const RomSetIdentity& identity);
 

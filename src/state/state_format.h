@@ -8,7 +8,7 @@
 //   16      36    the ROM set: the CRC-32 of each of its nine files, in load order
 //   52      4     number of sections
 //   56      ...   sections: 4-character tag, 4-byte payload length, payload
-//   end-4   4     CRC-32 (zlib's crc32) of every byte before it
+//   end-4   4     CRC-32 of every byte before it
 //
 // A reader skips sections whose tag it does not know, and refuses a state
 // that lacks one it needs or gives one a length it does not expect.

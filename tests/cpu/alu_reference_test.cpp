@@ -296,7 +296,10 @@ TEST_P(WideArithmetic, MatchesModelOverBroadSample) {
     MismatchReport report(wc.name);
     const auto pairs = wordPairs(100000);
     size_t index = 0;
-    for (auto [x, y] : pairs) {
+    for (const auto& pair : pairs) {
+        // Plain names, not a structured binding: the lambda below captures them.
+        const uint16_t x = pair.first;
+        uint16_t y = pair.second;
         int operand = static_cast<int>(index++ % 4);  // 0 BC, 1 DE, 2 self, 3 SP
         if (operand == 2) y = x;
         for (uint8_t f : {uint8_t{0x28}, uint8_t{0xD7}}) {

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Suite: Web version in Node and headless Chromium
+# The emulation libraries' tests built for WebAssembly and run under Node
+# through CTest; then the page in Debian's Chromium, driven by puppeteer-core
+# against a local server: the same picture and sound as the headless runner
+# for the same keys, keys, a gamepad and touch reaching the board, dropped ROM
+# sets, states across a reload, and 60 frames a second in real time.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+source scripts/lib/web_build.sh
+
+NATIVE_TARGETS="kelvoran-headless kelvoran-demo-rom-set emulator_frame_bench" WEB_TARGETS=all web_build
+ctest --test-dir build-web --output-on-failure -j"$(nproc)"
+npm ci --prefix web --no-audit --no-fund --loglevel=error
+
+work=$(mktemp -d)
+server=""
+cleanup() {
+  [ -z "$server" ] || kill "$server" 2>/dev/null || true
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# What the page must match, from the native build.
+headless=$root/build/tools/headless/kelvoran-headless
+frames=600
+cp demo/game/screenshot-keys.txt "$work/keys.txt"
+echo $frames >"$work/frames.txt"
+"$headless" --rom-dir build/game/roms --frames $frames --input "$work/keys.txt" \
+  --screenshot "$work/expected.png" --wav "$work/expected.wav"
+convert "$work/expected.png" -crop 224x288+0+0 +repage -depth 8 "rgba:$work/expected.rgba"
+python3 - "$work" <<'PY'
+import sys, wave, zlib
+work = sys.argv[1]
+with wave.open(f"{work}/expected.wav") as w:
+    open(f"{work}/expected.s16", "wb").write(w.readframes(w.getnframes()))
+PY
+(cd build/demo/roms && zip -q -j "$work/demo.zip" ./*)
+"$headless" --rom-dir build/demo/roms --frames 1 --save-state "$work/demo.state"
+# The set's identity: the CRC-32 of the nine CRCs a state's header records.
+python3 -c 'import sys, zlib; print("%08X" % zlib.crc32(open(sys.argv[1], "rb").read()[16:52]))' \
+  "$work/demo.state" >"$work/demo-identity.txt"
+mkdir "$work/rom-set"
+cp build/game/roms/* "$work/rom-set/"
+head -c 100 build/game/roms/zentomax.6f >"$work/rom-set/zentomax.6f"
+(cd "$work/rom-set" && ls) >"$work/short-files.txt"
+(cd "$work" && ! "$headless" --rom-dir rom-set --frames 1 2>"$work/short.err")
+sed 's/^kelvoran-headless: //' "$work/short.err" >"$work/short-message.txt"
+
+python3 web/serve.py build-web/site 0 >"$work/server.txt" &
+server=$!
+for _ in $(seq 50); do [ -s "$work/server.txt" ] && break; sleep 0.1; done
+url=$(head -n 1 "$work/server.txt")
+
+node web/tests/page_test.mjs "$url" "$work"
+
+# Figures for the notes: the module's size; the core's time per frame natively
+# (the page's own is among the page's figures above).
+wasm=build-web/site/kelvoran.wasm
+echo "figure: module $(stat -c %s $wasm) bytes, $(gzip -9c $wasm | wc -c) gzip-compressed; kelvoran.js $(stat -c %s build-web/site/kelvoran.js) bytes"
+build/bench/emulator/emulator_frame_bench --benchmark_min_time=1 2>/dev/null | sed -n 's/^BM_EmulatorFrame */figure: native core time per frame: /p'

@@ -1,0 +1,83 @@
+// The WebAssembly module behind plain JavaScript calls: ROM sets in, frames
+// run, the picture, the sound and states out.
+
+export const WIDTH = 224;
+export const HEIGHT = 288;
+
+// The board's seven inputs, as bits of kv_set_inputs.
+export const BOARD_INPUTS = ['up', 'down', 'left', 'right', '1', '2', '3'];
+
+export class EmulatorHost {
+  static async create() {
+    // createKelvoran comes from kelvoran.js, loaded by the page before this.
+    const module = await globalThis.createKelvoran();
+    return new EmulatorHost(module);
+  }
+
+  constructor(module) {
+    this.module = module;
+    this.samplesPerFrame = module._kv_samples_per_frame();
+  }
+
+  // files: [{name, bytes: Uint8Array}]. Returns null when the set runs,
+  // otherwise the program's message for it (the running set goes on).
+  openRomSet(setName, files) {
+    const m = this.module;
+    this.withString(setName, (name) => m._kv_begin_set(name));
+    for (const file of files) {
+      const stored = this.withString(file.name, (name) =>
+        this.withBytes(file.bytes, (data, size) => m._kv_add_rom_file(name, data, size)));
+      if (!stored) return `Cannot store ${file.name} in the page's memory`;
+    }
+    if (m._kv_open_set()) return null;
+    return m.UTF8ToString(m._kv_error());
+  }
+
+  identity() { return this.module.UTF8ToString(this.module._kv_identity()); }
+
+  setInputs(bits) { this.module._kv_set_inputs(bits); }
+  runFrame() { this.module._kv_run_frame(); }
+  reset() { this.module._kv_reset(); }
+
+  // A view of the last frame's picture, RGBA; valid until the next call into the module.
+  picture() {
+    const pointer = this.module._kv_picture_rgba();
+    return new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4);
+  }
+
+  // A view of the last frame's samples (signed 16-bit, mono, 48000 Hz).
+  sound() {
+    const pointer = this.module._kv_sound();
+    return new Int16Array(this.module.HEAPU8.buffer, pointer, this.samplesPerFrame);
+  }
+
+  // The byte at an address of the board's memory (where its inputs are read).
+  peek(address) { return this.module._kv_peek(address); }
+
+  saveState() {
+    const size = this.module._kv_save_state();
+    const pointer = this.module._kv_state_data();
+    return new Uint8Array(this.module.HEAPU8.buffer, pointer, size).slice();
+  }
+
+  // Null when loaded, otherwise why the state was refused (the machine is unchanged).
+  loadState(bytes) {
+    const loaded = this.withBytes(bytes, (data, size) => this.module._kv_load_state(data, size));
+    return loaded ? null : this.module.UTF8ToString(this.module._kv_error());
+  }
+
+  withString(text, use) {
+    const m = this.module;
+    const size = m.lengthBytesUTF8(text) + 1;
+    const pointer = m._malloc(size);
+    m.stringToUTF8(text, pointer, size);
+    try { return use(pointer); } finally { m._free(pointer); }
+  }
+
+  withBytes(bytes, use) {
+    const m = this.module;
+    const pointer = m._malloc(Math.max(bytes.length, 1));
+    m.HEAPU8.set(bytes, pointer);
+    try { return use(pointer, bytes.length); } finally { m._free(pointer); }
+  }
+}

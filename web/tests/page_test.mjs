@@ -1,0 +1,216 @@
+// The page in Debian's Chromium, headless, driven through puppeteer-core:
+//   node page_test.mjs URL WORK_DIR
+// WORK_DIR holds what scripts/suites/70-web.sh prepared from the native build:
+// keys.txt and its frame count in frames.txt, the headless runner's picture
+// (expected.rgba) and sound (expected.s16) for them, demo.zip with its
+// identity in demo-identity.txt, short/ (a set with a short file) and the
+// runner's message for it in short-message.txt. Writes figures.txt there and,
+// with SHOTS_DIR set, screenshots of the page on a desktop and on a phone.
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [url, work] = process.argv.slice(2);
+const shots = process.env.SHOTS_DIR;
+let passed = 0;
+let failed = 0;
+const figures = [];
+
+function check(name, ok, detail = '') {
+  if (ok) { passed++; console.log(`ok:   ${name}`); } else { failed++; console.log(`FAIL: ${name}${detail ? `: ${detail}` : ''}`); }
+}
+
+// The board's input bits, cleared while held: [address, mask].
+const BOARD_BITS = {
+  up: [0x5000, 0x01], left: [0x5000, 0x02], right: [0x5000, 0x04], down: [0x5000, 0x08],
+  1: [0x5040, 0x20], 2: [0x5040, 0x40], 3: [0x5000, 0x20],
+};
+
+// Runs a frame with what is held now and tells whether the board sees `input` held.
+async function boardHolds(page, input) {
+  await page.evaluate(() => kelvoranTest.step());
+  const [address, mask] = BOARD_BITS[input];
+  return ((await page.evaluate((a) => kelvoranTest.peek(a), address)) & mask) === 0;
+}
+
+async function openPage(browser, viewport) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  if (viewport) await page.setViewport(viewport);
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.kelvoranTest && document.getElementById('message').textContent.startsWith('Playing'),
+    { timeout: 30000 });
+  await page.waitForFunction(() => kelvoranTest.stats().firstPictureMs !== null, { timeout: 10000 });
+  return { page, loadMs: Date.now() - started };
+}
+
+async function dropFiles(page, files) {
+  await page.evaluate((files) => {
+    const transfer = new DataTransfer();
+    for (const { name, base64 } of files) {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      transfer.items.add(new File([bytes], name));
+    }
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files.map(({ name, bytes }) => ({ name, base64: Buffer.from(bytes).toString('base64') })));
+}
+
+async function waitForMessage(page, pattern) {
+  try {
+    await page.waitForFunction((p) => new RegExp(p).test(kelvoranTest.message()), { timeout: 10000 }, pattern);
+    return true;
+  } catch { return false; }
+}
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
+    '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'],
+});
+try {
+  // --- Desktop ----------------------------------------------------------------
+  const { page, loadMs } = await openPage(browser, { width: 1280, height: 1000 });
+  const firstPicture = await page.evaluate(() => kelvoranTest.stats().firstPictureMs);
+  figures.push(`first picture: ${firstPicture.toFixed(0)} ms after navigation started (page ready in ${loadMs} ms)`);
+
+  // The same frames and keys as the headless runner: the same picture and sound.
+  const frames = Number(readFileSync(join(work, 'frames.txt'), 'utf8'));
+  const run = await page.evaluate((n, s) => kelvoranTest.runScript(n, s), frames, readFileSync(join(work, 'keys.txt'), 'utf8'));
+  const picture = Buffer.from(run.picture, 'base64');
+  const expectedRgba = readFileSync(join(work, 'expected.rgba'));
+  check(`picture of frame ${frames} equals the headless runner's`, picture.equals(expectedRgba),
+    `${picture.length} bytes against ${expectedRgba.length}`);
+  const sound = Buffer.from(run.sound, 'base64');
+  const expectedSound = readFileSync(join(work, 'expected.s16'));
+  check(`sound of ${frames} frames equals the headless runner's`, sound.equals(expectedSound),
+    `${sound.length} bytes against ${expectedSound.length}`);
+  writeFileSync(join(work, 'page.rgba'), picture);
+  writeFileSync(join(work, 'page.s16'), sound);
+
+  // Keys and a gamepad reach the board (the real-time loop paused, frames stepped).
+  await page.evaluate(() => kelvoranTest.setPaused(true));
+  const keys = { ArrowUp: 'up', ArrowLeft: 'left', ArrowRight: 'right', ArrowDown: 'down', Digit1: '1', Digit2: '2', Digit3: '3' };
+  const keyResults = [];
+  for (const [code, input] of Object.entries(keys)) {
+    await page.keyboard.down(code);
+    const held = await boardHolds(page, input);
+    await page.keyboard.up(code);
+    const released = !(await boardHolds(page, input));
+    if (!held || !released) keyResults.push(`${code} ${held ? '' : 'not held'}${released ? '' : ' not released'}`);
+  }
+  check('the default keys hold and release the board inputs', keyResults.length === 0, keyResults.join(', '));
+
+  // The browser cannot fake a gamepad: the page's Gamepad API call gives one.
+  await page.evaluate(() => {
+    window.fakePad = { connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => [window.fakePad] });
+  });
+  const padResults = [];
+  for (const [button, input] of [[0, '2'], [9, '1'], [8, '3'], [12, 'up'], [15, 'right']]) {
+    await page.evaluate((b) => { fakePad.buttons[b].pressed = true; }, button);
+    const held = await boardHolds(page, input);
+    await page.evaluate((b) => { fakePad.buttons[b].pressed = false; }, button);
+    if (!held || await boardHolds(page, input)) padResults.push(`button ${button}`);
+  }
+  await page.evaluate(() => { fakePad.axes[0] = -1; });
+  if (!(await boardHolds(page, 'left'))) padResults.push('stick left');
+  await page.evaluate(() => { fakePad.axes[0] = 0; fakePad.connected = false; });
+  check('gamepad buttons and stick hold the board inputs', padResults.length === 0, padResults.join(', '));
+
+  // A state saved, the page reloaded, the state loaded: the same next frame.
+  await page.select('#slot', '3');
+  await page.click('#save');
+  const saved = await waitForMessage(page, '^State saved in slot 3');
+  await page.evaluate(() => kelvoranTest.step());
+  const before = await page.evaluate(() => kelvoranTest.picture());
+  await page.reload();
+  await page.waitForFunction(() => window.kelvoranTest && kelvoranTest.message().startsWith('Playing'), { timeout: 30000 });
+  await page.evaluate(() => kelvoranTest.setPaused(true));
+  await page.select('#slot', '3');
+  await page.focus('#load');
+  await page.keyboard.press('Enter'); // the page's buttons work from the keyboard
+  const loaded = await waitForMessage(page, '^State loaded from slot 3');
+  await page.evaluate(() => kelvoranTest.step());
+  const after = await page.evaluate(() => kelvoranTest.picture());
+  check('a state saved, the page reloaded and the state loaded gives the same picture', saved && loaded && before === after,
+    `saved ${saved}, loaded ${loaded}, same ${before === after}`);
+
+  // Real time: 60 frames a second held over 5 s, sound without underruns.
+  await page.evaluate(() => kelvoranTest.setPaused(false));
+  await page.keyboard.press('KeyX'); // a key press lets the sound start
+  await page.waitForFunction(() => kelvoranTest.stats().audioRunning, { timeout: 10000 }).catch(() => {});
+  await new Promise((r) => setTimeout(r, 500)); // the sound's buffer fills
+  const underrunsBefore = await page.evaluate(() => { kelvoranTest.restartClock(); return kelvoranTest.stats().underruns; });
+  await new Promise((r) => setTimeout(r, 5000));
+  const stats = await page.evaluate(() => kelvoranTest.stats());
+  const fps = stats.frames / (stats.elapsedMs / 1000);
+  const underruns = stats.underruns - underrunsBefore;
+  check(`real time: ${fps.toFixed(2)} frames a second over ${(stats.elapsedMs / 1000).toFixed(1)} s (at least 58)`, fps >= 58);
+  check(`sound ran without underruns (${underruns}; running: ${stats.audioRunning})`, stats.audioRunning && underruns === 0);
+  figures.push(`browser core time per frame: ${(stats.coreMs / stats.frames).toFixed(3)} ms over ${stats.frames} frames`);
+  if (shots) await page.screenshot({ path: join(shots, 'web-desktop.png') });
+
+  // A zip dropped on the page opens; a damaged one and a short file are refused
+  // with a message, the running set going on.
+  const gameIdentity = await page.evaluate(() => kelvoranTest.identity());
+  await dropFiles(page, [{ name: 'broken.zip', bytes: Buffer.from('PK\x03\x04 this is not really a zip archive') }]);
+  const brokenRefused = await waitForMessage(page, '^Cannot read broken.zip\nbroken.zip: ');
+  check('a damaged zip is refused with a message, the game going on',
+    brokenRefused && await page.evaluate(() => kelvoranTest.identity()) === gameIdentity, await page.evaluate(() => kelvoranTest.message()));
+
+  const shortFiles = readFileSync(join(work, 'short-files.txt'), 'utf8').trim().split('\n')
+    .map((name) => ({ name, bytes: readFileSync(join(work, 'rom-set', name)) }));
+  await dropFiles(page, shortFiles);
+  const expectedMessage = readFileSync(join(work, 'short-message.txt'), 'utf8').trim();
+  await waitForMessage(page, '\n');
+  const shortMessage = await page.evaluate(() => kelvoranTest.message());
+  check('a set with a short file is refused with the program\'s message, the game going on',
+    shortMessage === expectedMessage && await page.evaluate(() => kelvoranTest.identity()) === gameIdentity,
+    `page: ${JSON.stringify(shortMessage)}, program: ${JSON.stringify(expectedMessage)}`);
+
+  await dropFiles(page, [{ name: 'demo.zip', bytes: readFileSync(join(work, 'demo.zip')) }]);
+  const demoIdentity = readFileSync(join(work, 'demo-identity.txt'), 'utf8').trim();
+  const demoOpened = await waitForMessage(page, '^Playing demo.zip');
+  check('a dropped zip opens and runs', demoOpened && await page.evaluate(() => kelvoranTest.identity()) === demoIdentity,
+    await page.evaluate(() => kelvoranTest.message()));
+  await page.close();
+
+  // --- Phone, held upright: touch controls under the picture ------------------
+  const phone = (await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true })).page;
+  const layout = await phone.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    return { picture: box('picture'), touch: box('touch'), visible: !document.getElementById('touch').hidden };
+  });
+  check('the touch controls show on a phone, under the picture and not over it',
+    layout.visible && layout.touch.top >= layout.picture.bottom && layout.touch.bottom <= 844, JSON.stringify(layout));
+  await phone.evaluate(() => kelvoranTest.setPaused(true));
+  const centre = async (selector, dx = 0) => phone.$eval(selector, (e, dx) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2 + dx * r.width / 2, y: r.top + r.height / 2 };
+  }, dx);
+  const touchResults = [];
+  for (const [selector, dx, input] of [['.stick', -0.9, 'left'], ['.stick', 0.9, 'right'], ['[data-input="2"]', 0, '2'],
+    ['[data-input="3"]', 0, '3'], ['[data-input="1"]', 0, '1']]) {
+    const at = await centre(selector, dx);
+    await phone.touchscreen.touchStart(at.x, at.y);
+    const held = await boardHolds(phone, input);
+    await phone.touchscreen.touchEnd();
+    if (!held || await boardHolds(phone, input)) touchResults.push(`${selector} ${input}`);
+  }
+  check('touches on the joystick, fire, coin and start hold the board inputs', touchResults.length === 0, touchResults.join(', '));
+  await phone.evaluate(() => kelvoranTest.setPaused(false));
+  if (shots) {
+    await new Promise((r) => setTimeout(r, 1500));
+    await phone.screenshot({ path: join(shots, 'web-phone.png') });
+  }
+} finally {
+  await browser.close();
+}
+
+writeFileSync(join(work, 'figures.txt'), figures.join('\n') + '\n');
+for (const line of figures) console.log(`figure: ${line}`);
+console.log(`page: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

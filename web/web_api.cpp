@@ -1,0 +1,174 @@
+// The page's way into the emulator: a few C functions over Emulator, called
+// from JavaScript (web/page/emulator_host.js).
+//
+// A ROM set arrives as files: kv_begin_set, kv_add_rom_file for each, then
+// kv_open_set, which checks it as the program checks a folder (same messages).
+// The files live in the module's in-memory file system, under a name of the
+// player's own (their zip's or "rom-set"), so the messages name it as the
+// program would. A set that is refused leaves the running one as it was.
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emulator/emulator.h"
+#include "state/quick_slot.h"
+
+namespace {
+
+std::unique_ptr<Emulator> emulator;
+std::string openFolder;  // the running set's files: "/sets/N/NAME"
+std::string pendingFolder;
+int nextSetNumber = 0;
+std::string lastError;
+std::string identity;
+std::vector<uint8_t> rgba(static_cast<size_t>(Emulator::kPictureWidth) * Emulator::kPictureHeight * 4, 0);
+std::vector<uint8_t> stateBytes;
+
+// Opens the set in `folder` from its parent, so that messages name it as
+// "NAME/zentomax.6e" rather than by the in-memory path.
+std::unique_ptr<Emulator> openIn(const std::string& folder, std::string* error) {
+    const std::filesystem::path path(folder);
+    if (::chdir(path.parent_path().c_str()) != 0) {
+        *error = "cannot reach " + folder;
+        return nullptr;
+    }
+    std::unique_ptr<Emulator> opened = Emulator::open(path.filename().string(), error);
+    ::chdir("/");  // the set's files are all read: its folder may go
+    return opened;
+}
+
+// A set's folder and what holds it, gone; quietly, as nothing depends on it.
+void removeSet(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ignored);
+}
+
+std::string identityOf(const Emulator& running) {
+    const std::optional<state::RomSetIdentity> recorded = state::recordedRomSet(running.saveState());
+    return recorded ? state::identityTag(*recorded) : std::string();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts a new set's files under `name` (shown in messages).
+EMSCRIPTEN_KEEPALIVE void kv_begin_set(const char* name) {
+    const std::string base = "/sets/" + std::to_string(nextSetNumber++);
+    std::error_code ignored;
+    std::filesystem::create_directories(base + "/" + name, ignored);
+    pendingFolder = base + "/" + name;
+}
+
+// One file of the set being gathered; false if it cannot be stored.
+EMSCRIPTEN_KEEPALIVE int kv_add_rom_file(const char* fileName, const uint8_t* data, size_t size) {
+    const std::string path = pendingFolder + "/" + std::filesystem::path(fileName).filename().string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return 0;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return (std::fclose(file) == 0 && written) ? 1 : 0;
+}
+
+// Opens the gathered set in place of the running one. On failure kv_error()
+// has the program's two-line message and the running machine goes on from
+// where it was.
+EMSCRIPTEN_KEEPALIVE int kv_open_set() {
+    std::vector<uint8_t> saved;
+    if (emulator) {
+        saved = emulator->saveState();
+        emulator.reset();  // one machine at a time
+    }
+    std::string error;
+    std::unique_ptr<Emulator> opened = openIn(pendingFolder, &error);
+    if (opened) {
+        if (!openFolder.empty()) removeSet(openFolder);
+        emulator = std::move(opened);
+        openFolder = pendingFolder;
+        identity = identityOf(*emulator);
+        return 1;
+    }
+    lastError = error;
+    removeSet(pendingFolder);
+    if (!openFolder.empty()) {
+        std::string again;
+        emulator = openIn(openFolder, &again);
+        if (emulator) emulator->loadState(saved.data(), saved.size(), &again);
+    }
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kv_error() { return lastError.c_str(); }
+
+// The running set's identity: eight hex digits, as the program names its state slots.
+EMSCRIPTEN_KEEPALIVE const char* kv_identity() { return identity.c_str(); }
+
+// Bits 0-6: up, down, left, right, button 1, 2, 3.
+EMSCRIPTEN_KEEPALIVE void kv_set_inputs(int bits) {
+    if (!emulator) return;
+    FrameInputs inputs;
+    inputs.up = bits & 1;
+    inputs.down = bits & 2;
+    inputs.left = bits & 4;
+    inputs.right = bits & 8;
+    inputs.button1 = bits & 16;
+    inputs.button2 = bits & 32;
+    inputs.button3 = bits & 64;
+    emulator->setInputs(inputs);
+}
+
+// A byte of the board's address space (its input bytes among them).
+EMSCRIPTEN_KEEPALIVE int kv_peek(int address) { return emulator ? emulator->memory()[address & 0xFFFF] : 0; }
+
+EMSCRIPTEN_KEEPALIVE void kv_run_frame() {
+    if (emulator) emulator->runFrame();
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_reset() {
+    if (emulator) emulator->reset();
+}
+
+// The last frame's picture, 224 x 288 pixels of red, green, blue and 255.
+EMSCRIPTEN_KEEPALIVE const uint8_t* kv_picture_rgba() {
+    if (!emulator) return rgba.data();
+    const uint32_t* pixels = emulator->picture();
+    for (size_t i = 0; i < rgba.size() / 4; ++i) {
+        rgba[4 * i] = static_cast<uint8_t>(pixels[i] >> 16);
+        rgba[4 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+        rgba[4 * i + 2] = static_cast<uint8_t>(pixels[i]);
+        rgba[4 * i + 3] = 255;
+    }
+    return rgba.data();
+}
+
+// The last frame's samples: kv_samples_per_frame() of them, mono, signed 16-bit, 48000 Hz.
+EMSCRIPTEN_KEEPALIVE const int16_t* kv_sound() { return emulator ? emulator->sound() : nullptr; }
+EMSCRIPTEN_KEEPALIVE int kv_samples_per_frame() { return static_cast<int>(Emulator::kSamplesPerFrame); }
+
+// Saves the state; its bytes (the program's state file) are at kv_state_data().
+EMSCRIPTEN_KEEPALIVE int kv_save_state() {
+    if (!emulator) return 0;
+    stateBytes = emulator->saveState();
+    return static_cast<int>(stateBytes.size());
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* kv_state_data() { return stateBytes.data(); }
+
+// True if loaded; a refused state leaves the machine as it was, the reason in kv_error().
+EMSCRIPTEN_KEEPALIVE int kv_load_state(const uint8_t* data, size_t size) {
+    if (!emulator) {
+        lastError = "no ROM set is running";
+        return 0;
+    }
+    std::string reason;
+    if (emulator->loadState(data, size, &reason)) return 1;
+    lastError = reason;
+    return 0;
+}
+
+}  // extern "C"
