@@ -37,6 +37,20 @@ with wave.open(f"{work}/expected.wav") as w:
     open(f"{work}/expected.s16", "wb").write(w.readframes(w.getnframes()))
 PY
 (cd build/demo/roms && zip -q -j "$work/demo.zip" ./*)
+# A zip that lacks one file, with the program's message for it; and one whose
+# member's bytes no longer match its CRC.
+(cd build/demo/roms && zip -q -j "$work/lacking.zip" ./* -x zentomax.5f)
+(cd "$work" && ! "$headless" --rom-dir lacking.zip --frames 1 2>"$work/lacking.err")
+sed 's/^kelvoran-headless: //' "$work/lacking.err" >"$work/lacking-message.txt"
+python3 - "$work" <<'PY'
+import sys, zipfile
+work = sys.argv[1]
+with zipfile.ZipFile(f"{work}/damaged.zip", "w", zipfile.ZIP_STORED) as z:
+    z.writestr("zentomax.6e", bytes(range(256)) * 16)
+data = bytearray(open(f"{work}/damaged.zip", "rb").read())
+data[100] ^= 0xFF  # inside the stored member's bytes
+open(f"{work}/damaged.zip", "wb").write(data)
+PY
 "$headless" --rom-dir build/demo/roms --frames 1 --save-state "$work/demo.state"
 # The set's identity: the CRC-32 of the nine CRCs a state's header records.
 python3 -c 'import sys, zlib; print("%08X" % zlib.crc32(open(sys.argv[1], "rb").read()[16:52]))' \

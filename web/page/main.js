@@ -4,7 +4,7 @@ import { EmulatorHost, WIDTH, HEIGHT } from './emulator_host.js';
 import { Controls, ACTION_KEYS } from './controls.js';
 import { TouchControls } from './touch_controls.js';
 import { AudioOutput, webAudioMissing } from './audio_output.js';
-import { gatherRomSet } from './rom_set_loader.js';
+import { asZipMessage, gatherRomSet } from './rom_set_loader.js';
 import { StateStore } from './state_store.js';
 
 const GAME_FILES = ['zentomax.6e', 'zentomax.6f', 'zentomax.6h', 'zentomax.6j', '82s126.1m',
@@ -114,9 +114,9 @@ class Page {
   }
 
   // --- ROM sets and states --------------------------------------------------
-  async openSet(name, files) {
+  async openSet(name, files, fromZip = false) {
     const refusal = this.host.openRomSet(name, files);
-    if (refusal) { say(refusal, true); return false; }
+    if (refusal) { say(fromZip ? asZipMessage(name, refusal) : refusal, true); return false; }
     say(`Playing ${name} (ROM set ${this.host.identity()})`);
     return true;
   }
@@ -124,7 +124,7 @@ class Page {
   async openPlayerSet(fileList) {
     try {
       const set = await gatherRomSet(fileList);
-      await this.openSet(set.name, set.files);
+      await this.openSet(set.name, set.files, set.fromZip);
     } catch (error) {
       say(error.message, true);
     }

@@ -8,6 +8,23 @@ const LOCAL_HEADER = 0x04034b50;
 
 export class ZipError extends Error {}
 
+// CRC-32 as zip records it for each member (the same polynomial as zlib's).
+const CRC_TABLE = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+function crc32(bytes) {
+  let crc = 0xffffffff;
+  for (let i = 0; i < bytes.length; i++) crc = CRC_TABLE[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
 async function inflateRaw(bytes) {
   const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
   return new Uint8Array(await new Response(stream).arrayBuffer());
@@ -34,6 +51,7 @@ export async function readZip(buffer) {
     if (at + 46 > buffer.byteLength || view.getUint32(at, true) !== DIRECTORY_ENTRY)
       throw new ZipError('damaged archive: its list of files is broken');
     const method = view.getUint16(at + 10, true);
+    const crc = view.getUint32(at + 16, true);
     const packedSize = view.getUint32(at + 20, true);
     const size = view.getUint32(at + 24, true);
     const nameLength = view.getUint16(at + 28, true);
@@ -54,6 +72,7 @@ export async function readZip(buffer) {
       try { bytes = await inflateRaw(packed); } catch { throw new ZipError(`damaged archive: ${name} cannot be unpacked`); }
     } else throw new ZipError(`${name} is packed in a way this page cannot unpack (method ${method})`);
     if (bytes.length !== size) throw new ZipError(`damaged archive: ${name} unpacks to the wrong size`);
+    if (crc32(bytes) !== crc) throw new ZipError(`damaged archive: ${name}: CRC error`);
     files.push({ name, bytes });
   }
   return files;

@@ -171,6 +171,19 @@ try {
     shortMessage === expectedMessage && await page.evaluate(() => kelvoranTest.identity()) === gameIdentity,
     `page: ${JSON.stringify(shortMessage)}, program: ${JSON.stringify(expectedMessage)}`);
 
+  await dropFiles(page, [{ name: 'lacking.zip', bytes: readFileSync(join(work, 'lacking.zip')) }]);
+  const lackingExpected = readFileSync(join(work, 'lacking-message.txt'), 'utf8').trim();
+  await waitForMessage(page, 'lacking\\.zip');
+  const lackingMessage = await page.evaluate(() => kelvoranTest.message());
+  check('a zip without one of the files is refused with the program\'s message, the game going on',
+    lackingMessage === lackingExpected && await page.evaluate(() => kelvoranTest.identity()) === gameIdentity,
+    `page: ${JSON.stringify(lackingMessage)}, program: ${JSON.stringify(lackingExpected)}`);
+
+  await dropFiles(page, [{ name: 'damaged.zip', bytes: readFileSync(join(work, 'damaged.zip')) }]);
+  const damagedRefused = await waitForMessage(page, 'zentomax.6e: CRC error');
+  check('a zip member whose bytes fail its CRC is refused, the game going on',
+    damagedRefused && await page.evaluate(() => kelvoranTest.identity()) === gameIdentity, await page.evaluate(() => kelvoranTest.message()));
+
   await dropFiles(page, [{ name: 'demo.zip', bytes: readFileSync(join(work, 'demo.zip')) }]);
   const demoIdentity = readFileSync(join(work, 'demo-identity.txt'), 'utf8').trim();
   const demoOpened = await waitForMessage(page, '^Playing demo.zip');
