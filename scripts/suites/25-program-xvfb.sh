@@ -10,20 +10,8 @@ root=$PWD
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-demo-rom-set >/dev/null
 
-work=$(mktemp -d)
-xvfb=
-program=
-cleanup() {
-  [[ -n $program ]] && kill "$program" 2>/dev/null || true
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$root/scripts/lib/xvfb.sh"
-start_xvfb 140 199 800x600x24
-
-export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
+source "$root/scripts/lib/program_on_display.sh"
+on_display 140 199 800x600x24
 mkdir -p "$XDG_CONFIG_HOME/kelvoran"
 printf '[keys]\n1 = z\n' >"$XDG_CONFIG_HOME/kelvoran/kelvoran.ini"
 

@@ -21,24 +21,8 @@ kelvoran=$root/build/src/app/kelvoran
 headless=$root/build/tools/headless/kelvoran-headless
 roms=$root/build/demo/roms
 
-work=$(mktemp -d)
-xvfb=
-program=
-cleanup() {
-  [[ -n $program ]] && kill "$program" 2>/dev/null || true
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
-  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -f $work/stderr ]] && sed 's/^/  stderr: /' "$work/stderr" >&2
-  exit 1
-}
-
-source "$root/scripts/lib/xvfb.sh"
-start_xvfb 241 280 1280x1024x24
-export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_PICTURES_DIR=$work/pictures
+source "$root/scripts/lib/program_on_display.sh"
+on_display 241 280 1280x1024x24
 
 # Starts kelvoran with the given options and waits until its window is up.
 start_program() {

@@ -16,24 +16,8 @@ kelvoran=$root/build/src/app/kelvoran
 roms=$root/build/game/roms
 labels=$root/build/demo/game/program/game.labels
 
-work=$(mktemp -d)
-xvfb=
-program=
-cleanup() {
-  [[ -n $program ]] && kill "$program" 2>/dev/null || true
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
-  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -f $work/stderr ]] && sed 's/^/  stderr: /' "$work/stderr" >&2
-  exit 1
-}
-
-source "$root/scripts/lib/xvfb.sh"
-start_xvfb 281 320 1280x1024x24
-export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_PICTURES_DIR=$work/pictures
+source "$root/scripts/lib/program_on_display.sh"
+on_display 281 320 1280x1024x24
 
 "$kelvoran" "$roms" --fullscreen --labels "$labels" 2>"$work/stderr" &
 program=$!
