@@ -32,6 +32,8 @@ read_screen() {
     -threshold 60% "$work/$1-ocr.png"
   tesseract "$work/$1-ocr.png" "$work/$1" --psm 6 txt tsv >/dev/null 2>&1 || fail "tesseract failed"
 }
+# Fails, showing what OCR read, unless screen NAME's text holds PATTERN.
+expect_text() { grep -q -- "$2" "$work/$1.txt" || { cat "$work/$1.txt"; fail "$3"; }; }
 # Where OCR read WORD on screen NAME: "X Y" on the display, or nothing.
 where() {
   awk -F'\t' -v word="$2" '$12 == word { printf "%d %d\n", ($7 + $9 / 2) / 3, ($8 + $10 / 2) / 3; exit }' \
@@ -43,14 +45,14 @@ xdotool key F9
 sleep 2
 read_screen open
 cp "$work/open.png" "$root/build/debugger-view.png"
-grep -q 'Debugger' "$work/open.txt" || { cat "$work/open.txt"; fail "F9 opened no debugger window"; }
-grep -q 'stopped a' "$work/open.txt" || { cat "$work/open.txt"; fail "the debugger did not stop the CPU"; }
+expect_text open 'Debugger' "F9 opened no debugger window"
+expect_text open 'stopped a' "the debugger did not stop the CPU"
 # A frame starts in the frame interrupt's handler: the listing names it
 # (OCR may take its t for a k), PC's line is its first instruction, and the
 # registers are there.
-grep -q 'frame_in.errup' "$work/open.txt" || { cat "$work/open.txt"; fail "no label frame_interrupt in the disassembly"; }
-grep -q '^> .*push af' "$work/open.txt" || { cat "$work/open.txt"; fail "PC's line is not the handler's push af"; }
-grep -q 'SP 4FEE' "$work/open.txt" || { cat "$work/open.txt"; fail "no registers (SP 4FEE)"; }
+expect_text open 'frame_in.errup' "no label frame_interrupt in the disassembly"
+expect_text open '^> .*push af' "PC's line is not the handler's push af"
+expect_text open 'SP 4FEE' "no registers (SP 4FEE)"
 echo "ok:   F9 stops the CPU and shows the disassembly at frame_interrupt with its label, and the registers"
 
 # Stopped, the picture stands still.
@@ -65,8 +67,8 @@ read -r x y < <(where open Step) || fail "no Step button on the screen"
 xdotool mousemove "$x" "$y" click 1
 sleep 1
 read_screen stepped
-grep -q '^> .*push h' "$work/stepped.txt" || { cat "$work/stepped.txt"; fail "Step did not go on to push hl"; }
-grep -q 'SP 4FEC' "$work/stepped.txt" || { cat "$work/stepped.txt"; fail "the registers do not show the push (SP 4FEC)"; }
+expect_text stepped '^> .*push h' "Step did not go on to push hl"
+expect_text stepped 'SP 4FEC' "the registers do not show the push (SP 4FEC)"
 echo "ok:   Step runs one instruction: PC on the next, SP two bytes lower"
 
 # F9 lets go: the game runs on, the view gone.
