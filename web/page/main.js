@@ -1,6 +1,6 @@
 // The page: our game on opening, the picture at a whole-number scale, the
 // sound, the controls, a player's own ROM sets, states and screenshots.
-import { EmulatorHost, WIDTH, HEIGHT } from './emulator_host.js';
+import { EmulatorHost, WIDTH, HEIGHT, BOARD_INPUTS } from './emulator_host.js';
 import { Controls, ACTION_KEYS } from './controls.js';
 import { TouchControls } from './touch_controls.js';
 import { AudioOutput, webAudioMissing } from './audio_output.js';
@@ -247,7 +247,6 @@ function testHooks(page) {
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(text);
   };
-  const INPUT_BITS = { up: 1, down: 2, left: 4, right: 8, 1: 16, 2: 32, 3: 64 };
   return {
     // Our game from power-on for `frames` frames with a key script
     // ('FRAME down|up KEY' lines, as kelvoran-headless reads them), the real-time
@@ -259,8 +258,9 @@ function testHooks(page) {
       if (!(await page.openSet('game', await fetchGameFiles()))) throw new Error('game set refused');
       const events = script.split('\n').map((l) => l.replace(/#.*/, '').trim()).filter(Boolean).map((l) => {
         const [frame, direction, key] = l.split(/\s+/);
-        if (!(key in INPUT_BITS)) throw new Error(`key script: ${key} is not a board input`);
-        return { frame: Number(frame), down: direction === 'down', bit: INPUT_BITS[key] };
+        const input = BOARD_INPUTS.indexOf(key);
+        if (input < 0) throw new Error(`key script: ${key} is not a board input`);
+        return { frame: Number(frame), down: direction === 'down', bit: 1 << input };
       });
       const sound = new Uint8Array(frames * page.host.samplesPerFrame * 2);
       let bits = 0;
