@@ -205,12 +205,8 @@ class Page {
     window.addEventListener('blur', () => this.controls.releaseKeys());
     document.addEventListener('pointerdown', () => this.startSound());
 
-    $('pause').onclick = () => this.action('pause');
-    $('reset').onclick = () => this.action('reset');
-    $('mute').onclick = () => this.action('mute');
-    $('save').onclick = () => this.action('save');
-    $('load').onclick = () => this.action('load');
-    $('screenshot').onclick = () => this.action('screenshot');
+    // The bar's buttons are named for the actions they do.
+    for (const action of ['pause', 'reset', 'mute', 'save', 'load', 'screenshot']) $(action).onclick = () => this.action(action);
     $('volume').oninput = () => this.setVolume(Number($('volume').value));
     $('fullscreen').onclick = () => {
       if (document.fullscreenElement) document.exitFullscreen();
