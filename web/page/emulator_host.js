@@ -35,6 +35,11 @@ export class EmulatorHost {
 
   identity() { return this.module.UTF8ToString(this.module._kv_identity()); }
 
+  // The control ("up", "1", "pause", ...) a virtual-key code or a gamepad
+  // button drives in the program's default bindings; '' for none.
+  controlForKey(virtualKey) { return this.module.UTF8ToString(this.module._kv_control_for_key(virtualKey)); }
+  controlForButton(button) { return this.module.UTF8ToString(this.module._kv_control_for_button(button)); }
+
   setInputs(bits) { this.module._kv_set_inputs(bits); }
   runFrame() { this.module._kv_run_frame(); }
   reset() { this.module._kv_reset(); }

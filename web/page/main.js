@@ -1,7 +1,7 @@
 // The page: our game on opening, the picture at a whole-number scale, the
 // sound, the controls, a player's own ROM sets, states and screenshots.
 import { EmulatorHost, WIDTH, HEIGHT, BOARD_INPUTS } from './emulator_host.js';
-import { Controls, ACTION_KEYS } from './controls.js';
+import { Controls } from './controls.js';
 import { TouchControls } from './touch_controls.js';
 import { AudioOutput, webAudioMissing } from './audio_output.js';
 import { asZipMessage, gatherRomSet } from './rom_set_loader.js';
@@ -35,7 +35,7 @@ class Page {
     this.host = host;
     this.audio = audio;
     this.store = store;
-    this.controls = new Controls();
+    this.controls = new Controls(host);
     this.paused = false;
     this.frames = 0; // run by the real-time loop since it was last started
     this.epoch = 0;
@@ -177,13 +177,13 @@ class Page {
       case 'reset': this.host.reset(); say('Reset'); break;
       case 'save': this.saveState(); break;
       case 'load': this.loadState(); break;
-      case 'slotDown': $('slot').selectedIndex = Math.max(0, $('slot').selectedIndex - 1); say(`Slot ${this.slot()}`); break;
-      case 'slotUp': $('slot').selectedIndex = Math.min($('slot').length - 1, $('slot').selectedIndex + 1); say(`Slot ${this.slot()}`); break;
-      case 'volumeDown': this.setVolume(Number($('volume').value) - 10); break;
-      case 'volumeUp': this.setVolume(Number($('volume').value) + 10); break;
+      case 'slotdown': $('slot').selectedIndex = Math.max(0, $('slot').selectedIndex - 1); say(`Slot ${this.slot()}`); break;
+      case 'slotup': $('slot').selectedIndex = Math.min($('slot').length - 1, $('slot').selectedIndex + 1); say(`Slot ${this.slot()}`); break;
+      case 'volumedown': this.setVolume(Number($('volume').value) - 10); break;
+      case 'volumeup': this.setVolume(Number($('volume').value) + 10); break;
       case 'mute': this.setMuted(!this.audio.muted); break;
       case 'screenshot': this.screenshot(); break;
-      case 'frameAdvance': if (this.paused) { this.step(); this.draw(); } break;
+      case 'frameadvance': if (this.paused) { this.step(); this.draw(); } break;
     }
   }
 
@@ -198,7 +198,7 @@ class Page {
       this.startSound();
       if (typing(event.target) || event.ctrlKey || event.metaKey || event.altKey) return;
       if (this.controls.key(event, true)) { event.preventDefault(); return; }
-      const action = ACTION_KEYS[event.code];
+      const action = this.controls.action(event);
       if (action && !event.repeat) { event.preventDefault(); this.action(action); }
     });
     document.addEventListener('keyup', (event) => { if (this.controls.key(event, false)) event.preventDefault(); });
