@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "emulator/emulator.h"
 #include "input/controls.h"
 #include "input/input_map.h"
@@ -71,6 +72,12 @@ std::string identityOf(const Emulator& running) {
 }  // namespace
 
 extern "C" {
+
+// The name of a ROM set's file `index` (0 to 8, in the order they are read);
+// "" past the last.
+EMSCRIPTEN_KEEPALIVE const char* kv_rom_file_name(int index) {
+    return index >= 0 && index < kRomFileCount ? kRomSetFileNames[index] : "";
+}
 
 // Starts a new set's files under `name` (shown in messages).
 EMSCRIPTEN_KEEPALIVE void kv_begin_set(const char* name) {

@@ -7,8 +7,6 @@ import { AudioOutput, webAudioMissing } from './audio_output.js';
 import { asZipMessage, gatherRomSet } from './rom_set_loader.js';
 import { StateStore } from './state_store.js';
 
-const GAME_FILES = ['zentomax.6e', 'zentomax.6f', 'zentomax.6h', 'zentomax.6j', '82s126.1m',
-  'zentomax.5e', 'zentomax.5f', '82s123.7f', '82s126.4a'];
 const FRAME_MS = 1000 / 60;
 const MAX_CATCH_UP = 8; // frames run at once after a late display frame; beyond, the clock restarts
 
@@ -22,8 +20,9 @@ function say(text, isError = false) {
   $('message').classList.toggle('error', isError);
 }
 
-async function fetchGameFiles() {
-  return Promise.all(GAME_FILES.map(async (name) => {
+// Our game's ROM set, served beside the page in game/.
+async function fetchGameFiles(host) {
+  return Promise.all(host.romFileNames().map(async (name) => {
     const response = await fetch(`game/${name}`);
     if (!response.ok) throw new Error(`Cannot fetch game/${name}: ${response.status}`);
     return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
@@ -251,7 +250,7 @@ function testHooks(page) {
     async runScript(frames, script) {
       const wasPaused = page.paused;
       page.paused = true;
-      if (!(await page.openSet('game', await fetchGameFiles()))) throw new Error('game set refused');
+      if (!(await page.openSet('game', await fetchGameFiles(page.host)))) throw new Error('game set refused');
       const events = script.split('\n').map((l) => l.replace(/#.*/, '').trim()).filter(Boolean).map((l) => {
         const [frame, direction, key] = l.split(/\s+/);
         const input = BOARD_INPUTS.indexOf(key);
@@ -302,7 +301,7 @@ async function main() {
   const page = new Page(host, audio, store);
   page.wire();
   window.kelvoranTest = testHooks(page);
-  if (await page.openSet('game', await fetchGameFiles())) {
+  if (await page.openSet('game', await fetchGameFiles(page.host))) {
     page.start();
     if (missing) say(`This browser has no ${missing}: the game plays without sound.`, true);
   }
