@@ -55,15 +55,14 @@ class Page {
   // page leaves for the picture, so every emulated pixel is the same size.
   fit() {
     const ratio = window.devicePixelRatio || 1;
-    const screen = $('screen');
-    if (document.fullscreenElement === screen) {
-      var width = window.innerWidth, height = window.innerHeight;
-    } else {
+    let width = window.innerWidth;
+    let height = window.innerHeight;
+    if (document.fullscreenElement !== $('screen')) { // the rest of the page and its margins take their share
       const others = ['message', 'bar', 'help', 'touch'].map((id) => $(id))
         .filter((e) => !e.hidden && getComputedStyle(e).display !== 'none')
         .reduce((sum, e) => sum + e.getBoundingClientRect().height + 8, 0);
       width = document.documentElement.clientWidth - 16;
-      height = window.innerHeight - others - 24;
+      height -= others + 24;
     }
     const scale = Math.max(1, Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT)));
     canvas.style.width = `${WIDTH * scale / ratio}px`;
