@@ -1,5 +1,10 @@
 # Small helpers shared by the project's CMake files.
 
+# The nine files of a ROM set, in the order the board reads them
+# (kRomSetFileNames in src/board/board.cpp).
+set(KELVORAN_ROM_FILE_NAMES zentomax.6e zentomax.6f zentomax.6h zentomax.6j 82s126.1m zentomax.5e zentomax.5f
+    82s123.7f 82s126.4a)
+
 # kelvoran_library(<name> [LINK <targets>...])
 # A static library from every .cpp file in the calling directory (an interface
 # library while the directory has none), with src/ as its include root.

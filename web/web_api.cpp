@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "emulator/emulator.h"
+#include "input/controls.h"
+#include "input/input_map.h"
 #include "state/quick_slot.h"
 
 namespace {
@@ -50,6 +53,17 @@ void removeSet(const std::string& folder) {
     std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ignored);
 }
 
+// The program's bindings without a config file: the page has none.
+const input::InputMap& defaultBindings() {
+    static const input::InputMap bindings = input::InputMap::defaults();
+    return bindings;
+}
+
+// The name of a control ("up", "1", "pause"), or "" for none.
+const char* nameOf(std::optional<input::Control> control) {
+    return control ? input::controlName(*control).data() : "";
+}
+
 std::string identityOf(const Emulator& running) {
     const std::optional<state::RomSetIdentity> recorded = state::recordedRomSet(running.saveState());
     return recorded ? state::identityTag(*recorded) : std::string();
@@ -58,6 +72,12 @@ std::string identityOf(const Emulator& running) {
 }  // namespace
 
 extern "C" {
+
+// The name of a ROM set's file `index` (0 to 8, in the order they are read);
+// "" past the last.
+EMSCRIPTEN_KEEPALIVE const char* kv_rom_file_name(int index) {
+    return index >= 0 && index < kRomFileCount ? kRomSetFileNames[index] : "";
+}
 
 // Starts a new set's files under `name` (shown in messages).
 EMSCRIPTEN_KEEPALIVE void kv_begin_set(const char* name) {
@@ -121,6 +141,17 @@ EMSCRIPTEN_KEEPALIVE void kv_set_inputs(int bits) {
     inputs.button2 = bits & 32;
     inputs.button3 = bits & 64;
     emulator->setInputs(inputs);
+}
+
+// The program's default bindings, which the page's keys and gamepads follow:
+// the name of the control a virtual-key code or a gamepad button (a
+// GamepadButton) drives, or "" for none.
+EMSCRIPTEN_KEEPALIVE const char* kv_control_for_key(int virtualKey) {
+    return nameOf(defaultBindings().controlForKey(static_cast<platform::WPARAM>(virtualKey)));
+}
+EMSCRIPTEN_KEEPALIVE const char* kv_control_for_button(int button) {
+    if (button < 0 || button >= input::kGamepadButtonCount) return "";
+    return nameOf(defaultBindings().controlForButton(static_cast<input::GamepadButton>(button)));
 }
 
 // A byte of the board's address space (its input bytes among them).

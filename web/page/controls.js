@@ -1,27 +1,39 @@
-// What holds the board's inputs: the keyboard (the program's default keys),
-// gamepads through the Gamepad API, and the touch controls. Each source keeps
-// its own held inputs; the board gets them all together.
+// What holds the board's inputs: the keyboard, gamepads through the Gamepad
+// API, and the touch controls. Each source keeps its own held inputs; the
+// board gets them all together. Keys and buttons are bound as the program
+// binds them by default (the module answers which control each drives).
 import { BOARD_INPUTS } from './emulator_host.js';
 
-// The program's default keys for the board, by KeyboardEvent.code.
-const BOARD_KEYS = {
-  ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right',
-  Digit1: '1', Digit2: '2', Digit3: '3',
-};
+// The program's actions that the page has too, by their controls' names.
+const PAGE_ACTIONS = new Set(['reset', 'pause', 'save', 'load', 'slotdown', 'slotup',
+  'volumedown', 'volumeup', 'mute', 'screenshot', 'frameadvance']);
 
-// The program's default keys for its actions that the page has too.
-export const ACTION_KEYS = {
-  KeyR: 'reset', KeyP: 'pause', F5: 'save', F8: 'load', F6: 'slotDown', F7: 'slotUp',
-  Minus: 'volumeDown', Equal: 'volumeUp', KeyM: 'mute', F12: 'screenshot', Backslash: 'frameAdvance',
+// KeyboardEvent.code as the virtual-key code the program's bindings name
+// (the key at that place on a US layout); null for a key it does not name.
+const NAMED_KEYS = {
+  ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Backspace: 0x08, Tab: 0x09,
+  Escape: 0x1b, Minus: 0xbd, Equal: 0xbb, Backslash: 0xdc,
 };
+function virtualKey(code) {
+  const match = /^(?:Key([A-Z])|Digit([0-9])|F([0-9]{1,2}))$/.exec(code);
+  if (!match) return NAMED_KEYS[code] ?? null;
+  return match[3] ? 0x6f + Number(match[3]) : (match[1] ?? match[2]).charCodeAt(0);
+}
 
-// Standard-mapping gamepad buttons, bound as the program binds them.
-const GAMEPAD_BUTTONS = { 12: 'up', 13: 'down', 14: 'left', 15: 'right', 9: '1', 0: '2', 8: '3' };
+// The Gamepad API's standard mapping, button by button, in the program's
+// terms (its GamepadButton numbers; -1: a trigger, which it does not bind).
+const STANDARD_BUTTONS = [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5];
 const STICK_THRESHOLD = 0.5;
 
 export class Controls {
-  constructor() {
+  constructor(host) {
+    this.host = host;
     this.held = { keyboard: new Set(), gamepad: new Set(), touch: new Set() };
+    // The board input each standard button holds, or none.
+    this.padInputs = STANDARD_BUTTONS.map((button) => {
+      const control = host.controlForButton(button);
+      return BOARD_INPUTS.includes(control) ? control : null;
+    });
   }
 
   // Bits for kv_set_inputs: up, down, left, right, 1, 2, 3.
@@ -38,12 +50,24 @@ export class Controls {
     if (down) this.held[source].add(input); else this.held[source].delete(input);
   }
 
+  // The control a key event's key drives by default ("up", "pause", ...), or null.
+  control(event) {
+    const key = virtualKey(event.code);
+    return key === null ? null : this.host.controlForKey(key) || null;
+  }
+
   // A key event: true if it was one of the board's keys.
   key(event, down) {
-    const input = BOARD_KEYS[event.code];
-    if (!input) return false;
+    const input = this.control(event);
+    if (!BOARD_INPUTS.includes(input)) return false;
     this.set('keyboard', input, down);
     return true;
+  }
+
+  // A key event's action that the page has, or null.
+  action(event) {
+    const action = this.control(event);
+    return PAGE_ACTIONS.has(action) ? action : null;
   }
 
   releaseKeys() { this.held.keyboard.clear(); }
@@ -54,10 +78,10 @@ export class Controls {
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
     for (const pad of pads) {
       if (!pad || !pad.connected) continue;
-      for (const [index, input] of Object.entries(GAMEPAD_BUTTONS)) {
+      this.padInputs.forEach((input, index) => {
         const button = pad.buttons[index];
-        if (button && button.pressed) held.add(input);
-      }
+        if (input && button && button.pressed) held.add(input);
+      });
       const [x = 0, y = 0] = pad.axes;
       if (x < -STICK_THRESHOLD) held.add('left');
       if (x > STICK_THRESHOLD) held.add('right');

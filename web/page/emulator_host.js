@@ -19,6 +19,16 @@ export class EmulatorHost {
     this.samplesPerFrame = module._kv_samples_per_frame();
   }
 
+  // The names of a ROM set's nine files, in the order the board reads them.
+  romFileNames() {
+    const names = [];
+    for (;;) {
+      const name = this.module.UTF8ToString(this.module._kv_rom_file_name(names.length));
+      if (!name) return names;
+      names.push(name);
+    }
+  }
+
   // files: [{name, bytes: Uint8Array}]. Returns null when the set runs,
   // otherwise the program's message for it (the running set goes on).
   openRomSet(setName, files) {
@@ -34,6 +44,11 @@ export class EmulatorHost {
   }
 
   identity() { return this.module.UTF8ToString(this.module._kv_identity()); }
+
+  // The control ("up", "1", "pause", ...) a virtual-key code or a gamepad
+  // button drives in the program's default bindings; '' for none.
+  controlForKey(virtualKey) { return this.module.UTF8ToString(this.module._kv_control_for_key(virtualKey)); }
+  controlForButton(button) { return this.module.UTF8ToString(this.module._kv_control_for_button(button)); }
 
   setInputs(bits) { this.module._kv_set_inputs(bits); }
   runFrame() { this.module._kv_run_frame(); }

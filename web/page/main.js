@@ -1,14 +1,12 @@
 // The page: our game on opening, the picture at a whole-number scale, the
 // sound, the controls, a player's own ROM sets, states and screenshots.
-import { EmulatorHost, WIDTH, HEIGHT } from './emulator_host.js';
-import { Controls, ACTION_KEYS } from './controls.js';
+import { EmulatorHost, WIDTH, HEIGHT, BOARD_INPUTS } from './emulator_host.js';
+import { Controls } from './controls.js';
 import { TouchControls } from './touch_controls.js';
 import { AudioOutput, webAudioMissing } from './audio_output.js';
 import { asZipMessage, gatherRomSet } from './rom_set_loader.js';
 import { StateStore } from './state_store.js';
 
-const GAME_FILES = ['zentomax.6e', 'zentomax.6f', 'zentomax.6h', 'zentomax.6j', '82s126.1m',
-  'zentomax.5e', 'zentomax.5f', '82s123.7f', '82s126.4a'];
 const FRAME_MS = 1000 / 60;
 const MAX_CATCH_UP = 8; // frames run at once after a late display frame; beyond, the clock restarts
 
@@ -22,8 +20,9 @@ function say(text, isError = false) {
   $('message').classList.toggle('error', isError);
 }
 
-async function fetchGameFiles() {
-  return Promise.all(GAME_FILES.map(async (name) => {
+// Our game's ROM set, served beside the page in game/.
+async function fetchGameFiles(host) {
+  return Promise.all(host.romFileNames().map(async (name) => {
     const response = await fetch(`game/${name}`);
     if (!response.ok) throw new Error(`Cannot fetch game/${name}: ${response.status}`);
     return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
@@ -35,7 +34,7 @@ class Page {
     this.host = host;
     this.audio = audio;
     this.store = store;
-    this.controls = new Controls();
+    this.controls = new Controls(host);
     this.paused = false;
     this.frames = 0; // run by the real-time loop since it was last started
     this.epoch = 0;
@@ -56,15 +55,14 @@ class Page {
   // page leaves for the picture, so every emulated pixel is the same size.
   fit() {
     const ratio = window.devicePixelRatio || 1;
-    const screen = $('screen');
-    if (document.fullscreenElement === screen) {
-      var width = window.innerWidth, height = window.innerHeight;
-    } else {
+    let width = window.innerWidth;
+    let height = window.innerHeight;
+    if (document.fullscreenElement !== $('screen')) { // the rest of the page and its margins take their share
       const others = ['message', 'bar', 'help', 'touch'].map((id) => $(id))
         .filter((e) => !e.hidden && getComputedStyle(e).display !== 'none')
         .reduce((sum, e) => sum + e.getBoundingClientRect().height + 8, 0);
       width = document.documentElement.clientWidth - 16;
-      height = window.innerHeight - others - 24;
+      height -= others + 24;
     }
     const scale = Math.max(1, Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT)));
     canvas.style.width = `${WIDTH * scale / ratio}px`;
@@ -177,13 +175,13 @@ class Page {
       case 'reset': this.host.reset(); say('Reset'); break;
       case 'save': this.saveState(); break;
       case 'load': this.loadState(); break;
-      case 'slotDown': $('slot').selectedIndex = Math.max(0, $('slot').selectedIndex - 1); say(`Slot ${this.slot()}`); break;
-      case 'slotUp': $('slot').selectedIndex = Math.min($('slot').length - 1, $('slot').selectedIndex + 1); say(`Slot ${this.slot()}`); break;
-      case 'volumeDown': this.setVolume(Number($('volume').value) - 10); break;
-      case 'volumeUp': this.setVolume(Number($('volume').value) + 10); break;
+      case 'slotdown': $('slot').selectedIndex = Math.max(0, $('slot').selectedIndex - 1); say(`Slot ${this.slot()}`); break;
+      case 'slotup': $('slot').selectedIndex = Math.min($('slot').length - 1, $('slot').selectedIndex + 1); say(`Slot ${this.slot()}`); break;
+      case 'volumedown': this.setVolume(Number($('volume').value) - 10); break;
+      case 'volumeup': this.setVolume(Number($('volume').value) + 10); break;
       case 'mute': this.setMuted(!this.audio.muted); break;
       case 'screenshot': this.screenshot(); break;
-      case 'frameAdvance': if (this.paused) { this.step(); this.draw(); } break;
+      case 'frameadvance': if (this.paused) { this.step(); this.draw(); } break;
     }
   }
 
@@ -198,19 +196,15 @@ class Page {
       this.startSound();
       if (typing(event.target) || event.ctrlKey || event.metaKey || event.altKey) return;
       if (this.controls.key(event, true)) { event.preventDefault(); return; }
-      const action = ACTION_KEYS[event.code];
+      const action = this.controls.action(event);
       if (action && !event.repeat) { event.preventDefault(); this.action(action); }
     });
     document.addEventListener('keyup', (event) => { if (this.controls.key(event, false)) event.preventDefault(); });
     window.addEventListener('blur', () => this.controls.releaseKeys());
     document.addEventListener('pointerdown', () => this.startSound());
 
-    $('pause').onclick = () => this.action('pause');
-    $('reset').onclick = () => this.action('reset');
-    $('mute').onclick = () => this.action('mute');
-    $('save').onclick = () => this.action('save');
-    $('load').onclick = () => this.action('load');
-    $('screenshot').onclick = () => this.action('screenshot');
+    // The bar's buttons are named for the actions they do.
+    for (const action of ['pause', 'reset', 'mute', 'save', 'load', 'screenshot']) $(action).onclick = () => this.action(action);
     $('volume').oninput = () => this.setVolume(Number($('volume').value));
     $('fullscreen').onclick = () => {
       if (document.fullscreenElement) document.exitFullscreen();
@@ -247,7 +241,6 @@ function testHooks(page) {
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(text);
   };
-  const INPUT_BITS = { up: 1, down: 2, left: 4, right: 8, 1: 16, 2: 32, 3: 64 };
   return {
     // Our game from power-on for `frames` frames with a key script
     // ('FRAME down|up KEY' lines, as kelvoran-headless reads them), the real-time
@@ -256,11 +249,12 @@ function testHooks(page) {
     async runScript(frames, script) {
       const wasPaused = page.paused;
       page.paused = true;
-      if (!(await page.openSet('game', await fetchGameFiles()))) throw new Error('game set refused');
+      if (!(await page.openSet('game', await fetchGameFiles(page.host)))) throw new Error('game set refused');
       const events = script.split('\n').map((l) => l.replace(/#.*/, '').trim()).filter(Boolean).map((l) => {
         const [frame, direction, key] = l.split(/\s+/);
-        if (!(key in INPUT_BITS)) throw new Error(`key script: ${key} is not a board input`);
-        return { frame: Number(frame), down: direction === 'down', bit: INPUT_BITS[key] };
+        const input = BOARD_INPUTS.indexOf(key);
+        if (input < 0) throw new Error(`key script: ${key} is not a board input`);
+        return { frame: Number(frame), down: direction === 'down', bit: 1 << input };
       });
       const sound = new Uint8Array(frames * page.host.samplesPerFrame * 2);
       let bits = 0;
@@ -306,7 +300,7 @@ async function main() {
   const page = new Page(host, audio, store);
   page.wire();
   window.kelvoranTest = testHooks(page);
-  if (await page.openSet('game', await fetchGameFiles())) {
+  if (await page.openSet('game', await fetchGameFiles(page.host))) {
     page.start();
     if (missing) say(`This browser has no ${missing}: the game plays without sound.`, true);
   }

@@ -3,8 +3,10 @@
 // WORK_DIR holds what scripts/suites/70-web.sh prepared from the native build:
 // keys.txt and its frame count in frames.txt, the headless runner's picture
 // (expected.rgba) and sound (expected.s16) for them, demo.zip with its
-// identity in demo-identity.txt, short/ (a set with a short file) and the
-// runner's message for it in short-message.txt. Writes figures.txt there and,
+// identity in demo-identity.txt, rom-set/ (a set with a short file, listed in
+// short-files.txt), lacking.zip (one file missing), damaged.zip (a member
+// failing its CRC) and the runner's messages in short-message.txt and
+// lacking-message.txt. Writes figures.txt there and,
 // with SHOTS_DIR set, screenshots of the page on a desktop and on a phone.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -154,41 +156,38 @@ try {
   if (shots) await page.screenshot({ path: join(shots, 'web-desktop.png') });
 
   // A zip dropped on the page opens; a damaged one and a short file are refused
-  // with a message, the running set going on.
+  // with a message, the running set going on. Each case: what is dropped, the
+  // message it must bring (a pattern, or the program's own message exactly)
+  // and the set running after it.
   const gameIdentity = await page.evaluate(() => kelvoranTest.identity());
-  await dropFiles(page, [{ name: 'broken.zip', bytes: Buffer.from('PK\x03\x04 this is not really a zip archive') }]);
-  const brokenRefused = await waitForMessage(page, '^Cannot read broken.zip\nbroken.zip: ');
-  check('a damaged zip is refused with a message, the game going on',
-    brokenRefused && await page.evaluate(() => kelvoranTest.identity()) === gameIdentity, await page.evaluate(() => kelvoranTest.message()));
-
-  const shortFiles = readFileSync(join(work, 'short-files.txt'), 'utf8').trim().split('\n')
-    .map((name) => ({ name, bytes: readFileSync(join(work, 'rom-set', name)) }));
-  await dropFiles(page, shortFiles);
-  const expectedMessage = readFileSync(join(work, 'short-message.txt'), 'utf8').trim();
-  await waitForMessage(page, '\n');
-  const shortMessage = await page.evaluate(() => kelvoranTest.message());
-  check('a set with a short file is refused with the program\'s message, the game going on',
-    shortMessage === expectedMessage && await page.evaluate(() => kelvoranTest.identity()) === gameIdentity,
-    `page: ${JSON.stringify(shortMessage)}, program: ${JSON.stringify(expectedMessage)}`);
-
-  await dropFiles(page, [{ name: 'lacking.zip', bytes: readFileSync(join(work, 'lacking.zip')) }]);
-  const lackingExpected = readFileSync(join(work, 'lacking-message.txt'), 'utf8').trim();
-  await waitForMessage(page, 'lacking\\.zip');
-  const lackingMessage = await page.evaluate(() => kelvoranTest.message());
-  check('a zip without one of the files is refused with the program\'s message, the game going on',
-    lackingMessage === lackingExpected && await page.evaluate(() => kelvoranTest.identity()) === gameIdentity,
-    `page: ${JSON.stringify(lackingMessage)}, program: ${JSON.stringify(lackingExpected)}`);
-
-  await dropFiles(page, [{ name: 'damaged.zip', bytes: readFileSync(join(work, 'damaged.zip')) }]);
-  const damagedRefused = await waitForMessage(page, 'zentomax.6e: CRC error');
-  check('a zip member whose bytes fail its CRC is refused, the game going on',
-    damagedRefused && await page.evaluate(() => kelvoranTest.identity()) === gameIdentity, await page.evaluate(() => kelvoranTest.message()));
-
-  await dropFiles(page, [{ name: 'demo.zip', bytes: readFileSync(join(work, 'demo.zip')) }]);
-  const demoIdentity = readFileSync(join(work, 'demo-identity.txt'), 'utf8').trim();
-  const demoOpened = await waitForMessage(page, '^Playing demo.zip');
-  check('a dropped zip opens and runs', demoOpened && await page.evaluate(() => kelvoranTest.identity()) === demoIdentity,
-    await page.evaluate(() => kelvoranTest.message()));
+  const workFile = (name) => readFileSync(join(work, name));
+  const workText = (name) => readFileSync(join(work, name), 'utf8').trim();
+  const exactly = (text) => `^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
+  const shortFiles = workText('short-files.txt').split('\n')
+    .map((name) => ({ name, bytes: workFile(join('rom-set', name)) }));
+  const drops = [
+    { what: 'a damaged zip is refused with a message, the game going on',
+      files: [{ name: 'broken.zip', bytes: Buffer.from('PK\x03\x04 this is not really a zip archive') }],
+      message: '^Cannot read broken.zip\nbroken.zip: ' },
+    { what: 'a set with a short file is refused with the program\'s message, the game going on',
+      files: shortFiles, program: workText('short-message.txt') },
+    { what: 'a zip without one of the files is refused with the program\'s message, the game going on',
+      files: [{ name: 'lacking.zip', bytes: workFile('lacking.zip') }], program: workText('lacking-message.txt') },
+    { what: 'a zip member whose bytes fail its CRC is refused, the game going on',
+      files: [{ name: 'damaged.zip', bytes: workFile('damaged.zip') }], message: 'zentomax.6e: CRC error' },
+    { what: 'a dropped zip opens and runs',
+      files: [{ name: 'demo.zip', bytes: workFile('demo.zip') }], message: '^Playing demo.zip',
+      identity: workText('demo-identity.txt') },
+  ];
+  for (const { what, files, message, program, identity = gameIdentity } of drops) {
+    // The last drop's message cleared, so that only this drop's can match.
+    await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    await dropFiles(page, files);
+    const said = await waitForMessage(page, program === undefined ? message : exactly(program));
+    const shown = await page.evaluate(() => kelvoranTest.message());
+    check(what, said && await page.evaluate(() => kelvoranTest.identity()) === identity,
+      `page: ${JSON.stringify(shown)}${program === undefined ? '' : `, program: ${JSON.stringify(program)}`}`);
+  }
   await page.close();
 
   // --- Phone, held upright: touch controls under the picture ------------------
