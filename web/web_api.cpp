@@ -2,18 +2,14 @@
 // from JavaScript (web/page/emulator_host.js).
 //
 // A ROM set arrives as files: kv_begin_set, kv_add_rom_file for each, then
-// kv_open_set, which checks it as the program checks a folder (same messages).
-// The files live in the module's in-memory file system, under a name of the
-// player's own (their zip's or "rom-set"), so the messages name it as the
-// program would. A set that is refused leaves the running one as it was.
+// kv_open_set, which checks it as the program checks a folder or a zip (same
+// messages, naming the set by the player's own name for it: their zip's, or
+// "rom-set"). A set that is refused leaves the running one as it was.
 #include <emscripten/emscripten.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,37 +17,18 @@
 #include "emulator/emulator.h"
 #include "input/controls.h"
 #include "input/input_map.h"
+#include "romset/memory_source.h"
 #include "state/quick_slot.h"
 
 namespace {
 
 std::unique_ptr<Emulator> emulator;
-std::string openFolder;  // the running set's files: "/sets/N/NAME"
-std::string pendingFolder;
-int nextSetNumber = 0;
+std::unique_ptr<romset::MemorySource> runningSet;  // kept to open it again after a refused one
+std::unique_ptr<romset::MemorySource> pendingSet;
 std::string lastError;
 std::string identity;
 std::vector<uint8_t> rgba(static_cast<size_t>(Emulator::kPictureWidth) * Emulator::kPictureHeight * 4, 0);
 std::vector<uint8_t> stateBytes;
-
-// Opens the set in `folder` from its parent, so that messages name it as
-// "NAME/zentomax.6e" rather than by the in-memory path.
-std::unique_ptr<Emulator> openIn(const std::string& folder, std::string* error) {
-    const std::filesystem::path path(folder);
-    if (::chdir(path.parent_path().c_str()) != 0) {
-        *error = "cannot reach " + folder;
-        return nullptr;
-    }
-    std::unique_ptr<Emulator> opened = Emulator::open(path.filename().string(), error);
-    ::chdir("/");  // the set's files are all read: its folder may go
-    return opened;
-}
-
-// A set's folder and what holds it, gone; quietly, as nothing depends on it.
-void removeSet(const std::string& folder) {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ignored);
-}
 
 // The program's bindings without a config file: the page has none.
 const input::InputMap& defaultBindings() {
@@ -79,46 +56,44 @@ EMSCRIPTEN_KEEPALIVE const char* kv_rom_file_name(int index) {
     return index >= 0 && index < kRomFileCount ? kRomSetFileNames[index] : "";
 }
 
-// Starts a new set's files under `name` (shown in messages).
-EMSCRIPTEN_KEEPALIVE void kv_begin_set(const char* name) {
-    const std::string base = "/sets/" + std::to_string(nextSetNumber++);
-    std::error_code ignored;
-    std::filesystem::create_directories(base + "/" + name, ignored);
-    pendingFolder = base + "/" + name;
+// Starts a new set's files under `name` (shown in messages); `archive`: the
+// files came out of a zip of that name.
+EMSCRIPTEN_KEEPALIVE void kv_begin_set(const char* name, int archive) {
+    pendingSet = std::make_unique<romset::MemorySource>(
+        name, archive ? romset::MemorySource::Kind::archive : romset::MemorySource::Kind::folder);
 }
 
-// One file of the set being gathered; false if it cannot be stored.
-EMSCRIPTEN_KEEPALIVE int kv_add_rom_file(const char* fileName, const uint8_t* data, size_t size) {
-    const std::string path = pendingFolder + "/" + std::filesystem::path(fileName).filename().string();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return (std::fclose(file) == 0 && written) ? 1 : 0;
+// One file of the set being gathered, by the name the board asks for.
+EMSCRIPTEN_KEEPALIVE void kv_add_rom_file(const char* fileName, const uint8_t* data, size_t size) {
+    if (pendingSet) pendingSet->add(fileName, std::vector<uint8_t>(data, data + size));
 }
 
 // Opens the gathered set in place of the running one. On failure kv_error()
 // has the program's two-line message and the running machine goes on from
 // where it was.
 EMSCRIPTEN_KEEPALIVE int kv_open_set() {
+    if (!pendingSet) {
+        lastError = "no ROM set was given";
+        return 0;
+    }
     std::vector<uint8_t> saved;
     if (emulator) {
         saved = emulator->saveState();
         emulator.reset();  // one machine at a time
     }
     std::string error;
-    std::unique_ptr<Emulator> opened = openIn(pendingFolder, &error);
+    std::unique_ptr<Emulator> opened = Emulator::open(*pendingSet, &error);
     if (opened) {
-        if (!openFolder.empty()) removeSet(openFolder);
         emulator = std::move(opened);
-        openFolder = pendingFolder;
+        runningSet = std::move(pendingSet);
         identity = identityOf(*emulator);
         return 1;
     }
     lastError = error;
-    removeSet(pendingFolder);
-    if (!openFolder.empty()) {
+    pendingSet.reset();
+    if (runningSet) {
         std::string again;
-        emulator = openIn(openFolder, &again);
+        emulator = Emulator::open(*runningSet, &again);
         if (emulator) emulator->loadState(saved.data(), saved.size(), &again);
     }
     return 0;

@@ -12,13 +12,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 class Machine;
 namespace platform {
 class MemoryPlatform;
+}
+namespace romset {
+class RomSource;
 }
 
 // The board's controls as a frontend sees them: held (true) or not.
@@ -44,6 +50,8 @@ public:
     // Null on failure, with the message the program would show (the file and
     // the reason included) in *error.
     static std::unique_ptr<Emulator> open(const std::string& romSet, std::string* error);
+    // The same with the set's files from `roms` (one handed over in memory).
+    static std::unique_ptr<Emulator> open(romset::RomSource& roms, std::string* error);
     ~Emulator();
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
@@ -85,6 +93,11 @@ public:
 
 private:
     Emulator();
+    // Opens the machine that `makeMachine` builds on the emulator's own
+    // platform and window.
+    static std::unique_ptr<Emulator> openWith(
+        const std::function<std::unique_ptr<Machine>(platform::Platform&, platform::HWND)>& makeMachine,
+        std::string* error);
     void takePicture();
     void runOneFrame();
 

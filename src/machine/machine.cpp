@@ -10,10 +10,19 @@ int32_t displayedFrameRate = 0;
 
 Machine::Machine(platform::Platform& platform, platform::HWND window, const char* romDirectory)
     : display(platform), clock(platform.performanceCounter()) {
+    build(platform, window, [romDirectory] { return new Board(romDirectory); });
+}
+
+Machine::Machine(platform::Platform& platform, platform::HWND window, romset::RomSource& roms)
+    : display(platform), clock(platform.performanceCounter()) {
+    build(platform, window, [&roms] { return new Board(roms); });
+}
+
+void Machine::build(platform::Platform& platform, platform::HWND window, const std::function<Board*()>& makeBoard) {
     try {
         // The ROM set is read before the display is touched, so a missing file
         // is reported while the desktop is still in its normal mode.
-        board = new Board(romDirectory);
+        board = makeBoard();
         display.createDisplay(window);
         display.createSurfaces();
         renderer = new Renderer(display.directDraw, board);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "machine/frame_clock.h"
 #include "platform/platform.h"
@@ -13,6 +14,9 @@ class Board;
 class Renderer;
 class CpuDriver;
 class SoundDevice;
+namespace romset {
+class RomSource;
+}
 
 class Machine {
 public:
@@ -20,6 +24,8 @@ public:
     // Throws a pointer to a constant message string on any failure, after
     // releasing what it had already built.
     Machine(platform::Platform& platform, platform::HWND window, const char* romDirectory = nullptr);
+    // The same with the ROM set's files from `roms` (one handed over in memory).
+    Machine(platform::Platform& platform, platform::HWND window, romset::RomSource& roms);
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -42,6 +48,8 @@ public:
     FrameClock clock;
 
 private:
+    // Builds the board with `makeBoard`, then everything else in order.
+    void build(platform::Platform& platform, platform::HWND window, const std::function<Board*()>& makeBoard);
     // Deletes the four objects and releases the display, each only if it exists.
     void release();
 };

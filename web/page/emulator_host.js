@@ -29,15 +29,15 @@ export class EmulatorHost {
     }
   }
 
-  // files: [{name, bytes: Uint8Array}]. Returns null when the set runs,
-  // otherwise the program's message for it (the running set goes on).
-  openRomSet(setName, files) {
+  // files: [{name, bytes: Uint8Array}], from a zip named setName when
+  // fromZip. Returns null when the set runs, otherwise the program's message
+  // for it (the running set goes on).
+  openRomSet(setName, files, fromZip = false) {
     const m = this.module;
-    this.withString(setName, (name) => m._kv_begin_set(name));
+    this.withString(setName, (name) => m._kv_begin_set(name, fromZip ? 1 : 0));
     for (const file of files) {
-      const stored = this.withString(file.name, (name) =>
+      this.withString(file.name, (name) =>
         this.withBytes(file.bytes, (data, size) => m._kv_add_rom_file(name, data, size)));
-      if (!stored) return `Cannot store ${file.name} in the page's memory`;
     }
     if (m._kv_open_set()) return null;
     return m.UTF8ToString(m._kv_error());

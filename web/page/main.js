@@ -4,7 +4,7 @@ import { EmulatorHost, WIDTH, HEIGHT, BOARD_INPUTS } from './emulator_host.js';
 import { Controls } from './controls.js';
 import { TouchControls } from './touch_controls.js';
 import { AudioOutput, webAudioMissing } from './audio_output.js';
-import { asZipMessage, gatherRomSet } from './rom_set_loader.js';
+import { gatherRomSet } from './rom_set_loader.js';
 import { StateStore } from './state_store.js';
 
 const FRAME_MS = 1000 / 60;
@@ -113,8 +113,8 @@ class Page {
 
   // --- ROM sets and states --------------------------------------------------
   async openSet(name, files, fromZip = false) {
-    const refusal = this.host.openRomSet(name, files);
-    if (refusal) { say(fromZip ? asZipMessage(name, refusal) : refusal, true); return false; }
+    const refusal = this.host.openRomSet(name, files, fromZip);
+    if (refusal) { say(refusal, true); return false; }
     say(`Playing ${name} (ROM set ${this.host.identity()})`);
     return true;
   }

@@ -24,19 +24,3 @@ function baseName(path) {
   return path.split('/').pop().toLowerCase();
 }
 
-// The emulator names a set's files as in a folder ("set.zip/zentomax.6e: ...");
-// for a zip the program says "set.zip: zentomax.6e: ...", and "not in the
-// archive" for a file it lacks. The page says what the program says.
-export function asZipMessage(zipName, message) {
-  const lines = message.split('\n');
-  const prefix = `${zipName}/`;
-  lines.forEach((line, i) => {
-    if (!line.startsWith(prefix)) return;
-    const rest = line.slice(prefix.length);
-    const colon = rest.indexOf(': ');
-    if (colon < 0) return;
-    const reason = rest.slice(colon + 2);
-    lines[i] = `${zipName}: ${rest.slice(0, colon)}: ${reason === 'No such file or directory' ? 'not in the archive' : reason}`;
-  });
-  return lines.join('\n');
-}
