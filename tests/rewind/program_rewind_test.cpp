@@ -16,7 +16,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -26,6 +25,7 @@
 #include "app/program_session.h"
 #include "app/win_main.h"
 #include "board/board.h"
+#include "failing_codec.h"
 #include "headless_runner.h"
 #include "highscore/high_score_keeper.h"
 #include "machine/machine.h"
@@ -194,27 +194,10 @@ TEST_F(ProgramRewindTest, HoldingBackspaceStepsBackSilentlyAndPlayGoesOnAsTheUnb
     EXPECT_TRUE(rewound == expected);
 }
 
-// Packs frames until told to run out of memory.
-class RunningOutCodec : public rewinding::FrameCodec {
-public:
-    explicit RunningOutCodec(int packs) : left_(packs) {}
-    const char* name() const override { return "running out"; }
-    void pack(const uint8_t* bytes, size_t size, std::vector<uint8_t>* packed) override {
-        if (left_-- <= 0) throw std::bad_alloc();
-        inner_->pack(bytes, size, packed);
-    }
-    bool unpack(const std::vector<uint8_t>& packed, uint8_t* out, size_t size) override {
-        return inner_->unpack(packed, out, size);
-    }
-
-private:
-    int left_;
-    std::unique_ptr<rewinding::FrameCodec> inner_ = rewinding::makeDefaultCodec();
-};
-
 TEST_F(ProgramRewindTest, AHistoryWithoutMemorySwitchesRewindOffAndPlayGoesOn) {
     ProgramSession session;
-    session.rewind().setCodecMaker([] { return std::make_unique<RunningOutCodec>(100); });
+    session.rewind().setCodecMaker(
+        [] { return std::make_unique<FailingCodec>(100, rewinding::makeDefaultCodec()); });
     session.setPlayerSettings(shell::PlayerSettings{}, "");
     const std::vector<uint8_t> atQuit =
         run(session, {{10, WM_KEYDOWN, '3'}, {12, WM_KEYUP, '3'}, {20, WM_KEYDOWN, '1'}, {22, WM_KEYUP, '1'},
