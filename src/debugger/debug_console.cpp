@@ -78,6 +78,21 @@ std::string DebugConsole::nameOf(uint16_t address) const {
     return "0x" + hex(address, 4) + (name ? " <" + *name + ">" : "");
 }
 
+std::optional<uint16_t> DebugConsole::addressOf(const std::string& text) const {
+    const size_t plus = text.find('+');
+    const std::string base = text.substr(0, plus);
+    std::optional<long> value;
+    if (const auto label = symbols_.addressOf(base)) value = *label;
+    else value = parseNumber(base, 16);
+    if (!value || *value > 0xFFFF) return std::nullopt;
+    if (plus != std::string::npos) {
+        const auto offset = parseNumber(text.substr(plus + 1), 16);
+        if (!offset) return std::nullopt;
+        *value += *offset;
+    }
+    return static_cast<uint16_t>(*value);
+}
+
 void DebugConsole::onStop(const StopEvent& event) {
     describeStop(event);
     for (std::string line; std::getline(in_, line);) {
@@ -143,18 +158,9 @@ bool DebugConsole::execute(const std::string& line) {
     const std::vector<std::string> w = words(line);
     if (w.empty()) return false;
     auto address = [&](const std::string& text) -> uint16_t {
-        const size_t plus = text.find('+');
-        const std::string base = text.substr(0, plus);
-        std::optional<long> value;
-        if (const auto label = symbols_.addressOf(base)) value = *label;
-        else value = parseNumber(base, 16);
-        if (!value || *value > 0xFFFF) throw CommandError{"not an address: " + text};
-        if (plus != std::string::npos) {
-            const auto offset = parseNumber(text.substr(plus + 1), 16);
-            if (!offset) throw CommandError{"not an address: " + text};
-            *value += *offset;
-        }
-        return static_cast<uint16_t>(*value);
+        const std::optional<uint16_t> value = addressOf(text);
+        if (!value) throw CommandError{"not an address: " + text};
+        return *value;
     };
     auto byte = [&](const std::string& text) -> uint8_t {
         const auto value = parseNumber(text, 16);

@@ -401,12 +401,7 @@ void DebuggerView::drawMemory() {
     ImGui::SetNextItemWidth(140);
     if (ImGui::InputTextWithHint("##address", "address or label", memoryAddressText_, sizeof memoryAddressText_,
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
-        std::string text = memoryAddressText_;
-        if (const auto at = symbols_.addressOf(text)) memoryAddress_ = *at;
-        else if (!text.empty() && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos &&
-                 text.size() <= 4)
-            memoryAddress_ = static_cast<uint16_t>(std::stoul(text, nullptr, 16));
-        memoryAddress_ &= 0xFFF0;
+        if (const auto at = console_->addressOf(memoryAddressText_)) memoryAddress_ = *at & 0xFFF0;
     }
     ImGui::SameLine();
     ImGui::TextUnformatted("each byte can be typed over");
