@@ -109,24 +109,29 @@ void DebugConsole::onStop(const StopEvent& event) {
     debugger_.detach();
 }
 
-void DebugConsole::describeStop(const StopEvent& event) {
-    out_ << "frame " << event.frame << ", stopped at " << nameOf(event.pc) << ": ";
+std::string DebugConsole::stopText(const StopEvent& event) const {
+    std::ostringstream text;
+    text << "frame " << event.frame << ", stopped at " << nameOf(event.pc) << ": ";
     switch (event.reason) {
-        case StopReason::FrameStart: out_ << "start of frame"; break;
-        case StopReason::Breakpoint: out_ << "breakpoint " << *event.breakpoint; break;
-        case StopReason::Step: out_ << "step"; break;
-        case StopReason::RunTo: out_ << "reached"; break;
+        case StopReason::FrameStart: text << "start of frame"; break;
+        case StopReason::Breakpoint: text << "breakpoint " << *event.breakpoint; break;
+        case StopReason::Step: text << "step"; break;
+        case StopReason::RunTo: text << "reached"; break;
         case StopReason::Watchpoint: {
             const WatchHit& hit = *event.watch;
             const bool port = hit.kind == CpuAccess::PortRead || hit.kind == CpuAccess::PortWrite;
             const bool write = hit.kind == CpuAccess::MemoryWrite || hit.kind == CpuAccess::PortWrite;
-            out_ << "watch " << hit.watchpoint << ": " << (write ? "write " : "read ") << (port ? "port " : "")
+            text << "watch " << hit.watchpoint << ": " << (write ? "write " : "read ") << (port ? "port " : "")
                  << (port ? "0x" + hex(hit.address, 2) : nameOf(hit.address)) << " = 0x" << hex(hit.value, 2)
                  << " by the instruction at " << nameOf(hit.instruction);
             break;
         }
     }
-    out_ << "\n";
+    return text.str();
+}
+
+void DebugConsole::describeStop(const StopEvent& event) {
+    out_ << stopText(event) << "\n";
     showInstructions(event.pc, 1);
 }
 

@@ -27,6 +27,8 @@ public:
     // An address as the commands take it: hexadecimal (0x and $ optional), a
     // label or label+n; none when the text is not one.
     std::optional<uint16_t> addressOf(const std::string& text) const;
+    // Where and why the CPU stopped, as one line.
+    std::string stopText(const StopEvent& event) const;
 
     static const char* const kHelp;
 

@@ -133,18 +133,7 @@ void DebuggerView::onStop(const StopEvent& event) {
     stopped_ = true;
     resumed_ = false;
     redraw_ = true;
-    stopText_ = "frame " + std::to_string(event.frame) + ", stopped at " + hex(event.pc, 4);
-    if (const auto name = symbols_.describe(event.pc)) stopText_ += " <" + *name + ">";
-    switch (event.reason) {
-        case StopReason::FrameStart: stopText_ += ": start of frame"; break;
-        case StopReason::Breakpoint: stopText_ += ": breakpoint " + std::to_string(*event.breakpoint); break;
-        case StopReason::Step: stopText_ += ": step"; break;
-        case StopReason::RunTo: stopText_ += ": reached"; break;
-        case StopReason::Watchpoint:
-            stopText_ += ": watch " + std::to_string(event.watch->watchpoint) + ", " + hex(event.watch->address, 4) +
-                         " = " + hex(event.watch->value, 2);
-            break;
-    }
+    stopText_ = console_->stopText(event);
     // The machine is inside its frame: the window lives on here until a
     // command lets the CPU go on. Keys going down are the view's alone; keys
     // let go still reach the program, so none stays held.
