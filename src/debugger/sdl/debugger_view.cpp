@@ -114,16 +114,12 @@ void DebuggerView::resume() {
 void DebuggerView::execute(const std::string& command) {
     if (!console_) return;
     log_ += "> " + command + "\n";
-    if (command.rfind("quit", 0) == 0 && command.find_first_not_of(" ", 4) == std::string::npos) {
-        close();  // the view's own way to let go
-        return;
-    }
     consoleOutput_.str("");
     const bool resumes = console_->execute(command);
     log_ += consoleOutput_.str();
     if (log_.size() > 16000) log_.erase(0, log_.size() - 12000);
     if (resumes) {
-        if (!debugger_->attached()) close();  // quit
+        if (!debugger_->attached()) close();  // quit: the console let go
         else if (stopped_) resume();
     }
     redraw_ = true;
