@@ -351,8 +351,7 @@ void DebuggerView::drawDisassembly() {
     const uint16_t pc = debugger_->pc();
     uint16_t address = listingStart(memory, pc);
     shownDisassembly_.clear();
-    std::vector<uint8_t> breakAt(65536, 0);
-    for (const Breakpoint& b : debugger_->breakpoints()) breakAt[b.address] = 1;
+    const std::vector<Breakpoint>& breakpoints = debugger_->breakpoints();
     for (int line = 0; line < kDisassemblyLines; ++line) {
         const DisassembledInstruction in = disassemble(memory, address, &symbols_);
         if (const auto label = symbols_.nameOf(address, false)) {
@@ -366,14 +365,15 @@ void DebuggerView::drawDisassembly() {
                       in.text.c_str());
         shownDisassembly_.push_back(text);
         // A click on a line sets a breakpoint there, or takes it away.
+        const auto b = std::find_if(breakpoints.begin(), breakpoints.end(),
+                                    [address](const Breakpoint& x) { return x.address == address; });
+        const bool breaks = b != breakpoints.end();
         ImGui::PushID(line);
-        ImGui::PushStyleColor(ImGuiCol_Text, breakAt[address] != 0 ? kBreakColour
-                                             : address == pc       ? kPcColour
-                                                                   : ImGui::GetStyleColorVec4(ImGuiCol_Text));
+        ImGui::PushStyleColor(ImGuiCol_Text, breaks          ? kBreakColour
+                                             : address == pc ? kPcColour
+                                                             : ImGui::GetStyleColorVec4(ImGuiCol_Text));
         if (ImGui::Selectable(text, address == pc)) {
-            const auto b = std::find_if(debugger_->breakpoints().begin(), debugger_->breakpoints().end(),
-                                        [address](const Breakpoint& x) { return x.address == address; });
-            if (b != debugger_->breakpoints().end()) execute("delete " + std::to_string(b->id));
+            if (breaks) execute("delete " + std::to_string(b->id));
             else execute("break " + hex(address, 4));
         }
         ImGui::PopStyleColor();
