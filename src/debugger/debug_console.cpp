@@ -150,11 +150,7 @@ void DebugConsole::showInstructions(uint16_t address, int count) {
     for (int i = 0; i < count; ++i) {
         const DisassembledInstruction in = disassemble(memory, address, &symbols_);
         if (const auto label = symbols_.nameOf(address, false)) out_ << *label << ":\n";
-        std::string bytes;
-        for (int k = 0; k < in.length; ++k) bytes += hex(in.bytes[k], 2) + " ";
-        char line[96];
-        std::snprintf(line, sizeof line, "  %04X  %-12s %s\n", address, bytes.c_str(), in.text.c_str());
-        out_ << line;
+        out_ << listingLine(in) << "\n";
         address = static_cast<uint16_t>(address + in.length);
     }
 }

@@ -358,11 +358,7 @@ void DebuggerView::drawDisassembly() {
             ImGui::TextColored(kLabelColour, "%s:", label->c_str());
             shownDisassembly_.push_back(*label + ":");
         }
-        std::string bytes;
-        for (int k = 0; k < in.length; ++k) bytes += hex(in.bytes[k], 2) + " ";
-        char text[128];
-        std::snprintf(text, sizeof text, "%s %04X  %-12s %s", address == pc ? ">" : " ", address, bytes.c_str(),
-                      in.text.c_str());
+        const std::string text = listingLine(in, address == pc ? '>' : ' ');
         shownDisassembly_.push_back(text);
         // A click on a line sets a breakpoint there, or takes it away.
         const auto b = std::find_if(breakpoints.begin(), breakpoints.end(),
@@ -372,7 +368,7 @@ void DebuggerView::drawDisassembly() {
         ImGui::PushStyleColor(ImGuiCol_Text, breaks          ? kBreakColour
                                              : address == pc ? kPcColour
                                                              : ImGui::GetStyleColorVec4(ImGuiCol_Text));
-        if (ImGui::Selectable(text, address == pc)) {
+        if (ImGui::Selectable(text.c_str(), address == pc)) {
             if (breaks) execute("delete " + std::to_string(b->id));
             else execute("break " + hex(address, 4));
         }
