@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/bus_handlers.h"
 #include "debugger/disassembler.h"
 #include "debugger/machine_views.h"
 #include "debugger/symbol_table.h"
@@ -260,7 +261,13 @@ bool DebugConsole::execute(const std::string& line) {
                 if (w.size() == 3) throw CommandError{"memory ADDRESS = needs bytes"};
                 std::vector<uint8_t> bytes;
                 for (size_t i = 3; i < w.size(); ++i) bytes.push_back(byte(w[i]));
-                for (size_t i = 0; i < bytes.size(); ++i) memory[static_cast<uint16_t>(from + i)] = bytes[i];
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    const uint16_t at = static_cast<uint16_t>(from + i);
+                    // Video RAM as the board writes it: both of its copies,
+                    // the cell drawn again.
+                    if ((at & 0x7800) == 0x4000) writeVideo(at, bytes[i], nullptr);
+                    else memory[at] = bytes[i];
+                }
                 out_ << "set " << bytes.size() << " byte(s) at " << nameOf(from) << "\n";
             } else {
                 arguments(1, 2);

@@ -179,6 +179,18 @@ TEST_F(ConsoleSessionTest, RunsToStepsOverAndWatchesPortsAndReads) {
     EXPECT_EQ(occurrences(output, ": start of frame"), 2u) << output;
 }
 
+// Bytes set in video RAM land in both of its copies and are drawn.
+TEST_F(ConsoleSessionTest, SetsVideoMemoryAsTheBoardWritesIt) {
+    const std::string script = "frame 30\nmemory 4200 = 5A 5A\nmemory C600 = 01\n";
+    ASSERT_EQ(run(32, "-set", &script), 0) << errors;
+    ASSERT_EQ(run(32, "-plain", nullptr), 0) << errors;
+    const std::vector<uint8_t> set = readFile(path("memory-set.bin"));
+    ASSERT_EQ(set.size(), 65536u);
+    for (unsigned at : {0x4200u, 0x4201u, 0xC200u, 0xC201u}) EXPECT_EQ(set[at], 0x5A) << hex(at, 4);
+    for (unsigned at : {0x4600u, 0xC600u}) EXPECT_EQ(set[at], 0x01) << hex(at, 4);
+    EXPECT_NE(readFile(path("picture-set.png")), readFile(path("picture-plain.png")));
+}
+
 TEST_F(ConsoleSessionTest, TracesEveryInstructionWithItsRegisters) {
     const std::string script = "trace on " + path("trace.txt") + "\nstep 3\ntrace off\n";
     ASSERT_EQ(run(1, "", &script), 0) << errors;

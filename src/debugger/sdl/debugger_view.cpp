@@ -400,11 +400,8 @@ void DebuggerView::drawMemory() {
             ImGui::PushID(row * 8 + k);
             ImGui::SetNextItemWidth(cell);
             if (ImGui::InputScalar("##b", ImGuiDataType_U8, &value, nullptr, nullptr, "%02X",
-                                   ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue)) {
+                                   ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue))
                 execute("memory " + hex(at, 4) + " = " + hex(value, 2));
-                // A cell of the screen is drawn again only when marked.
-                if (at >= 0x4000 && at < 0x4800) machine_->board->dirtyMemory[at & 0x3FF] = 1;
-            }
             ImGui::PopID();
         }
     }
