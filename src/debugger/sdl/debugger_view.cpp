@@ -413,7 +413,6 @@ void DebuggerView::drawGraphics(SDL_Renderer* renderer) {
     // the colour sets may have changed.
     const Board& board = *machine_->board;
     const PaletteView palette = paletteNow(board);
-    auto colourOf = [&](int set, uint8_t pixel) { return palette.colors[palette.sets[set][pixel & 3] & 0x0F]; };
     auto fill = [&](SDL_Texture*& texture, const uint8_t* images, int count, int size, int perRow, int set) {
         const int side = perRow * size;
         if (texture == nullptr) {
@@ -428,7 +427,7 @@ void DebuggerView::drawGraphics(SDL_Renderer* renderer) {
                     const int px = (image % perRow) * size + x;
                     const int py = (image / perRow) * size + y;
                     pixels[static_cast<size_t>(py * side + px)] =
-                        0xFF000000u | colourOf(set, images[image * size * size + y * size + x]);
+                        0xFF000000u | palette.setColor(set, images[image * size * size + y * size + x]);
                 }
         SDL_UpdateTexture(texture, nullptr, pixels.data(), side * 4);
     };
@@ -466,7 +465,7 @@ void DebuggerView::drawBoard() {
                 const float x = at.x + (set % 16) * (4 * box + 4) + k * box;
                 const float y = at.y + (set / 16) * (box + 2);
                 list->AddRectFilled(ImVec2(x, y), ImVec2(x + box - 1, y + box - 1),
-                                    opaque(palette.colors[palette.sets[set][k] & 0x0F]));
+                                    opaque(palette.setColor(set, k)));
             }
         ImGui::Dummy(ImVec2(16 * (4 * box + 4), 2 * (box + 2)));
     }
