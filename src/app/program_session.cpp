@@ -264,19 +264,18 @@ void ProgramSession::runFrame() {
         machine.runFrame();
         return;
     }
-    const auto reporter = [this](const std::string& text) { report(text); };
     if (rewind_.rewinding()) {
-        rewind_.stepBack(machine, reporter);
+        rewind_.stepBack(machine, reporter());
         if (!rewind_.enabled() && soundVolumeSink_) soundVolumeSink_(settings_.audibleVolume());
         return;
     }
     // A recording or a playback cannot follow a step back: nothing is kept.
-    if (!recorder_ && !scriptDrivesBoard()) rewind_.keep(machine, reporter);
+    if (!recorder_ && !scriptDrivesBoard()) rewind_.keep(machine, reporter());
     runAhead_.runFrame(machine);
 }
 
 void ProgramSession::setPlayerSettings(const shell::PlayerSettings& settings, std::string configPath) {
-    rewind_.configure(settings, [this](const std::string& text) { report(text); });
+    rewind_.configure(settings, reporter());
     runAhead_.setFrames(settings.runAhead);
     settings_ = settings;
     configPath_ = std::move(configPath);
@@ -509,7 +508,7 @@ void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& comma
             runAhead_.setFrames(settings_.runAhead);
             // A new length or off: the history starts again (off keeps nothing).
             if (settings_.rewind != before.rewind || settings_.rewindSeconds != before.rewindSeconds)
-                rewind_.configure(settings_, [this](const std::string& text) { report(text); });
+                rewind_.configure(settings_, reporter());
             std::vector<shell::SettingLine> changed;
             if (settings_.runAhead != before.runAhead)
                 changed.push_back({shell::kRunAheadSetting, std::to_string(settings_.runAhead)});
@@ -607,7 +606,7 @@ bool ProgramSession::beforeFrame(HWND window) {
 
 void ProgramSession::afterFrame() {
     ++framesRun_;
-    if (theMachine != nullptr) highScores_.afterFrame(*theMachine, [this](const std::string& text) { report(text); });
+    if (theMachine != nullptr) highScores_.afterFrame(*theMachine, reporter());
     if (framesRun_ != 1 || !recorder_) return;
     recorder_->putInPlace();
     if (recorder_->failure().empty()) notify("recording to " + recorder_->path());
@@ -629,7 +628,7 @@ void ProgramSession::reportRecordingFailure() {
 
 void ProgramSession::finish() {
     if (finishListener_) finishListener_();
-    if (theMachine != nullptr) highScores_.finish(*theMachine, [this](const std::string& text) { report(text); });
+    if (theMachine != nullptr) highScores_.finish(*theMachine, reporter());
     if (!recorder_) return;
     recorder_->finish(framesRun_);
     reportRecordingFailure();

@@ -143,6 +143,10 @@ private:
     // What keeps a jump in the run from being followed, for the refusals.
     std::string scriptedRun() const { return recorder_ ? "recording (--record)" : "playing back (--playback)"; }
     void report(const std::string& text) const;
+    // report(), for the parts that take a reporter.
+    std::function<void(const std::string&)> reporter() const {
+        return [this](const std::string& text) { report(text); };
+    }
     void notify(const std::string& text) const;
     // Writes to the recording, reporting its first failure at once.
     void record(input::Control control, bool down);

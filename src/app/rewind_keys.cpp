@@ -12,6 +12,12 @@ namespace {
 // more of its memory each frame keeps fewer seconds rather than more memory.
 constexpr size_t kBytesPerMinute = size_t{32} << 20;
 
+// Why the history failed, as the player is told.
+std::string failure(const std::exception& fault) {
+    if (dynamic_cast<const std::bad_alloc*>(&fault) != nullptr) return "not enough memory for its history";
+    return fault.what();
+}
+
 }  // namespace
 
 RewindKeys::RewindKeys() = default;
@@ -26,10 +32,8 @@ void RewindKeys::configure(const shell::PlayerSettings& settings, const Reporter
     try {
         history_ = std::make_unique<rewinding::RewindHistory>(
             seconds * 60, bytes, codecMaker_ ? codecMaker_() : rewinding::makeDefaultCodec());
-    } catch (const std::bad_alloc&) {
-        switchOff("not enough memory for its history", report);
     } catch (const std::exception& fault) {
-        switchOff(fault.what(), report);
+        switchOff(failure(fault), report);
     }
 }
 
@@ -43,10 +47,8 @@ void RewindKeys::keep(const Machine& machine, const Reporter& report) {
     if (!history_) return;
     try {
         history_->push(saveMachineState(machine));
-    } catch (const std::bad_alloc&) {
-        switchOff("not enough memory for its history", report);
     } catch (const std::exception& fault) {
-        switchOff(fault.what(), report);
+        switchOff(failure(fault), report);
     }
 }
 
@@ -61,7 +63,7 @@ void RewindKeys::stepBack(Machine& machine, const Reporter& report) {
             return;
         }
     } catch (const std::exception& fault) {
-        switchOff(fault.what(), report);
+        switchOff(failure(fault), report);
         return;
     }
     machine.runFrame();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/bus_handlers.h"
 #include "debugger/disassembler.h"
 #include "debugger/machine_views.h"
 #include "debugger/symbol_table.h"
@@ -78,6 +79,21 @@ std::string DebugConsole::nameOf(uint16_t address) const {
     return "0x" + hex(address, 4) + (name ? " <" + *name + ">" : "");
 }
 
+std::optional<uint16_t> DebugConsole::addressOf(const std::string& text) const {
+    const size_t plus = text.find('+');
+    const std::string base = text.substr(0, plus);
+    std::optional<long> value;
+    if (const auto label = symbols_.addressOf(base)) value = *label;
+    else value = parseNumber(base, 16);
+    if (!value || *value > 0xFFFF) return std::nullopt;
+    if (plus != std::string::npos) {
+        const auto offset = parseNumber(text.substr(plus + 1), 16);
+        if (!offset) return std::nullopt;
+        *value += *offset;
+    }
+    return static_cast<uint16_t>(*value);
+}
+
 void DebugConsole::onStop(const StopEvent& event) {
     describeStop(event);
     for (std::string line; std::getline(in_, line);) {
@@ -94,24 +110,29 @@ void DebugConsole::onStop(const StopEvent& event) {
     debugger_.detach();
 }
 
-void DebugConsole::describeStop(const StopEvent& event) {
-    out_ << "frame " << event.frame << ", stopped at " << nameOf(event.pc) << ": ";
+std::string DebugConsole::stopText(const StopEvent& event) const {
+    std::ostringstream text;
+    text << "frame " << event.frame << ", stopped at " << nameOf(event.pc) << ": ";
     switch (event.reason) {
-        case StopReason::FrameStart: out_ << "start of frame"; break;
-        case StopReason::Breakpoint: out_ << "breakpoint " << *event.breakpoint; break;
-        case StopReason::Step: out_ << "step"; break;
-        case StopReason::RunTo: out_ << "reached"; break;
+        case StopReason::FrameStart: text << "start of frame"; break;
+        case StopReason::Breakpoint: text << "breakpoint " << *event.breakpoint; break;
+        case StopReason::Step: text << "step"; break;
+        case StopReason::RunTo: text << "reached"; break;
         case StopReason::Watchpoint: {
             const WatchHit& hit = *event.watch;
             const bool port = hit.kind == CpuAccess::PortRead || hit.kind == CpuAccess::PortWrite;
             const bool write = hit.kind == CpuAccess::MemoryWrite || hit.kind == CpuAccess::PortWrite;
-            out_ << "watch " << hit.watchpoint << ": " << (write ? "write " : "read ") << (port ? "port " : "")
+            text << "watch " << hit.watchpoint << ": " << (write ? "write " : "read ") << (port ? "port " : "")
                  << (port ? "0x" + hex(hit.address, 2) : nameOf(hit.address)) << " = 0x" << hex(hit.value, 2)
                  << " by the instruction at " << nameOf(hit.instruction);
             break;
         }
     }
-    out_ << "\n";
+    return text.str();
+}
+
+void DebugConsole::describeStop(const StopEvent& event) {
+    out_ << stopText(event) << "\n";
     showInstructions(event.pc, 1);
 }
 
@@ -130,11 +151,7 @@ void DebugConsole::showInstructions(uint16_t address, int count) {
     for (int i = 0; i < count; ++i) {
         const DisassembledInstruction in = disassemble(memory, address, &symbols_);
         if (const auto label = symbols_.nameOf(address, false)) out_ << *label << ":\n";
-        std::string bytes;
-        for (int k = 0; k < in.length; ++k) bytes += hex(in.bytes[k], 2) + " ";
-        char line[96];
-        std::snprintf(line, sizeof line, "  %04X  %-12s %s\n", address, bytes.c_str(), in.text.c_str());
-        out_ << line;
+        out_ << listingLine(in) << "\n";
         address = static_cast<uint16_t>(address + in.length);
     }
 }
@@ -143,18 +160,9 @@ bool DebugConsole::execute(const std::string& line) {
     const std::vector<std::string> w = words(line);
     if (w.empty()) return false;
     auto address = [&](const std::string& text) -> uint16_t {
-        const size_t plus = text.find('+');
-        const std::string base = text.substr(0, plus);
-        std::optional<long> value;
-        if (const auto label = symbols_.addressOf(base)) value = *label;
-        else value = parseNumber(base, 16);
-        if (!value || *value > 0xFFFF) throw CommandError{"not an address: " + text};
-        if (plus != std::string::npos) {
-            const auto offset = parseNumber(text.substr(plus + 1), 16);
-            if (!offset) throw CommandError{"not an address: " + text};
-            *value += *offset;
-        }
-        return static_cast<uint16_t>(*value);
+        const std::optional<uint16_t> value = addressOf(text);
+        if (!value) throw CommandError{"not an address: " + text};
+        return *value;
     };
     auto byte = [&](const std::string& text) -> uint8_t {
         const auto value = parseNumber(text, 16);
@@ -253,7 +261,13 @@ bool DebugConsole::execute(const std::string& line) {
                 if (w.size() == 3) throw CommandError{"memory ADDRESS = needs bytes"};
                 std::vector<uint8_t> bytes;
                 for (size_t i = 3; i < w.size(); ++i) bytes.push_back(byte(w[i]));
-                for (size_t i = 0; i < bytes.size(); ++i) memory[static_cast<uint16_t>(from + i)] = bytes[i];
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    const uint16_t at = static_cast<uint16_t>(from + i);
+                    // Video RAM as the board writes it: both of its copies,
+                    // the cell drawn again.
+                    if ((at & 0x7800) == 0x4000) writeVideo(at, bytes[i], nullptr);
+                    else memory[at] = bytes[i];
+                }
                 out_ << "set " << bytes.size() << " byte(s) at " << nameOf(from) << "\n";
             } else {
                 arguments(1, 2);

@@ -4,7 +4,9 @@
 // stop; at the end of the input the debugger lets go and the run goes on.
 #pragma once
 
+#include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -22,6 +24,11 @@ public:
     void onStop(const StopEvent& event);
     // One command; true when it resumes the CPU. Errors are answered, never thrown.
     bool execute(const std::string& line);
+    // An address as the commands take it: hexadecimal (0x and $ optional), a
+    // label or label+n; none when the text is not one.
+    std::optional<uint16_t> addressOf(const std::string& text) const;
+    // Where and why the CPU stopped, as one line.
+    std::string stopText(const StopEvent& event) const;
 
     static const char* const kHelp;
 

@@ -71,7 +71,8 @@ public:
     // good after the slice under way.
     void attach(StopHandler handler);
     void detach();
-    bool attached() const { return attached_; }
+    // Attached and not letting go: false from detach() on.
+    bool attached() const { return attached_ && !detachAfterSlice_; }
 
     int addBreakpoint(uint16_t address);
     int addWatchpoint(Watchpoint watchpoint);

@@ -231,3 +231,16 @@ DisassembledInstruction disassemble(const ByteReader& read, uint16_t address, co
 DisassembledInstruction disassemble(const uint8_t* memory, uint16_t address, const SymbolTable* symbols) {
     return disassemble([memory](uint16_t at) { return memory[at]; }, address, symbols);
 }
+
+std::string listingLine(const DisassembledInstruction& instruction, char mark) {
+    std::string bytes;
+    for (int k = 0; k < instruction.length; ++k) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02X ", instruction.bytes[k]);
+        bytes += byte;
+    }
+    char line[128];
+    std::snprintf(line, sizeof line, "%c %04X  %-12s %s", mark, instruction.address, bytes.c_str(),
+                  instruction.text.c_str());
+    return line;
+}

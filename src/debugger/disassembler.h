@@ -30,3 +30,7 @@ DisassembledInstruction disassemble(const ByteReader& read, uint16_t address,
                                     const SymbolTable* symbols = nullptr);
 DisassembledInstruction disassemble(const uint8_t* memory, uint16_t address,
                                     const SymbolTable* symbols = nullptr);
+
+// One line of a listing, as the console and the on-screen view show it: a
+// mark (' ', or '>' for PC), the address, the instruction's bytes, its text.
+std::string listingLine(const DisassembledInstruction& instruction, char mark = ' ');

@@ -42,6 +42,8 @@ TileView tileAt(const Board& board, int column, int row);
 struct PaletteView {
     std::array<uint32_t, 32> colors;            // 0xRRGGBB of each palette byte
     std::array<std::array<uint8_t, 4>, 32> sets;  // each colour set's four palette indices
+    // The colour (0xRRGGBB) entry 0..3 of a colour set shows.
+    uint32_t setColor(int set, int entry) const { return colors[sets[set][entry & 3] & 0x0F]; }
 };
 PaletteView paletteNow(const Board& board);
 

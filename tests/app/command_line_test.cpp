@@ -137,7 +137,7 @@ TEST(PlayerCommandLine, HelpListsEveryControlWithItsKeysAndTheConfigFile) {
     EXPECT_NE(keysHelp(map, "").find("no config file"), std::string::npos);
 }
 
-TEST(PlayerCommandLine, RecordingAndPlayback) {
+TEST(PlayerCommandLine, RecordingPlaybackAndLabelFiles) {
     std::string error;
     auto options = parsePlayerOptions({"roms", "--record", "run.keys"}, &error);
     ASSERT_TRUE(options) << error;
@@ -157,6 +157,11 @@ TEST(PlayerCommandLine, RecordingAndPlayback) {
     options = parsePlayerOptions({"--playback", "--"}, &error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->playbackFile, "--");
+    // The debugger's label file goes with either.
+    options = parsePlayerOptions({"--labels", "game.labels", "--record", "run.keys"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->labelsFile, "game.labels");
+    EXPECT_EQ(options->recordFile, "run.keys");
 
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"--record"}, "--record needs a file"},
@@ -164,6 +169,8 @@ TEST(PlayerCommandLine, RecordingAndPlayback) {
         {{"--record", "a", "--record", "b"}, "--record given twice"},
         {{"--playback=", "a"}, "--playback needs a file"},
         {{"--record", "a", "--playback", "b"}, "--record and --playback cannot be used together"},
+        {{"--labels"}, "--labels needs a file"},
+        {{"--labels=a", "--labels", "b"}, "--labels given twice"},
     };
     for (const auto& [line, reason] : refused) {
         EXPECT_FALSE(parsePlayerOptions(line, &error)) << reason;

@@ -84,6 +84,12 @@ protected:
         return code;
     }
 
+    // Each text somewhere in the console's output.
+    void expectSaid(const std::vector<std::string>& texts) const {
+        for (const std::string& text : texts)
+            EXPECT_NE(output.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << output;
+    }
+
     fs::path folder;
     std::string output;
     std::string errors;
@@ -107,25 +113,20 @@ TEST_F(ConsoleSessionTest, StopsWhereAskedAndLetsGoWithoutChangingTheRun) {
     const unsigned mainLoop = labelAddress("main_loop");
     const unsigned frameInterrupt = labelAddress("frame_interrupt");
     const unsigned addScore = labelAddress("add_score");
-    // The start-up clears the work RAM and the screen: over two frames' worth of cycles.
-    EXPECT_NE(output.find("frame 2, stopped at 0x" + hex(mainLoop, 4) + " <main_loop>: breakpoint 1"), std::string::npos)
-        << output;
-    // One step from the HALT: the interrupt has pushed the address after it.
-    EXPECT_NE(output.find("frame 3, stopped at 0x" + hex(frameInterrupt, 4) + " <frame_interrupt>: step"),
-              std::string::npos)
-        << output;
-    EXPECT_NE(output.find("SP=4FEE PC=" + hex(frameInterrupt, 4)), std::string::npos) << output;
-    EXPECT_NE(output.find("4FEE: " + hex((mainLoop + 1) & 0xFF, 2) + " " + hex((mainLoop + 1) >> 8, 2)),
-              std::string::npos)
-        << output;
-    EXPECT_NE(output.find("SP=4FEC PC=" + hex(frameInterrupt + 1, 4)), std::string::npos) << output;  // after PUSH AF
-    // The game clears the score at the start with zeros; the first write that
-    // changes it is the first points, in add_score.
-    EXPECT_NE(output.find("frame 219, stopped at 0x" + hex(addScore + 7, 4) + " <add_score+7>: watch 2: write 0x4C42"),
-              std::string::npos)
-        << output;
-    EXPECT_NE(output.find("4C40: 00 00 10"), std::string::npos) << output;
-    EXPECT_NE(output.find("end of commands: the run goes on"), std::string::npos) << output;
+    expectSaid({
+        // The start-up clears the work RAM and the screen: over two frames' worth of cycles.
+        "frame 2, stopped at 0x" + hex(mainLoop, 4) + " <main_loop>: breakpoint 1",
+        // One step from the HALT: the interrupt has pushed the address after it.
+        "frame 3, stopped at 0x" + hex(frameInterrupt, 4) + " <frame_interrupt>: step",
+        "SP=4FEE PC=" + hex(frameInterrupt, 4),
+        "4FEE: " + hex((mainLoop + 1) & 0xFF, 2) + " " + hex((mainLoop + 1) >> 8, 2),
+        "SP=4FEC PC=" + hex(frameInterrupt + 1, 4),  // after PUSH AF
+        // The game clears the score at the start with zeros; the first write
+        // that changes it is the first points, in add_score.
+        "frame 219, stopped at 0x" + hex(addScore + 7, 4) + " <add_score+7>: watch 2: write 0x4C42",
+        "4C40: 00 00 10",
+        "end of commands: the run goes on",
+    });
 
     // The undebugged run agrees on the frame: no points after 219 frames, the first after 220.
     ASSERT_EQ(run(219, "-219", nullptr), 0) << errors;
@@ -162,22 +163,32 @@ TEST_F(ConsoleSessionTest, RunsToStepsOverAndWatchesPortsAndReads) {
     const unsigned sound = labelAddress("clear_sound_registers");
     const unsigned fill = labelAddress("fill_vectors");
     const unsigned readInputs = labelAddress("read_inputs");
-    EXPECT_NE(output.find("stopped at 0x" + hex(sound + 4, 4) + " <clear_sound_registers+"), std::string::npos) << output;
-    EXPECT_NE(output.find("call hide_sprites"), std::string::npos) << output;
-    // Over the whole call: the next instruction after it, and hide_sprites ran.
-    EXPECT_NE(output.find("stopped at 0x" + hex(sound + 7, 4) + " <clear_sound_registers+"), std::string::npos)
-        << output;
-    // OUT (0),A with 3C: the watch on 3D lets it by.
-    EXPECT_NE(output.find("watch 2: write port 0x00 = 0x3C by the instruction at 0x" + hex(fill + 16, 4)),
-              std::string::npos)
-        << output;
+    expectSaid({
+        "stopped at 0x" + hex(sound + 4, 4) + " <clear_sound_registers+",
+        "call hide_sprites",
+        // Over the whole call: the next instruction after it, and hide_sprites ran.
+        "stopped at 0x" + hex(sound + 7, 4) + " <clear_sound_registers+",
+        // OUT (0),A with 3C: the watch on 3D lets it by.
+        "watch 2: write port 0x00 = 0x3C by the instruction at 0x" + hex(fill + 16, 4),
+        "stopped at 0x" + hex(sound + 44, 4) + " <clear_sound_registers+",
+        "read 0x5000",
+        "by the instruction at 0x" + hex(readInputs + 4, 4),
+        "frame 5, stopped at",
+    });
     EXPECT_EQ(output.find("watch 1:"), std::string::npos) << output;
-    EXPECT_NE(output.find("stopped at 0x" + hex(sound + 44, 4) + " <clear_sound_registers+"), std::string::npos)
-        << output;
-    EXPECT_NE(output.find("read 0x5000"), std::string::npos) << output;
-    EXPECT_NE(output.find("by the instruction at 0x" + hex(readInputs + 4, 4)), std::string::npos) << output;
-    EXPECT_NE(output.find("frame 5, stopped at"), std::string::npos) << output;
     EXPECT_EQ(occurrences(output, ": start of frame"), 2u) << output;
+}
+
+// Bytes set in video RAM land in both of its copies and are drawn.
+TEST_F(ConsoleSessionTest, SetsVideoMemoryAsTheBoardWritesIt) {
+    const std::string script = "frame 30\nmemory 4200 = 5A 5A\nmemory C600 = 01\n";
+    ASSERT_EQ(run(32, "-set", &script), 0) << errors;
+    ASSERT_EQ(run(32, "-plain", nullptr), 0) << errors;
+    const std::vector<uint8_t> set = readFile(path("memory-set.bin"));
+    ASSERT_EQ(set.size(), 65536u);
+    for (unsigned at : {0x4200u, 0x4201u, 0xC200u, 0xC201u}) EXPECT_EQ(set[at], 0x5A) << hex(at, 4);
+    for (unsigned at : {0x4600u, 0xC600u}) EXPECT_EQ(set[at], 0x01) << hex(at, 4);
+    EXPECT_NE(readFile(path("picture-set.png")), readFile(path("picture-plain.png")));
 }
 
 TEST_F(ConsoleSessionTest, TracesEveryInstructionWithItsRegisters) {

@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -26,6 +26,7 @@
 #include "app/program_session.h"
 #include "app/win_main.h"
 #include "board/board.h"
+#include "failing_codec.h"
 #include "headless_runner.h"
 #include "highscore/high_score_keeper.h"
 #include "machine/machine.h"
@@ -50,6 +51,18 @@ struct KeyAt {
     UINT message;
     WPARAM key;
 };
+
+// A coin and a start, as the program's keys and as the headless runner's key
+// script; play begins after them.
+const std::vector<KeyAt> kCoinAndStart = {
+    {10, WM_KEYDOWN, '3'}, {12, WM_KEYUP, '3'}, {20, WM_KEYDOWN, '1'}, {22, WM_KEYUP, '1'}};
+const char* const kCoinAndStartScript = "10 down 3\n12 up 3\n20 down 1\n22 up 1\n";
+
+std::vector<KeyAt> coinAndStartThen(std::initializer_list<KeyAt> later) {
+    std::vector<KeyAt> keys = kCoinAndStart;
+    keys.insert(keys.end(), later);
+    return keys;
+}
 
 // What the sound output holds after a frame: each voice's play, rate, volume
 // and waveform; and the machine's memory and the playfield shown, hashed. (The
@@ -143,11 +156,9 @@ protected:
 
 TEST_F(ProgramRewindTest, HoldingBackspaceStepsBackSilentlyAndPlayGoesOnAsTheUnbrokenRun) {
     // A coin and a start, then 150 frames stepped back over the start of play.
-    const std::vector<KeyAt> play = {{10, WM_KEYDOWN, '3'}, {12, WM_KEYUP, '3'}, {20, WM_KEYDOWN, '1'},
-                                     {22, WM_KEYUP, '1'}};
-    std::vector<KeyAt> keys = play;
-    keys.insert(keys.end(), {{300, WM_KEYDOWN, kBackspace}, {360, WM_KEYDOWN, kBackspace},  // a repeat
-                             {450, WM_KEYUP, kBackspace}, {600, WM_KEYDOWN, VK_ESCAPE}});
+    const std::vector<KeyAt> keys =
+        coinAndStartThen({{300, WM_KEYDOWN, kBackspace}, {360, WM_KEYDOWN, kBackspace},  // a repeat
+                          {450, WM_KEYUP, kBackspace}, {600, WM_KEYDOWN, VK_ESCAPE}});
     auto frameByFrame = [&](const std::vector<KeyAt>& pressed, std::vector<int>* volumes) {
         ProgramSession session;
         session.setPlayerSettings(shell::PlayerSettings{}, "");
@@ -161,9 +172,8 @@ TEST_F(ProgramRewindTest, HoldingBackspaceStepsBackSilentlyAndPlayGoesOnAsTheUnb
         });
         return std::make_pair(frames, atQuit);
     };
-    std::vector<KeyAt> unbrokenKeys = play;
-    unbrokenKeys.push_back({300, WM_KEYDOWN, VK_ESCAPE});
-    const std::vector<AfterFrame> unbrokenRun = frameByFrame(unbrokenKeys, nullptr).first;
+    const std::vector<AfterFrame> unbrokenRun =
+        frameByFrame(coinAndStartThen({{300, WM_KEYDOWN, VK_ESCAPE}}), nullptr).first;
     ASSERT_EQ(unbrokenRun.size(), 300u);
 
     std::vector<int> volumes;
@@ -189,41 +199,24 @@ TEST_F(ProgramRewindTest, HoldingBackspaceStepsBackSilentlyAndPlayGoesOnAsTheUnb
     // 150 steps back from frame 300 leave the machine after frame 150; 150
     // frames on from there: the unbroken run's first 300 frames, as the
     // headless runner plays them.
-    const std::vector<uint8_t> expected = unbroken(300, "10 down 3\n12 up 3\n20 down 1\n22 up 1\n");
+    const std::vector<uint8_t> expected = unbroken(300, kCoinAndStartScript);
     ASSERT_EQ(rewound.size(), expected.size());
     EXPECT_TRUE(rewound == expected);
 }
 
-// Packs frames until told to run out of memory.
-class RunningOutCodec : public rewinding::FrameCodec {
-public:
-    explicit RunningOutCodec(int packs) : left_(packs) {}
-    const char* name() const override { return "running out"; }
-    void pack(const uint8_t* bytes, size_t size, std::vector<uint8_t>* packed) override {
-        if (left_-- <= 0) throw std::bad_alloc();
-        inner_->pack(bytes, size, packed);
-    }
-    bool unpack(const std::vector<uint8_t>& packed, uint8_t* out, size_t size) override {
-        return inner_->unpack(packed, out, size);
-    }
-
-private:
-    int left_;
-    std::unique_ptr<rewinding::FrameCodec> inner_ = rewinding::makeDefaultCodec();
-};
-
 TEST_F(ProgramRewindTest, AHistoryWithoutMemorySwitchesRewindOffAndPlayGoesOn) {
     ProgramSession session;
-    session.rewind().setCodecMaker([] { return std::make_unique<RunningOutCodec>(100); });
+    session.rewind().setCodecMaker(
+        [] { return std::make_unique<FailingCodec>(100, rewinding::makeDefaultCodec()); });
     session.setPlayerSettings(shell::PlayerSettings{}, "");
     const std::vector<uint8_t> atQuit =
-        run(session, {{10, WM_KEYDOWN, '3'}, {12, WM_KEYUP, '3'}, {20, WM_KEYDOWN, '1'}, {22, WM_KEYUP, '1'},
-                      {200, WM_KEYDOWN, kBackspace}, {210, WM_KEYUP, kBackspace}, {300, WM_KEYDOWN, VK_ESCAPE}});
+        run(session, coinAndStartThen({{200, WM_KEYDOWN, kBackspace}, {210, WM_KEYUP, kBackspace},
+                                       {300, WM_KEYDOWN, VK_ESCAPE}}));
     EXPECT_FALSE(session.rewind().enabled());
     EXPECT_EQ(std::count(reports.begin(), reports.end(), "rewind off for this run: not enough memory for its history"),
               1);
     EXPECT_EQ(std::count(reports.begin(), reports.end(), "not rewound: rewind is off"), 1);
-    const std::vector<uint8_t> expected = unbroken(300, "10 down 3\n12 up 3\n20 down 1\n22 up 1\n");
+    const std::vector<uint8_t> expected = unbroken(300, kCoinAndStartScript);
     EXPECT_TRUE(atQuit == expected) << "play did not go on as the unbroken run";
 }
 
@@ -231,8 +224,7 @@ TEST_F(ProgramRewindTest, RunAheadPlaysTheFrameAheadsVoicesWhileTheMachineStaysO
     constexpr int64_t kFrames = 360;
     // A coin and a start: the game sounds. A key changes the inputs from the
     // frame after the one it is posted at.
-    const std::vector<KeyAt> keys = {{10, WM_KEYDOWN, '3'}, {12, WM_KEYUP, '3'}, {20, WM_KEYDOWN, '1'},
-                                     {22, WM_KEYUP, '1'}};
+    const std::vector<KeyAt>& keys = kCoinAndStart;
     auto runWith = [&](int runAhead, int64_t frames) {
         ProgramSession session;
         shell::PlayerSettings settings;
@@ -362,11 +354,13 @@ TEST_F(ProgramRewindTest, AResetKeepsThePlayedHighScoreInMemoryAndSavesItAtTheQu
     session.setPlayerSettings(shell::PlayerSettings{}, "");
     // A coin, a start, fire held to the game's end (near frame 2350), then R.
     std::vector<uint8_t> beforeReset;
-    const std::vector<KeyAt> keys = {
-        {10, WM_KEYDOWN, '3'},    {12, WM_KEYUP, '3'},  {20, WM_KEYDOWN, '1'}, {22, WM_KEYUP, '1'},
-        {200, WM_KEYDOWN, '1'},   {2700, WM_KEYUP, '1'}, {2750, WM_KEYDOWN, 'R'}, {2752, WM_KEYUP, 'R'},
+    const std::vector<KeyAt> keys = coinAndStartThen({
+        {200, WM_KEYDOWN, '1'},
+        {2700, WM_KEYUP, '1'},
+        {2750, WM_KEYDOWN, 'R'},
+        {2752, WM_KEYUP, 'R'},
         {2900, WM_KEYDOWN, VK_ESCAPE},
-    };
+    });
     const std::vector<uint8_t> atQuit = run(session, keys, [&](HeadlessPlatform&) {
         if (session.framesRun() == 2750) beforeReset.assign(theMachine->board->memory + 0x4C10,
                                                             theMachine->board->memory + 0x4C13);

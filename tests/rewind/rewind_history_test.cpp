@@ -5,6 +5,7 @@
 #include <new>
 #include <random>
 
+#include "failing_codec.h"
 #include "rewind/rewind_history.h"
 
 namespace {
@@ -74,27 +75,9 @@ TEST(RewindHistory, DropsWholeOldGroupsToStayWithinItsFramesAndBytes) {
     }
 }
 
-// A codec that runs out of memory after a number of frames.
-class FailingCodec final : public rewinding::FrameCodec {
-public:
-    explicit FailingCodec(int frames) : left_(frames), inner_(rewinding::makeZlibCodec()) {}
-    const char* name() const override { return "failing"; }
-    void pack(const uint8_t* bytes, size_t size, std::vector<uint8_t>* packed) override {
-        if (left_-- <= 0) throw std::bad_alloc();
-        inner_->pack(bytes, size, packed);
-    }
-    bool unpack(const std::vector<uint8_t>& packed, uint8_t* out, size_t size) override {
-        return inner_->unpack(packed, out, size);
-    }
-
-private:
-    int left_;
-    std::unique_ptr<rewinding::FrameCodec> inner_;
-};
-
 TEST(RewindHistory, MemoryRunningOutThrowsAndLeavesItEmpty) {
     const auto states = driftingStates(10);
-    rewinding::RewindHistory history(100, 1u << 30, std::make_unique<FailingCodec>(5));
+    rewinding::RewindHistory history(100, 1u << 30, std::make_unique<FailingCodec>(5, rewinding::makeZlibCodec()));
     for (int i = 0; i < 5; ++i) history.push(states[i]);
     EXPECT_THROW(history.push(states[5]), std::bad_alloc);
     EXPECT_EQ(history.frames(), 0u);

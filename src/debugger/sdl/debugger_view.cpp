@@ -114,16 +114,12 @@ void DebuggerView::resume() {
 void DebuggerView::execute(const std::string& command) {
     if (!console_) return;
     log_ += "> " + command + "\n";
-    if (command.rfind("quit", 0) == 0 && command.find_first_not_of(" ", 4) == std::string::npos) {
-        close();  // the view's own way to let go
-        return;
-    }
     consoleOutput_.str("");
     const bool resumes = console_->execute(command);
     log_ += consoleOutput_.str();
     if (log_.size() > 16000) log_.erase(0, log_.size() - 12000);
     if (resumes) {
-        if (!debugger_->attached()) close();  // quit
+        if (!debugger_->attached()) close();  // quit: the console let go
         else if (stopped_) resume();
     }
     redraw_ = true;
@@ -133,18 +129,7 @@ void DebuggerView::onStop(const StopEvent& event) {
     stopped_ = true;
     resumed_ = false;
     redraw_ = true;
-    stopText_ = "frame " + std::to_string(event.frame) + ", stopped at " + hex(event.pc, 4);
-    if (const auto name = symbols_.describe(event.pc)) stopText_ += " <" + *name + ">";
-    switch (event.reason) {
-        case StopReason::FrameStart: stopText_ += ": start of frame"; break;
-        case StopReason::Breakpoint: stopText_ += ": breakpoint " + std::to_string(*event.breakpoint); break;
-        case StopReason::Step: stopText_ += ": step"; break;
-        case StopReason::RunTo: stopText_ += ": reached"; break;
-        case StopReason::Watchpoint:
-            stopText_ += ": watch " + std::to_string(event.watch->watchpoint) + ", " + hex(event.watch->address, 4) +
-                         " = " + hex(event.watch->value, 2);
-            break;
-    }
+    stopText_ = console_->stopText(event);
     // The machine is inside its frame: the window lives on here until a
     // command lets the CPU go on. Keys going down are the view's alone; keys
     // let go still reach the program, so none stays held.
@@ -366,29 +351,25 @@ void DebuggerView::drawDisassembly() {
     const uint16_t pc = debugger_->pc();
     uint16_t address = listingStart(memory, pc);
     shownDisassembly_.clear();
-    std::vector<uint8_t> breakAt(65536, 0);
-    for (const Breakpoint& b : debugger_->breakpoints()) breakAt[b.address] = 1;
+    const std::vector<Breakpoint>& breakpoints = debugger_->breakpoints();
     for (int line = 0; line < kDisassemblyLines; ++line) {
         const DisassembledInstruction in = disassemble(memory, address, &symbols_);
         if (const auto label = symbols_.nameOf(address, false)) {
             ImGui::TextColored(kLabelColour, "%s:", label->c_str());
             shownDisassembly_.push_back(*label + ":");
         }
-        std::string bytes;
-        for (int k = 0; k < in.length; ++k) bytes += hex(in.bytes[k], 2) + " ";
-        char text[128];
-        std::snprintf(text, sizeof text, "%s %04X  %-12s %s", address == pc ? ">" : " ", address, bytes.c_str(),
-                      in.text.c_str());
+        const std::string text = listingLine(in, address == pc ? '>' : ' ');
         shownDisassembly_.push_back(text);
         // A click on a line sets a breakpoint there, or takes it away.
+        const auto b = std::find_if(breakpoints.begin(), breakpoints.end(),
+                                    [address](const Breakpoint& x) { return x.address == address; });
+        const bool breaks = b != breakpoints.end();
         ImGui::PushID(line);
-        ImGui::PushStyleColor(ImGuiCol_Text, breakAt[address] != 0 ? kBreakColour
-                                             : address == pc       ? kPcColour
-                                                                   : ImGui::GetStyleColorVec4(ImGuiCol_Text));
-        if (ImGui::Selectable(text, address == pc)) {
-            const auto b = std::find_if(debugger_->breakpoints().begin(), debugger_->breakpoints().end(),
-                                        [address](const Breakpoint& x) { return x.address == address; });
-            if (b != debugger_->breakpoints().end()) execute("delete " + std::to_string(b->id));
+        ImGui::PushStyleColor(ImGuiCol_Text, breaks          ? kBreakColour
+                                             : address == pc ? kPcColour
+                                                             : ImGui::GetStyleColorVec4(ImGuiCol_Text));
+        if (ImGui::Selectable(text.c_str(), address == pc)) {
+            if (breaks) execute("delete " + std::to_string(b->id));
             else execute("break " + hex(address, 4));
         }
         ImGui::PopStyleColor();
@@ -401,12 +382,7 @@ void DebuggerView::drawMemory() {
     ImGui::SetNextItemWidth(140);
     if (ImGui::InputTextWithHint("##address", "address or label", memoryAddressText_, sizeof memoryAddressText_,
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
-        std::string text = memoryAddressText_;
-        if (const auto at = symbols_.addressOf(text)) memoryAddress_ = *at;
-        else if (!text.empty() && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos &&
-                 text.size() <= 4)
-            memoryAddress_ = static_cast<uint16_t>(std::stoul(text, nullptr, 16));
-        memoryAddress_ &= 0xFFF0;
+        if (const auto at = console_->addressOf(memoryAddressText_)) memoryAddress_ = *at & 0xFFF0;
     }
     ImGui::SameLine();
     ImGui::TextUnformatted("each byte can be typed over");
@@ -424,11 +400,8 @@ void DebuggerView::drawMemory() {
             ImGui::PushID(row * 8 + k);
             ImGui::SetNextItemWidth(cell);
             if (ImGui::InputScalar("##b", ImGuiDataType_U8, &value, nullptr, nullptr, "%02X",
-                                   ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue)) {
+                                   ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue))
                 execute("memory " + hex(at, 4) + " = " + hex(value, 2));
-                // A cell of the screen is drawn again only when marked.
-                if (at >= 0x4000 && at < 0x4800) machine_->board->dirtyMemory[at & 0x3FF] = 1;
-            }
             ImGui::PopID();
         }
     }
@@ -440,7 +413,6 @@ void DebuggerView::drawGraphics(SDL_Renderer* renderer) {
     // the colour sets may have changed.
     const Board& board = *machine_->board;
     const PaletteView palette = paletteNow(board);
-    auto colourOf = [&](int set, uint8_t pixel) { return palette.colors[palette.sets[set][pixel & 3] & 0x0F]; };
     auto fill = [&](SDL_Texture*& texture, const uint8_t* images, int count, int size, int perRow, int set) {
         const int side = perRow * size;
         if (texture == nullptr) {
@@ -455,7 +427,7 @@ void DebuggerView::drawGraphics(SDL_Renderer* renderer) {
                     const int px = (image % perRow) * size + x;
                     const int py = (image / perRow) * size + y;
                     pixels[static_cast<size_t>(py * side + px)] =
-                        0xFF000000u | colourOf(set, images[image * size * size + y * size + x]);
+                        0xFF000000u | palette.setColor(set, images[image * size * size + y * size + x]);
                 }
         SDL_UpdateTexture(texture, nullptr, pixels.data(), side * 4);
     };
@@ -493,7 +465,7 @@ void DebuggerView::drawBoard() {
                 const float x = at.x + (set % 16) * (4 * box + 4) + k * box;
                 const float y = at.y + (set / 16) * (box + 2);
                 list->AddRectFilled(ImVec2(x, y), ImVec2(x + box - 1, y + box - 1),
-                                    opaque(palette.colors[palette.sets[set][k] & 0x0F]));
+                                    opaque(palette.setColor(set, k)));
             }
         ImGui::Dummy(ImVec2(16 * (4 * box + 4), 2 * (box + 2)));
     }
