@@ -11,11 +11,18 @@
 #include <vector>
 
 #include "machine/fake_collaborators.h"
+#include "romset/rom_source.h"
 #include "sound/sound_device.h"
 
 namespace {
 
 using Events = std::vector<std::string>;
+
+// The stand-in Board reads nothing; a set handed over in memory only has to exist.
+class UnreadSource : public romset::RomSource {
+public:
+    romset::RomRead read(const char*, void*, size_t) override { return {}; }
+};
 
 const Events kConstruction{"Board",    "createDisplay", "createSurfaces", "Renderer",
                            "CpuDriver", "SoundDevice",  "uploadPalette"};
@@ -64,7 +71,8 @@ TEST_F(MachineTest, DestructionSkipsPartsThatAreMissing) {
 }
 
 // Each step that can fail stops construction there; what was built is released
-// (the display last, so the desktop is back) before the message leaves.
+// (the display last, so the desktop is back) before the message leaves. The same
+// holds whether the set is named by path or handed over as a source.
 TEST_F(MachineTest, FailedConstructionReleasesWhatWasBuiltBeforeTheMessageLeaves) {
     struct Case {
         std::string step;
@@ -77,16 +85,20 @@ TEST_F(MachineTest, FailedConstructionReleasesWhatWasBuiltBeforeTheMessageLeaves
         {"SoundDevice", {"~Board", "releaseDisplay", "~Display"}},
         {"uploadPalette", {"~SoundDevice", "~Board", "releaseDisplay", "~Display"}},
     };
+    UnreadSource source;
     for (const Case& c : cases) {
-        for (bool badAlloc : {false, true}) {
-            SCOPED_TRACE(c.step + (badAlloc ? " (out of memory)" : ""));
+        for (int variant = 0; variant < 4; ++variant) {
+            bool badAlloc = variant & 1;
+            bool fromSource = variant & 2;
+            SCOPED_TRACE(c.step + (badAlloc ? " (out of memory)" : "") + (fromSource ? " (from a source)" : ""));
             fake::reset();
             fake::TestPlatform freshPlatform;
             fake::script.throwAt = c.step;
             fake::script.throwBadAlloc = badAlloc;
             std::string caught;
             try {
-                Machine machine(freshPlatform, nullptr);
+                auto machine = fromSource ? std::make_unique<Machine>(freshPlatform, nullptr, source)
+                                          : std::make_unique<Machine>(freshPlatform, nullptr);
                 ADD_FAILURE() << "construction should have failed";
             } catch (const char* message) {
                 caught = message;
