@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "board/board_load_failure.h"
 #include "board/rom_set_fixture.h"
 
 namespace {
@@ -44,19 +45,9 @@ void breakFile(RomSetFixture& roms, int file, Fault fault) {
         roms.shorten(kMessages[file].name, 1);
 }
 
-// The whole text the constructor throws, or "" when it succeeds.
-std::string loadFailure(const char* directory) {
-    try {
-        Board board(directory);
-    } catch (const char* message) {
-        return message;
-    }
-    return "";
-}
-
 // Its first line: the file's own message.
 std::string loadMessage(const char* directory) {
-    const std::string text = loadFailure(directory);
+    const std::string text = boardLoadFailure(directory);
     return text.substr(0, text.find('\n'));
 }
 

@@ -11,18 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "board/board_load_failure.h"
 #include "board/rom_set_fixture.h"
 
 namespace {
-
-std::string loadFailure(const char* romSet) {
-    try {
-        Board board(romSet);
-    } catch (const char* message) {
-        return message;
-    }
-    return "";
-}
 
 struct Case {
     const char* what;
@@ -74,7 +66,7 @@ TEST(LoadFailureReason, EachLooseFileFailureNamesTheFileAndTheReason) {
         RomSetFixture roms;
         const std::string path = roms.filePath(c.file);
         c.breakIt(roms, path);
-        EXPECT_EQ(loadFailure(roms.path()), std::string(c.firstLine) + "\n" + path + ": " + c.reason) << c.what;
+        EXPECT_EQ(boardLoadFailure(roms.path()), std::string(c.firstLine) + "\n" + path + ": " + c.reason) << c.what;
     }
 }
 
@@ -83,7 +75,7 @@ TEST(LoadFailureReason, TheCurrentDirectoryIsShownAsDot) {
     roms.remove("zentomax.6e");
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(roms.path());
-    const std::string failure = loadFailure(nullptr);
+    const std::string failure = boardLoadFailure(nullptr);
     std::filesystem::current_path(previous);
     EXPECT_EQ(failure, "Unable to locate game ROM\n./zentomax.6e: No such file or directory");
 }
@@ -92,7 +84,7 @@ TEST(LoadFailureReason, AFolderNamedWithATrailingSlashIsShownOnce) {
     RomSetFixture roms;
     roms.remove("zentomax.6e");
     const std::string folder = std::string(roms.path()) + "/";
-    EXPECT_EQ(loadFailure(folder.c_str()),
+    EXPECT_EQ(boardLoadFailure(folder.c_str()),
               "Unable to locate game ROM\n" + roms.filePath("zentomax.6e") + ": No such file or directory");
 }
 
@@ -104,7 +96,7 @@ TEST(LoadFailureReason, UnreadableFileIsPermissionDenied) {
     const std::string expected =
         "Error opening sprite graphics ROM\n" + roms.filePath("zentomax.5f") + ": Permission denied";
     if (geteuid() != 0) {
-        EXPECT_EQ(loadFailure(roms.path()), expected);
+        EXPECT_EQ(boardLoadFailure(roms.path()), expected);
         return;
     }
     ASSERT_EQ(chmod(roms.path(), 0755), 0);
@@ -119,7 +111,7 @@ TEST(LoadFailureReason, UnreadableFileIsPermissionDenied) {
         close(channel[0]);
         constexpr uid_t kNobody = 65534;
         if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
-        const std::string failure = loadFailure(roms.path());
+        const std::string failure = boardLoadFailure(roms.path());
         const bool written = write(channel[1], failure.data(), failure.size()) == static_cast<ssize_t>(failure.size());
         _exit(written ? 0 : 4);
     }

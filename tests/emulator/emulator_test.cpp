@@ -10,6 +10,7 @@
 
 #include "input/input_map.h"
 #include "board/board.h"
+#include "board/board_load_failure.h"
 #include "board/rom_set_fixture.h"
 #include "machine/machine.h"
 #include "platform/headless/headless_counter.h"
@@ -20,15 +21,6 @@
 using namespace platform;
 
 namespace {
-
-std::string boardMessage(const char* folder) {
-    try {
-        Board board(folder);
-    } catch (const char* message) {
-        return message;
-    }
-    return "";
-}
 
 TEST(EmulatorOpen, AFailedSetGivesTheBoardsMessageAndNoEmulator) {
     struct Case {
@@ -44,7 +36,7 @@ TEST(EmulatorOpen, AFailedSetGivesTheBoardsMessageAndNoEmulator) {
         SCOPED_TRACE(c.name);
         RomSetFixture roms;
         c.spoil(roms);
-        std::string expected = boardMessage(roms.path());
+        std::string expected = boardLoadFailure(roms.path());
         ASSERT_FALSE(expected.empty());
         std::string error;
         EXPECT_EQ(Emulator::open(roms.path(), &error), nullptr);

@@ -7,22 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "board/board_load_failure.h"
 #include "board/rom_set_fixture.h"
 #include "romset/memory_source.h"
 #include "romset/zip_maker.h"
 
 namespace {
-
-// Board's message for the set, or "" when it loads.
-template <typename Source>
-std::string loadFailure(Source&& source) {
-    try {
-        Board board(source);
-    } catch (const char* message) {
-        return message;
-    }
-    return "";
-}
 
 TEST(MemorySource, GivesTheMessagesOfTheSameFilesInAFolderOrAnArchive) {
     struct Case {
@@ -62,10 +52,10 @@ TEST(MemorySource, GivesTheMessagesOfTheSameFilesInAFolderOrAnArchive) {
             asFolder.add(member.name, member.bytes);
             asArchive.add(member.name, member.bytes);
         }
-        EXPECT_EQ(loadFailure(asFolder), loadFailure(folder.path()));
-        EXPECT_EQ(loadFailure(asArchive), loadFailure(zipPath.c_str()));
-        if (c.missing == nullptr && c.cut == nullptr) EXPECT_EQ(loadFailure(asArchive), "");
-        else EXPECT_NE(loadFailure(asArchive), "");
+        EXPECT_EQ(boardLoadFailure(asFolder), boardLoadFailure(folder.path()));
+        EXPECT_EQ(boardLoadFailure(asArchive), boardLoadFailure(zipPath.c_str()));
+        if (c.missing == nullptr && c.cut == nullptr) EXPECT_EQ(boardLoadFailure(asArchive), "");
+        else EXPECT_NE(boardLoadFailure(asArchive), "");
     }
 }
 

@@ -15,19 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "board/board_load_failure.h"
 #include "board/rom_set_fixture.h"
 #include "romset/zip_maker.h"
 
 namespace {
-
-std::string loadFailure(const std::string& romSet) {
-    try {
-        Board board(romSet.c_str());
-    } catch (const char* message) {
-        return message;
-    }
-    return "";
-}
 
 // The nine files with their default contents, each name passed through `rename`.
 std::vector<ZipMember> fullSet(std::string (*rename)(const std::string&) = [](const std::string& n) { return n; }) {
@@ -155,7 +147,7 @@ TEST_F(ZipRomSet, FailuresGiveTheFilesMessageAndNameTheMember) {
         writeZip(zipPath, c.members);
         std::string expected = c.expected;
         expected.replace(expected.find("ZIP"), 3, zipPath);
-        EXPECT_EQ(loadFailure(zipPath), expected) << c.what;
+        EXPECT_EQ(boardLoadFailure(zipPath.c_str()), expected) << c.what;
     }
 }
 
@@ -259,9 +251,9 @@ TEST_F(ZipRomSet, AMemberIsTakenOnlyWhenItsCrcAndLengthHold) {
         c.tamper(archive, data);
         writeBytes(zipPath, archive);
         if (c.reason.empty()) {
-            EXPECT_EQ(loadFailure(zipPath), "");
+            EXPECT_EQ(boardLoadFailure(zipPath.c_str()), "");
         } else {
-            EXPECT_EQ(loadFailure(zipPath), "Unable to read game ROM\n" + zipPath + ": zentomax.6e: " + c.reason);
+            EXPECT_EQ(boardLoadFailure(zipPath.c_str()), "Unable to read game ROM\n" + zipPath + ": zentomax.6e: " + c.reason);
         }
     }
 }
@@ -291,7 +283,7 @@ TEST_F(ZipRomSet, AnArchiveThatCannotBeOpenedFailsTheFirstFile) {
     for (const Case& c : cases) {
         const std::string path = scratch.filePath((std::string(c.what) + ".zip").c_str());
         c.make(path);
-        EXPECT_EQ(loadFailure(path), "Unable to locate game ROM\n" + path + ": " + c.reason) << c.what;
+        EXPECT_EQ(boardLoadFailure(path.c_str()), "Unable to locate game ROM\n" + path + ": " + c.reason) << c.what;
     }
 }
 
