@@ -12,6 +12,7 @@
 #include "platform/memory/memory_platform.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "platform/soft/soft_sound_system.h"
+#include "romset/rom_source.h"
 #include "state/machine_state.h"
 
 namespace {
@@ -26,24 +27,10 @@ Emulator::Emulator()
       sound_(kSamplesPerFrame, 0) {}
 
 std::unique_ptr<Emulator> Emulator::open(const std::string& romSet, std::string* error) {
-    return openWith(
-        [&romSet](platform::Platform& platform, platform::HWND window) {
-            return std::make_unique<Machine>(platform, window, romSet.c_str());
-        },
-        error);
+    return open(*romset::openRomSet(romSet.c_str()), error);
 }
 
 std::unique_ptr<Emulator> Emulator::open(romset::RomSource& roms, std::string* error) {
-    return openWith(
-        [&roms](platform::Platform& platform, platform::HWND window) {
-            return std::make_unique<Machine>(platform, window, roms);
-        },
-        error);
-}
-
-std::unique_ptr<Emulator> Emulator::openWith(
-    const std::function<std::unique_ptr<Machine>(platform::Platform&, platform::HWND)>& makeMachine,
-    std::string* error) {
     if (anEmulatorIsOpen) {
         *error = "the emulator is already running";
         return nullptr;
@@ -61,7 +48,7 @@ std::unique_ptr<Emulator> Emulator::openWith(
     interruptVector = 0;
     displayedFrameRate = 0;
     try {
-        emulator->machine_ = makeMachine(*emulator->platform_, window);
+        emulator->machine_ = std::make_unique<Machine>(*emulator->platform_, window, roms);
     } catch (const char* message) {
         *error = message;
         return nullptr;

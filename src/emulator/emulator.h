@@ -12,12 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/platform.h"
 
 class Machine;
 namespace platform {
@@ -93,11 +90,6 @@ public:
 
 private:
     Emulator();
-    // Opens the machine that `makeMachine` builds on the emulator's own
-    // platform and window.
-    static std::unique_ptr<Emulator> openWith(
-        const std::function<std::unique_ptr<Machine>(platform::Platform&, platform::HWND)>& makeMachine,
-        std::string* error);
     void takePicture();
     void runOneFrame();
 

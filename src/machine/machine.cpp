@@ -2,27 +2,23 @@
 
 #include "board/board.h"
 #include "board/cpu_driver.h"
+#include "romset/rom_source.h"
 #include "sound/sound_device.h"
 #include "video/renderer.h"
 
 Machine* theMachine = nullptr;
 int32_t displayedFrameRate = 0;
 
+// The source lives until the delegated constructor has read the set.
 Machine::Machine(platform::Platform& platform, platform::HWND window, const char* romDirectory)
-    : display(platform), clock(platform.performanceCounter()) {
-    build(platform, window, [romDirectory] { return new Board(romDirectory); });
-}
+    : Machine(platform, window, *romset::openRomSet(romDirectory)) {}
 
 Machine::Machine(platform::Platform& platform, platform::HWND window, romset::RomSource& roms)
     : display(platform), clock(platform.performanceCounter()) {
-    build(platform, window, [&roms] { return new Board(roms); });
-}
-
-void Machine::build(platform::Platform& platform, platform::HWND window, const std::function<Board*()>& makeBoard) {
     try {
         // The ROM set is read before the display is touched, so a missing file
         // is reported while the desktop is still in its normal mode.
-        board = makeBoard();
+        board = new Board(roms);
         display.createDisplay(window);
         display.createSurfaces();
         renderer = new Renderer(display.directDraw, board);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "machine/frame_clock.h"
 #include "platform/platform.h"
@@ -48,8 +47,6 @@ public:
     FrameClock clock;
 
 private:
-    // Builds the board with `makeBoard`, then everything else in order.
-    void build(platform::Platform& platform, platform::HWND window, const std::function<Board*()>& makeBoard);
     // Deletes the four objects and releases the display, each only if it exists.
     void release();
 };

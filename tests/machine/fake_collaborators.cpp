@@ -55,12 +55,11 @@ void reset() {
 using fake::script;
 
 // Board: owns the address space with the input bytes at their idle values.
-Board::Board(const char*) {
+Board::Board(romset::RomSource&) {
     fake::step("Board");
     memory = static_cast<uint8_t*>(std::calloc(65536, 1));
     memory[0x5000] = memory[0x5040] = memory[0x5080] = memory[0x50C0] = 0xFF;
 }
-Board::Board(romset::RomSource&) : Board(static_cast<const char*>(nullptr)) {}
 Board::~Board() {
     script.events.push_back("~Board");
     std::free(memory);
