@@ -42,12 +42,19 @@ void HighScoreKeeping::start(const Machine& machine, const Reporter& report) {
     started_ = true;
     if (replay_ || !foldersSet_) return;
     const std::optional<state::RomSetIdentity> identity = state::recordedRomSet(saveMachineState(machine));
-    if (!identity || dataFolder_.empty()) return;
+    if (!identity) return;
     const std::string set = state::identityTag(*identity);
     std::vector<std::string> problems;
     std::optional<highscore::HighScoreEntry> entry = highscore::findHighScoreEntry(entryFolders_, set, &problems);
     for (const std::string& problem : problems) report(problem);
-    if (!entry) return;
+    if (!entry) {
+        report("no high-score entry names ROM set " + set + ": its high scores will not be kept");
+        return;
+    }
+    if (dataFolder_.empty()) {
+        report("high scores will not be kept: there is no folder for them (neither XDG_DATA_HOME nor HOME is set)");
+        return;
+    }
     keeper_ = std::make_unique<highscore::HighScoreKeeper>(std::move(*entry),
                                                           highscore::savedScoresPath(dataFolder_, set));
     std::string message;
@@ -58,9 +65,17 @@ void HighScoreKeeping::start(const Machine& machine, const Reporter& report) {
 void HighScoreKeeping::afterFrame(Machine& machine, const Reporter& report) {
     if (!started_) start(machine, report);
     if (!keeper_) return;
-    uint8_t* memory = machine.board->memory;
-    keeper_->afterFrame(memory, [memory](uint16_t address, const uint8_t* bytes, size_t size) {
-        for (size_t i = 0; i < size; ++i) memory[static_cast<uint16_t>(address + i)] = bytes[i];
+    Board& board = *machine.board;
+    keeper_->afterFrame(board.memory, [&board](uint16_t address, const uint8_t* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            const uint16_t at = static_cast<uint16_t>(address + i);
+            board.memory[at] = bytes[i];
+            // Video memory as the CPU writes it: both windows, the cell redrawn.
+            if ((at & 0xF800) == 0x4000) {
+                board.memory[at | 0x8000] = bytes[i];
+                board.dirtyMemory[at & 0x3FF] = 1;
+            }
+        }
     });
 }
 

@@ -1,9 +1,10 @@
 // The program's high scores kept from run to run (src/highscore): at the
 // first frame the running set's entry is looked up (the user's folder beside
 // the config file first, then the one shipped beside the program) and its
-// saved scores read; they go into memory once the entry's ready condition
-// holds, and after a CPU reset those from just before it go back in once
-// the boot is over; at the quit the scores are saved. A recording or a
+// saved scores read (a set without an entry is said to keep none); they go
+// into memory once the entry's ready condition holds, and after a CPU reset
+// those from just before it go back in once the boot is over; at the quit
+// the scores are saved. A recording or a
 // playback neither restores nor saves them: a replay starts as the recording
 // did, and a run that started from nothing must not lower the kept score.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
 namespace highscore {
 namespace {
@@ -20,6 +21,12 @@ std::optional<unsigned long> hexNumber(std::string_view text, unsigned long maxi
     return value;
 }
 
+std::string hex(unsigned long value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04lX", value);
+    return text;
+}
+
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> out;
     size_t i = 0;
@@ -32,10 +39,17 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
-// One `name = value` line into the entry; the reason when it cannot be used.
-std::optional<std::string> apply(std::string_view name, std::string_view value, HighScoreEntry& entry, bool& haveSet,
-                                 bool& haveReady) {
-    if (name == "set") {
+// The entry as read so far, with the line each range came from.
+struct EntryReader {
+    HighScoreEntry entry;
+    bool haveSet = false;
+    bool haveReady = false;
+    std::vector<int> rangeLines;
+    size_t savedBytes = 0;
+    // Named on some line, usable or not: a refused line says enough.
+    bool namedSet = false, namedReady = false, namedRange = false;
+
+    std::optional<std::string> set(std::string_view value) {
         if (value.size() != 8 || !hexNumber(value, 0xFFFFFFFF)) return "set is not eight hex digits";
         if (haveSet) return "set given twice";
         entry.set.clear();
@@ -43,7 +57,8 @@ std::optional<std::string> apply(std::string_view name, std::string_view value, 
         haveSet = true;
         return std::nullopt;
     }
-    if (name == "ready") {
+
+    std::optional<std::string> ready(std::string_view value) {
         if (haveReady) return "ready given twice";
         const size_t colon = value.find(':');
         if (colon == std::string_view::npos) return "ready is not ADDRESS:BYTES";
@@ -56,25 +71,51 @@ std::optional<std::string> apply(std::string_view name, std::string_view value, 
             bytes.push_back(static_cast<uint8_t>(*byte));
         }
         if (bytes.empty()) return "ready names no bytes";
+        if (bytes.size() > kMaxReadyBytes) return "ready names more than " + std::to_string(kMaxReadyBytes) + " bytes";
         if (*address + bytes.size() > 0x10000) return "ready runs past FFFF";
         entry.readyAddress = static_cast<uint16_t>(*address);
         entry.readyBytes = std::move(bytes);
         haveReady = true;
         return std::nullopt;
     }
-    if (name == "range") {
+
+    std::optional<std::string> range(std::string_view value, int line) {
         const std::vector<std::string_view> parts = words(value);
         if (parts.size() != 2) return "range is not ADDRESS LENGTH";
         const auto address = hexNumber(parts[0], 0xFFFF);
-        const auto length = hexNumber(parts[1], 0x10000);
+        const auto length = hexNumber(parts[1], 0xFFFF);
         if (!address) return "range address is not a hex number up to FFFF";
-        if (!length || *length == 0) return "range length is not a hex number from 1";
-        if (*address + *length > 0x10000) return "range runs past FFFF";
+        if (!length || *length == 0) return "range length is not a hex number from 1 to FFFF";
+        const unsigned long last = *address + *length - 1;
+        if (*address < kFirstKeptAddress || last > kLastKeptAddress)
+            return "range " + hex(*address) + "-" + hex(last) + " is outside video memory and work RAM (" +
+                   hex(kFirstKeptAddress) + "-" + hex(kLastKeptAddress) + ")";
+        for (size_t i = 0; i < entry.ranges.size(); ++i) {
+            const MemoryRange& other = entry.ranges[i];
+            if (*address < other.address + other.length && other.address <= last)
+                return "range overlaps the one on line " + std::to_string(rangeLines[i]);
+        }
+        if (entry.ranges.size() == kMaxRanges) return "more than " + std::to_string(kMaxRanges) + " ranges";
+        if (savedBytes + *length > kMaxSavedBytes)
+            return "the ranges come to " + std::to_string(savedBytes + *length) + " bytes, more than the " +
+                   std::to_string(kMaxSavedBytes) + " an entry may keep";
         entry.ranges.push_back({static_cast<uint16_t>(*address), static_cast<uint16_t>(*length)});
+        rangeLines.push_back(line);
+        savedBytes += *length;
         return std::nullopt;
     }
-    return "unknown setting '" + std::string(name) + "'";
-}
+
+    // One `name = value` line; the reason when it cannot be used.
+    std::optional<std::string> apply(std::string_view name, std::string_view value, int line) {
+        namedSet |= name == "set";
+        namedReady |= name == "ready";
+        namedRange |= name == "range";
+        if (name == "set") return set(value);
+        if (name == "ready") return ready(value);
+        if (name == "range") return range(value, line);
+        return "unknown setting '" + std::string(name) + "'";
+    }
+};
 
 }  // namespace
 
@@ -92,30 +133,32 @@ bool HighScoreEntry::ready(const uint8_t* memory) const {
 
 std::optional<HighScoreEntry> parseHighScoreEntry(std::string_view text, const std::string& fileName,
                                                   std::vector<std::string>* problems) {
-    HighScoreEntry entry;
-    bool haveSet = false, haveReady = false;
+    EntryReader reader;
+    bool refused = false;
+    const auto refuse = [&](const std::string& where, const std::string& why) {
+        refused = true;
+        if (problems != nullptr) problems->push_back(fileName + where + ": " + why + "; entry not used");
+    };
     int lineNumber = 0;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNumber;
-        line = trimmed(line);
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        const bool hasNul = line.find('\0') != std::string_view::npos;
+        line = trimmed(line.substr(0, line.find_first_of(";#")));
+        if (line.empty() && !hasNul) continue;
         std::optional<std::string> problem;
         const size_t equals = line.find('=');
-        if (line.find('\0') != std::string_view::npos) problem = "the line holds a NUL byte";
+        if (hasNul) problem = "the line holds a NUL byte";
         else if (equals == std::string_view::npos) problem = "not name = value";
-        else problem = apply(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)), entry, haveSet, haveReady);
-        if (problem && problems != nullptr)
-            problems->push_back(fileName + ":" + std::to_string(lineNumber) + ": " + *problem + "; line ignored");
+        else problem = reader.apply(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)), lineNumber);
+        if (problem) refuse(":" + std::to_string(lineNumber), *problem);
     }
-    const char* missing = !haveSet ? "set" : !haveReady ? "ready" : entry.ranges.empty() ? "range" : nullptr;
-    if (missing != nullptr) {
-        if (problems != nullptr) problems->push_back(fileName + ": no " + std::string(missing) + "; entry not used");
-        return std::nullopt;
-    }
-    return entry;
+    const char* missing = !reader.namedSet ? "set" : !reader.namedReady ? "ready" : !reader.namedRange ? "range" : nullptr;
+    if (missing != nullptr) refuse("", "no " + std::string(missing));
+    if (refused) return std::nullopt;
+    return std::move(reader.entry);
 }
 
 }  // namespace highscore

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "files/regular_file.h"
 #include "files/replacing_file.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +16,7 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'E', 'L', 'V', 'H', 'I', 'S', 'C'};
 constexpr size_t kHeaderSize = 8 + 4 + 4;
+constexpr char kLeftAsItIs[] = "this run keeps no high scores and leaves the file as it is";
 
 void putWord(std::vector<uint8_t>& out, uint32_t value) {
     for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));
@@ -46,11 +46,16 @@ std::optional<HighScoreEntry> findHighScoreEntry(const std::vector<fs::path>& fo
         std::error_code error;
         std::vector<fs::path> files;
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-            if (it->path().extension() == ".ini" && it->is_regular_file(error)) files.push_back(it->path());
+            if (it->path().extension() == ".ini") files.push_back(it->path());  // the reader refuses what is no file
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string why;
+            const auto bytes = files::readRegularFile(file.string(), kLargestEntryFile, "a high-score entry", &why);
+            if (!bytes) {
+                if (problems != nullptr) problems->push_back(why + "; entry not used");
+                continue;
+            }
+            const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
             std::optional<HighScoreEntry> entry = parseHighScoreEntry(text, file.string(), problems);
             if (entry && entry->set == set) return entry;
         }
@@ -63,24 +68,36 @@ HighScoreKeeper::HighScoreKeeper(HighScoreEntry entry, fs::path savedPath)
 
 void HighScoreKeeper::readSaved(std::string* message) {
     saved_.reset();
+    refused_ = false;
     std::error_code error;
-    if (!fs::exists(savedPath_, error)) return;
-    std::ifstream in(savedPath_, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (fs::symlink_status(savedPath_, error).type() == fs::file_type::not_found) return;  // nothing kept yet
     const size_t size = entry_.savedSize();
+    const size_t fileSize = kHeaderSize + size + 4;
     std::string why;
-    if (!in.good() && !in.eof()) why = "cannot be read";
-    else if (bytes.size() < kHeaderSize + 4 || std::memcmp(bytes.data(), kMagic, 8) != 0) why = "not a high-score file";
-    else if (crcOf(bytes, bytes.size() - 4) != wordAt(bytes, bytes.size() - 4)) why = "damaged (its CRC does not match)";
-    else if (wordAt(bytes, 8) != setNumber(entry_.set)) why = "from another ROM set";
-    else if (wordAt(bytes, 12) != size || bytes.size() != kHeaderSize + size + 4)
-        why = "of the wrong length (" + std::to_string(wordAt(bytes, 12)) + " bytes, " + std::to_string(size) +
-              " expected)";
+    const auto read = files::readRegularFile(
+        savedPath_.string(), fileSize, "the high scores of this entry (" + std::to_string(fileSize) + " bytes)", &why);
+    const std::string named = savedPath_.string() + ": ";
+    if (!read) {
+        // The reader's reason names the file already.
+    } else if (const std::vector<uint8_t>& bytes = *read;
+               bytes.size() < kHeaderSize + 4 || std::memcmp(bytes.data(), kMagic, 8) != 0) {
+        why = named + "not a high-score file";
+    } else if (crcOf(bytes, bytes.size() - 4) != wordAt(bytes, bytes.size() - 4)) {
+        why = named + "damaged (its CRC does not match)";
+    } else if (wordAt(bytes, 8) != setNumber(entry_.set)) {
+        why = named + "from another ROM set";
+    } else if (wordAt(bytes, 12) != size || bytes.size() != fileSize) {
+        why = named + "of the wrong length (" + std::to_string(wordAt(bytes, 12)) + " bytes, " +
+              std::to_string(size) + " expected)";
+    }
     if (!why.empty()) {
-        if (message != nullptr) *message = "high scores not restored: " + savedPath_.string() + ": " + why;
+        // Whatever the file holds may be someone's: it is left as it is, and
+        // this run keeps no scores rather than write over it at the quit.
+        refused_ = true;
+        if (message != nullptr) *message = "high scores not restored: " + why + "; " + kLeftAsItIs;
         return;
     }
-    saved_.emplace(bytes.begin() + kHeaderSize, bytes.begin() + kHeaderSize + size);
+    saved_.emplace(read->begin() + kHeaderSize, read->begin() + kHeaderSize + size);
 }
 
 bool HighScoreKeeper::afterFrame(const uint8_t* memory, const MemoryWriter& write) {
@@ -137,6 +154,10 @@ bool HighScoreKeeper::rangesHold(const uint8_t* memory, const std::vector<uint8_
 }
 
 bool HighScoreKeeper::save(const uint8_t* memory, std::string* error) const {
+    if (refused_) {
+        if (error != nullptr) *error = savedPath_.string() + " was not read as this entry's high scores; " + kLeftAsItIs;
+        return false;
+    }
     std::vector<uint8_t> bytes;
     for (const MemoryRange& range : entry_.ranges)
         bytes.insert(bytes.end(), memory + range.address, memory + range.address + range.length);
@@ -144,6 +165,7 @@ bool HighScoreKeeper::save(const uint8_t* memory, std::string* error) const {
 }
 
 bool HighScoreKeeper::saveAtQuit(const uint8_t* memory, std::string* error) const {
+    if (refused_) return true;  // said at the start
     if (afterReset_) return writeSaved(*saved_, error);
     // Scores from before the ready condition held are the boot's, not a game's.
     if (saved_ || !entry_.ready(memory)) return true;

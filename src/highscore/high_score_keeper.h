@@ -25,7 +25,9 @@ std::filesystem::path savedScoresPath(const std::filesystem::path& dataDirectory
 
 // The first entry naming `set` among the "*.ini" files of the folders, taken
 // in the order given (the user's folder first, then the shipped one), files
-// in name order. Problems with the files read go into *problems.
+// in name order. Problems with the files read go into *problems: an entry
+// that is not a regular file of at most kLargestEntryFile bytes, or that has
+// a line that cannot be used, is not used.
 std::optional<HighScoreEntry> findHighScoreEntry(const std::vector<std::filesystem::path>& folders,
                                                  const std::string& set, std::vector<std::string>* problems);
 
@@ -35,8 +37,11 @@ public:
 
     HighScoreKeeper(HighScoreEntry entry, std::filesystem::path savedPath);
 
-    // Reads the saved scores. A missing file is nothing to say; one of another
-    // set, damaged or of the wrong length is left unused, and *message says so.
+    // Reads the saved scores, as a regular file of exactly the entry's size.
+    // A missing file is nothing to say. Any other that cannot be read as this
+    // entry's scores (a folder, a FIFO, a device, one too large, of another
+    // set, damaged or of the wrong length) is refused and *message says so:
+    // the file is then left as it is, and this run saves no scores.
     void readSaved(std::string* message);
     bool hasSaved() const { return saved_.has_value(); }
     // After each frame: once the set is ready, the saved bytes go in. True on
@@ -45,11 +50,13 @@ public:
     // Just before a CPU reset: the ranges' bytes now (when the set is ready;
     // bytes still waiting to go in stay) go back in after the boot.
     void beforeReset(const uint8_t* memory);
-    // Writes the ranges' bytes to the saved file, replacing it only whole.
+    // Writes the ranges' bytes to the saved file, replacing it only whole;
+    // refused once readSaved has refused the file.
     bool save(const uint8_t* memory, std::string* error) const;
     // At the quit: the ranges' bytes, or those a reset took while they still
     // wait to go back. Nothing is written while the saved file's scores have
-    // not gone in, nor while the set is not ready: that is no failure.
+    // not gone in, nor while the set is not ready, nor when readSaved refused
+    // the file (already said): that is no failure.
     bool saveAtQuit(const uint8_t* memory, std::string* error) const;
 
     // How long after a reset the ranges are watched for the boot's clearing
@@ -67,6 +74,7 @@ private:
     bool writeSaved(const std::vector<uint8_t>& bytes, std::string* error) const;
 
     std::optional<std::vector<uint8_t>> saved_;
+    bool refused_ = false;  // the saved file is not ours to replace
     // After a reset, until the bytes are back: whether the ready condition
     // was seen not holding since, and the frames left to watch the ranges.
     struct AfterReset {

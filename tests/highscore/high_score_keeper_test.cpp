@@ -1,14 +1,17 @@
 // The saved scores: written at the quit, put back once and only once the
-// ready condition holds; a file of another set, damaged or of the wrong
-// length is left unused with a message; an entry found in the first folder
-// that names the set; after a CPU reset, the scores from just before it go
-// back once the boot is over, however long the boot takes.
+// ready condition holds; a saved file that is not ours (another set's,
+// damaged, of the wrong length, no regular file, too large) refused and left
+// as it is; the first usable entry naming the set; after a CPU reset, the
+// scores from just before it go back once the boot is over, however long the
+// boot takes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "highscore/high_score_keeper.h"
 
@@ -75,7 +78,25 @@ TEST_F(HighScoreKeeperTest, PutsTheSavedScoresBackOnceTheSetIsReadyAndOnlyOnce) 
     EXPECT_EQ(memory[0x4C10], 0);
 }
 
-TEST_F(HighScoreKeeperTest, AFileOfAnotherSetDamagedOrOfTheWrongLengthIsLeftUnused) {
+// What a saved file is, to tell that the quit left it as it was.
+std::string describe(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path, error).string();
+    if (!fs::is_regular_file(status)) return "type " + std::to_string(static_cast<int>(status.type()));
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A saved file that cannot be read as this entry's is refused at once (never
+// waited on, never read without end), said, and left as it is at the quit:
+// the run keeps no scores rather than write over what may be someone's.
+TEST_F(HighScoreKeeperTest, ASavedFileThatIsNotOursIsRefusedAndLeftAsItIs) {
     const fs::path path = saveScores();
     std::vector<uint8_t> good;
     {
@@ -84,29 +105,50 @@ TEST_F(HighScoreKeeperTest, AFileOfAnotherSetDamagedOrOfTheWrongLengthIsLeftUnus
     }
     std::vector<uint8_t> flipped = good;
     flipped[17] ^= 1;
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    const std::string named = path.string() + ": ";
     const struct {
         const char* name;
-        std::vector<uint8_t> bytes;
+        std::function<void()> make;
         HighScoreEntry entry;
-        const char* reason;
+        std::string reason;
     } cases[] = {
-        {"another set", good, entryFor("0BADF00D"), "from another ROM set"},
-        {"damaged", flipped, entryFor("1A2B3C4D"), "damaged (its CRC does not match)"},
-        {"cut short", {good.begin(), good.end() - 3}, entryFor("1A2B3C4D"), "damaged (its CRC does not match)"},
-        {"wrong length", good, entryFor("1A2B3C4D", 4), "of the wrong length (4 bytes, 5 expected)"},
-        {"not one", {'h', 'e', 'l', 'l', 'o'}, entryFor("1A2B3C4D"), "not a high-score file"},
+        {"another set", [&] { writeBytes(path, good); }, entryFor("0BADF00D"), named + "from another ROM set"},
+        {"damaged", [&] { writeBytes(path, flipped); }, entryFor("1A2B3C4D"), named + "damaged (its CRC does not match)"},
+        {"cut short", [&] { writeBytes(path, {good.begin(), good.end() - 3}); }, entryFor("1A2B3C4D"),
+         named + "damaged (its CRC does not match)"},
+        {"shorter than the entry's", [&] { writeBytes(path, good); }, entryFor("1A2B3C4D", 4),
+         named + "of the wrong length (4 bytes, 5 expected)"},
+        {"not one", [&] { writeBytes(path, {'h', 'e', 'l', 'l', 'o'}); }, entryFor("1A2B3C4D"),
+         named + "not a high-score file"},
+        {"longer than the entry's", [&] { writeBytes(path, longer); }, entryFor("1A2B3C4D"),
+         path.string() + " is too large (25 bytes) to be the high scores of this entry (24 bytes)"},
+        {"a folder", [&] { fs::create_directory(path); }, entryFor("1A2B3C4D"), path.string() + " is not a regular file"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, entryFor("1A2B3C4D"),
+         path.string() + " is not a regular file"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, entryFor("1A2B3C4D"),
+         path.string() + " is not a regular file"},
+        {"a link to nothing", [&] { fs::create_symlink(folder / "gone", path); }, entryFor("1A2B3C4D"),
+         "cannot open " + path.string() + ": No such file or directory"},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.name);
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bad.bytes.data()), static_cast<std::streamsize>(bad.bytes.size()));
-        }
+        fs::remove_all(path);
+        bad.make();
+        const std::string before = describe(path);
         HighScoreKeeper keeper(bad.entry, path);
         std::string message;
         keeper.readSaved(&message);
         EXPECT_FALSE(keeper.hasSaved());
-        EXPECT_EQ(message, "high scores not restored: " + path.string() + ": " + bad.reason);
+        EXPECT_EQ(message, "high scores not restored: " + bad.reason +
+                               "; this run keeps no high scores and leaves the file as it is");
+        memory[0x4C34] = 0x5A;  // ready, with scores of its own
+        memory[0x4C10] = 0x99;
+        std::string error;
+        EXPECT_TRUE(keeper.saveAtQuit(memory.data(), &error)) << "said at the start, no failure at the quit";
+        EXPECT_FALSE(keeper.save(memory.data(), &error));
+        EXPECT_EQ(describe(path), before);
     }
 }
 
@@ -123,18 +165,27 @@ TEST_F(HighScoreKeeperTest, NoSavedFileIsNoMessageAndAnUnwritableOneIsAnError) {
     EXPECT_NE(error, "");
 }
 
-TEST_F(HighScoreKeeperTest, TheFirstFolderNamingTheSetWins) {
+// The first usable entry naming the set counts: one the user got wrong is
+// reported and passed over, as is an .ini that is no regular file or too large.
+TEST_F(HighScoreKeeperTest, TheFirstUsableEntryNamingTheSetCounts) {
     fs::create_directories(folder / "user");
     fs::create_directories(folder / "shipped");
-    std::ofstream(folder / "user" / "other.ini") << "set = 0BADF00D\nready = 0000:01\nrange = 0 1\n";
-    std::ofstream(folder / "user" / "mine.ini") << "set = 1A2B3C4D\nready = 4C34:5A\nrange = 4C10 3\nbad line\n";
+    std::ofstream(folder / "user" / "a-other.ini") << "set = 0BADF00D\nready = 0000:01\nrange = 4800 1\n";
+    std::ofstream(folder / "user" / "b-mine.ini") << "set = 1A2B3C4D\nready = 4C34:5A\nrange = 4C10 3\nbad line\n";
+    ASSERT_EQ(mkfifo((folder / "user" / "c-fifo.ini").c_str(), 0600), 0);
+    std::ofstream(folder / "user" / "d-huge.ini") << std::string(kLargestEntryFile + 1, ';');
     std::ofstream(folder / "shipped" / "game.ini") << "set = 1A2B3C4D\nready = 4C34:5A\nrange = 4C10 6\n";
+    std::ofstream(folder / "shipped" / "later.ini") << "set = 1A2B3C4D\nready = 4C34:5A\nrange = 4C10 9\n";
     std::vector<std::string> problems;
     auto entry = findHighScoreEntry({folder / "missing", folder / "user", folder / "shipped"}, "1A2B3C4D", &problems);
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->ranges[0].length, 3) << "the user's entry, not the shipped one";
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], (folder / "user" / "mine.ini").string() + ":4: not name = value; line ignored");
+    EXPECT_EQ(entry->ranges[0].length, 6) << "the shipped entry, the user's being refused";
+    const std::string user = (folder / "user").string();
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            user + "/b-mine.ini:4: not name = value; entry not used",
+                            user + "/c-fifo.ini is not a regular file; entry not used",
+                            user + "/d-huge.ini is too large (65537 bytes) to be a high-score entry; entry not used",
+                        }));
 
     EXPECT_FALSE(findHighScoreEntry({folder / "user", folder / "shipped"}, "12345678", &problems));
 }

@@ -380,3 +380,46 @@ TEST_F(ProgramRewindTest, AResetKeepsThePlayedHighScoreInMemoryAndSavesItAtTheQu
 }
 
 }  // namespace
+
+// A set no entry names says so once at the start and keeps nothing; one with
+// an entry over video memory gets it back as the CPU would have written it:
+// in both windows, the cell to be redrawn.
+TEST_F(ProgramRewindTest, ASetWithoutAnEntrySaysSoOnceAndVideoRangesGoBackIntoBothWindows) {
+    const fs::path data = folder / "data";
+    ProgramSession unnamed;
+    unnamed.highScores().setFolders({folder / "no-entries"}, data);
+    unnamed.setPlayerSettings(shell::PlayerSettings{}, "");
+    run(unnamed, {{20, WM_KEYDOWN, VK_ESCAPE}});
+    const std::string notice = "no high-score entry names ROM set ";
+    std::vector<std::string> notices;
+    std::copy_if(reports.begin(), reports.end(), std::back_inserter(notices),
+                 [&](const std::string& text) { return text.rfind(notice, 0) == 0; });
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string set = notices[0].substr(notice.size(), 8);
+    EXPECT_EQ(notices[0], notice + set + ": its high scores will not be kept");
+    EXPECT_FALSE(fs::exists(data));
+
+    fs::create_directories(folder / "entries");
+    std::ofstream(folder / "entries" / "tile.ini") << "set = " << set << "\nready = 4C34:5A\nrange = 4000 2\n";
+    highscore::HighScoreEntry entry;
+    entry.set = set;
+    entry.ranges = {{0x4000, 2}};
+    std::vector<uint8_t> saved(65536, 0);
+    saved[0x4000] = 0x7E, saved[0x4001] = 0x3C;
+    std::string error;
+    ASSERT_TRUE(highscore::HighScoreKeeper(entry, highscore::savedScoresPath(data, set)).save(saved.data(), &error))
+        << error;
+    ProgramSession session;
+    session.highScores().setFolders({folder / "entries"}, data);
+    session.setPlayerSettings(shell::PlayerSettings{}, "");
+    std::vector<uint8_t> afterFirstFrame;
+    reports.clear();
+    run(session, {{20, WM_KEYDOWN, VK_ESCAPE}}, [&](HeadlessPlatform&) {
+        if (session.framesRun() != 1) return;
+        const Board& board = *theMachine->board;
+        afterFirstFrame = {board.memory[0x4000], board.memory[0x4001], board.memory[0xC000], board.memory[0xC001],
+                           board.dirtyMemory[0], board.dirtyMemory[1]};
+    });
+    EXPECT_TRUE(reports.empty()) << reports[0];
+    EXPECT_EQ(afterFirstFrame, (std::vector<uint8_t>{0x7E, 0x3C, 0x7E, 0x3C, 1, 1}));
+}
