@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds the emulator and both our ROM sets, and
-# runs it on our game's (build/game/roms; the test card's is build/demo/roms).
-# With a display: the SDL program in a window (arrows, 1, 2, 3, R, U, Escape).
-# Without one, or when the one named cannot be reached: the headless runner for
-# 600 frames, writing a screenshot and a WAV file.
+# Sets up a fresh Debian machine, builds the emulator and both our ROM sets
+# (the game's with its high-score entry beside the program, so the game's
+# high score is kept from run to run), and runs it on our game's
+# (build/game/roms; the test card's is build/demo/roms).
+# First, in every case, the headless runner plays 600 frames of scripted play
+# and writes their screenshot and sound to build/demo-run/demo.png and
+# demo.wav. Then, with a display: the SDL program in a window (arrows, 1, 2,
+# 3, R, U, Escape). Without one, or when the one named cannot be reached,
+# that headless run is all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -14,6 +18,14 @@ cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-ga
   kelvoran-demo-rom-set
 
 roms="$root/build/game/roms"
+out="$root/build/demo-run"
+mkdir -p "$out"
+"$root/build/tools/headless/kelvoran-headless" --rom-dir "$roms" --frames 600 \
+  --input "$root/demo/game/screenshot-keys.txt" --screenshot "$out/demo.png" --wav "$out/demo.wav"
+echo "600 frames of scripted play, headless:"
+echo "Screenshot: $out/demo.png"
+echo "Sound:      $out/demo.wav"
+
 reason="neither DISPLAY nor WAYLAND_DISPLAY is set"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   # The program's messages reach the terminal as they come, and are kept to
@@ -28,11 +40,4 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   fi
   reason="the display cannot be reached"
 fi
-
-out="$root/build/demo-run"
-mkdir -p "$out"
-echo "No display ($reason): running the game headless for 600 frames instead."
-"$root/build/tools/headless/kelvoran-headless" --rom-dir "$roms" --frames 600 \
-  --input "$root/demo/game/screenshot-keys.txt" --screenshot "$out/demo.png" --wav "$out/demo.wav"
-echo "Screenshot: $out/demo.png"
-echo "Sound:      $out/demo.wav"
+echo "No display ($reason): the headless run above is the demo."
