@@ -134,6 +134,7 @@ bool HighScoreEntry::ready(const uint8_t* memory) const {
 std::optional<HighScoreEntry> parseHighScoreEntry(std::string_view text, const std::string& fileName,
                                                   std::vector<std::string>* problems) {
     EntryReader reader;
+    int refusedLines = 0;
     bool refused = false;
     const auto refuse = [&](const std::string& where, const std::string& why) {
         refused = true;
@@ -153,8 +154,12 @@ std::optional<HighScoreEntry> parseHighScoreEntry(std::string_view text, const s
         if (hasNul) problem = "the line holds a NUL byte";
         else if (equals == std::string_view::npos) problem = "not name = value";
         else problem = reader.apply(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)), lineNumber);
-        if (problem) refuse(":" + std::to_string(lineNumber), *problem);
+        // A file of nothing but bad lines says a few, not thousands.
+        if (problem && ++refusedLines <= static_cast<int>(kMaxReportedLines))
+            refuse(":" + std::to_string(lineNumber), *problem);
     }
+    if (refusedLines > static_cast<int>(kMaxReportedLines))
+        refuse("", std::to_string(refusedLines - kMaxReportedLines) + " more lines that cannot be used");
     const char* missing = !reader.namedSet ? "set" : !reader.namedReady ? "ready" : !reader.namedRange ? "range" : nullptr;
     if (missing != nullptr) refuse("", "no " + std::string(missing));
     if (refused) return std::nullopt;

@@ -35,6 +35,8 @@ constexpr uint16_t kLastKeptAddress = 0x4FEF;
 constexpr size_t kMaxRanges = 64;
 constexpr size_t kMaxSavedBytes = 1024;
 constexpr size_t kMaxReadyBytes = 16;
+// The lines of one file reported as refused; the rest are counted.
+constexpr size_t kMaxReportedLines = 8;
 // Larger than any entry written by hand; a bigger file is refused unread.
 constexpr size_t kLargestEntryFile = 64 * 1024;
 
@@ -51,7 +53,8 @@ struct HighScoreEntry {
 
 // Reads an entry file's text. An entry with any line that cannot be used is
 // not used at all: each such line gives "<fileName>:<line>: why; entry not
-// used" in *problems, and an entry lacking a set, a ready condition or a
+// used" in *problems (the first kMaxReportedLines of them, then one line
+// counting the rest), and an entry lacking a set, a ready condition or a
 // range gives "<fileName>: no <what>; entry not used".
 std::optional<HighScoreEntry> parseHighScoreEntry(std::string_view text, const std::string& fileName,
                                                   std::vector<std::string>* problems);

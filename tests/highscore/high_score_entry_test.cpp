@@ -117,6 +117,15 @@ TEST(HighScoreEntry, TheNumberAndTotalSizeOfTheRangesAreLimited) {
     EXPECT_FALSE(parseHighScoreEntry(large + "range = 4800 1\n", "e.ini", &problems));
     EXPECT_EQ(problems, std::vector<std::string>{
                             "e.ini:5: the ranges come to 1025 bytes, more than the 1024 an entry may keep; entry not used"});
+
+    // A thousand whole-memory ranges: a few lines said, the rest counted.
+    std::string flood = "set = 1A2B3C4D\nready = 4C34:5A\n";
+    for (int i = 0; i < 1000; ++i) flood += "range = 0 10000\n";
+    problems.clear();
+    EXPECT_FALSE(parseHighScoreEntry(flood, "e.ini", &problems));
+    ASSERT_EQ(problems.size(), highscore::kMaxReportedLines + 1);
+    EXPECT_EQ(problems[0], "e.ini:3: range length is not a hex number from 1 to FFFF; entry not used");
+    EXPECT_EQ(problems.back(), "e.ini: 992 more lines that cannot be used; entry not used");
 }
 
 TEST(HighScoreEntry, AnEntryWithoutSetReadyOrRangeIsNotUsed) {
