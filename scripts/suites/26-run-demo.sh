@@ -17,7 +17,14 @@ rm -f "$entry" "$out/demo.png" "$out/demo.wav"
 on_display 330 369 800x600x24
 scripts/run-demo.sh >"$work/stdout" 2>"$work/stderr" &
 program=$!
-timeout 900 xdotool search --sync --onlyvisible --name '^Kelvoran$' >/dev/null || fail "no window: $(tail -5 "$work/stdout")"
+# Set-up and build first: the window comes when they are done, or never.
+shown=no
+for _ in $(seq 900); do
+  xdotool search --onlyvisible --name '^Kelvoran$' >/dev/null 2>&1 && { shown=yes; break; }
+  kill -0 "$program" 2>/dev/null || fail "run-demo.sh ended before its window: $(tail -5 "$work/stdout")"
+  sleep 1
+done
+[[ $shown == yes ]] || fail "no window within 900 s"
 sleep 2
 xdotool key Escape
 status=0
