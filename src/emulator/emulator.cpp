@@ -21,8 +21,8 @@ bool anEmulatorIsOpen = false;
 
 }  // namespace
 
-Emulator::Emulator()
-    : platform_(std::make_unique<platform::MemoryPlatform>()),
+Emulator::Emulator(std::unique_ptr<platform::MemoryPlatform> memory)
+    : platform_(std::move(memory)),
       picture_(static_cast<size_t>(kPictureWidth) * kPictureHeight, 0),
       sound_(kSamplesPerFrame, 0) {}
 
@@ -31,13 +31,28 @@ std::unique_ptr<Emulator> Emulator::open(const std::string& romSet, std::string*
 }
 
 std::unique_ptr<Emulator> Emulator::open(romset::RomSource& roms, std::string* error) {
+    std::unique_ptr<Emulator> emulator(new Emulator(std::make_unique<platform::MemoryPlatform>()));
+    platform::Platform& host = *emulator->platform_;
+    platform::WindowSystem& windows = host.windowSystem();
+    platform::HWND window = windows.CreateWindowExA(0, "", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    return build(std::move(emulator), host, window, roms, "Error allocating memory block", error);
+}
+
+std::unique_ptr<Emulator> Emulator::openOn(platform::Platform& host, platform::HWND window, const char* romSet,
+                                           std::string* error) {
+    // The source lives until the machine has read the set.
+    const std::unique_ptr<romset::RomSource> roms = romset::openRomSet(romSet);
+    return build(std::unique_ptr<Emulator>(new Emulator(nullptr)), host, window, *roms,
+                 "Not enough memory to start the emulator.", error);
+}
+
+std::unique_ptr<Emulator> Emulator::build(std::unique_ptr<Emulator> emulator, platform::Platform& host,
+                                          platform::HWND window, romset::RomSource& roms, const char* noMemory,
+                                          std::string* error) {
     if (anEmulatorIsOpen) {
         *error = "the emulator is already running";
         return nullptr;
     }
-    std::unique_ptr<Emulator> emulator(new Emulator());
-    platform::WindowSystem& windows = emulator->platform_->windowSystem();
-    platform::HWND window = windows.CreateWindowExA(0, "", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     // The CPU's cycle counters, the board's interrupt latch and vector and the
     // frame-rate figure are process-wide and go into saved states: a machine
     // opened again starts them as one in a new process does, so the same
@@ -48,12 +63,12 @@ std::unique_ptr<Emulator> Emulator::open(romset::RomSource& roms, std::string* e
     interruptVector = 0;
     displayedFrameRate = 0;
     try {
-        emulator->machine_ = std::make_unique<Machine>(*emulator->platform_, window, roms);
+        emulator->machine_ = std::make_unique<Machine>(host, window, roms);
     } catch (const char* message) {
         *error = message;
         return nullptr;
     } catch (const std::bad_alloc&) {
-        *error = "Error allocating memory block";
+        *error = noMemory;
         return nullptr;
     }
     anEmulatorIsOpen = true;
@@ -78,24 +93,30 @@ void Emulator::setInputs(const FrameInputs& inputs) {
     for (const auto& [control, held] : controls) input::applyBoardInput(machine_->board->memory, control, held);
 }
 
-void Emulator::runOneFrame() {
+bool Emulator::runOneFrame() {
+    if (platform_ == nullptr) {
+        machine_->emulate();
+        return machine_->present();
+    }
+    // The emulated clock moves on by a frame period, so the wait finds the
+    // frame's time up at once and the frame-rate figure counts emulated time.
     platform_->beginFrame();
     machine_->runFrame();
     platform_->sound().render(sound_.data(), sound_.size());
+    return true;
 }
 
-void Emulator::runFrame() {
-    runOneFrame();
+bool Emulator::runFrame() {
+    if (runAhead_ == 0) return runFrameAlone();
     ++framesRun_;
-    if (runAhead_ > 0) {
-        const std::vector<uint8_t> now = saveState();
-        for (int i = 0; i < runAhead_; ++i) runOneFrame();
-        takePicture();
-        std::string reason;
-        loadState(now.data(), now.size(), &reason);  // this build's own state: always loads
-        return;
-    }
-    takePicture();
+    return platform_ != nullptr ? runFrameAheadInMemory() : runFrameAheadLive();
+}
+
+bool Emulator::runFrameAlone() {
+    const bool shown = runOneFrame();
+    ++framesRun_;
+    if (platform_ != nullptr) takePicture();
+    return shown;
 }
 
 void Emulator::setRunAhead(int frames) { runAhead_ = frames < 0 ? 0 : frames > kMaxRunAhead ? kMaxRunAhead : frames; }
@@ -110,6 +131,7 @@ void Emulator::reset() { machine_->resetCpu(); }
 const uint8_t* Emulator::memory() const { return machine_->board->memory; }
 
 void Emulator::takePicture() {
+    if (platform_ == nullptr) return;
     const platform::SoftScreen& screen = platform_->screen();
     const platform::PALETTEENTRY* palette = screen.palette();
     uint32_t* out = picture_.data();
