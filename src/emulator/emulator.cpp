@@ -1,5 +1,6 @@
 #include "emulator/emulator.h"
 
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -19,7 +20,16 @@ namespace {
 
 bool anEmulatorIsOpen = false;
 
+// The board's inputs in the order of the controls (input::Control).
+bool FrameInputs::*const kInputFields[] = {&FrameInputs::up,      &FrameInputs::left,    &FrameInputs::right,
+                                           &FrameInputs::down,    &FrameInputs::button1, &FrameInputs::button2,
+                                           &FrameInputs::button3};
+
 }  // namespace
+
+void setHeld(FrameInputs& inputs, input::Control control, bool held) {
+    if (input::isBoardInput(control)) inputs.*kInputFields[static_cast<int>(control)] = held;
+}
 
 Emulator::Emulator(std::unique_ptr<platform::MemoryPlatform> memory)
     : platform_(std::move(memory)),
@@ -84,13 +94,8 @@ Emulator::~Emulator() {
 void Emulator::setInputs(const FrameInputs& inputs) {
     inputs_ = inputs;
     // The board's input bits, through the same table as the keyboard's keys.
-    using input::Control;
-    const std::pair<Control, bool> controls[] = {
-        {Control::Up, inputs.up},           {Control::Down, inputs.down},       {Control::Left, inputs.left},
-        {Control::Right, inputs.right},     {Control::Button1, inputs.button1}, {Control::Button2, inputs.button2},
-        {Control::Button3, inputs.button3},
-    };
-    for (const auto& [control, held] : controls) input::applyBoardInput(machine_->board->memory, control, held);
+    for (int c = 0; c < static_cast<int>(std::size(kInputFields)); ++c)
+        input::applyBoardInput(machine_->board->memory, static_cast<input::Control>(c), inputs.*kInputFields[c]);
 }
 
 bool Emulator::runOneFrame() {
@@ -102,7 +107,9 @@ bool Emulator::runOneFrame() {
     // frame's time up at once and the frame-rate figure counts emulated time.
     platform_->beginFrame();
     machine_->runFrame();
-    platform_->sound().render(sound_.data(), sound_.size());
+    if (soundHeard_) platform_->sound().render(sound_.data(), sound_.size());
+    else platform_->sound().skip(sound_.size());
+    pictureTaken_ = false;
     return true;
 }
 
@@ -115,7 +122,6 @@ bool Emulator::runFrame() {
 bool Emulator::runFrameAlone() {
     const bool shown = runOneFrame();
     ++framesRun_;
-    if (platform_ != nullptr) takePicture();
     return shown;
 }
 
@@ -130,7 +136,13 @@ void Emulator::reset() { machine_->resetCpu(); }
 
 const uint8_t* Emulator::memory() const { return machine_->board->memory; }
 
-void Emulator::takePicture() {
+const uint32_t* Emulator::picture() const {
+    if (!pictureTaken_) takePicture();
+    return picture_.data();
+}
+
+void Emulator::takePicture() const {
+    pictureTaken_ = true;
     if (platform_ == nullptr) return;
     const platform::SoftScreen& screen = platform_->screen();
     const platform::PALETTEENTRY* palette = screen.palette();
@@ -143,6 +155,8 @@ void Emulator::takePicture() {
         }
     }
 }
+
+const platform::SoftScreen& Emulator::screen() const { return platform_->screen(); }
 
 size_t Emulator::stateSize() const { return machineStateSize(*machine_); }
 
@@ -158,5 +172,9 @@ bool Emulator::loadState(const uint8_t* data, size_t size, std::string* reason) 
     else
         loaded = loadMachineState(*machine_, data, size, &why);
     if (!loaded && reason != nullptr) *reason = why;
+    if (loaded) {
+        for (int c = 0; c < static_cast<int>(std::size(kInputFields)); ++c)
+            inputs_.*kInputFields[c] = input::boardInputHeld(machine_->board->memory, static_cast<input::Control>(c));
+    }
     return loaded;
 }

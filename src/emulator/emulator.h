@@ -22,10 +22,13 @@
 
 #include "platform/window_system.h"
 
+#include "input/controls.h"
+
 class Machine;
 namespace platform {
 class MemoryPlatform;
 class Platform;
+class SoftScreen;
 }
 namespace romset {
 class RomSource;
@@ -41,6 +44,9 @@ struct FrameInputs {
     bool button2 = false;
     bool button3 = false;
 };
+
+// Sets the field of one of the board's inputs (input::isBoardInput).
+void setHeld(FrameInputs& inputs, input::Control control, bool held);
 
 class Emulator {
 public:
@@ -93,13 +99,20 @@ public:
     size_t stateSize() const;
     std::vector<uint8_t> saveState() const;
     // A state that is refused (damaged, from another ROM set or format) leaves
-    // the machine as it was, and *reason says why.
+    // the machine as it was, and *reason says why. One that loads brings its
+    // inputs with it: inputs() are then those its memory holds.
     bool loadState(const uint8_t* data, size_t size, std::string* reason);
 
     // kPictureWidth x kPictureHeight pixels, 0x00RRGGBB, row by row, as of the last frame.
-    const uint32_t* picture() const { return picture_.data(); }
+    const uint32_t* picture() const;
+    // The whole screen of the last frame in palette indices, the frame-rate
+    // line under the playfield included (224 x 296); opened on its own only.
+    const platform::SoftScreen& screen() const;
     // The last frame's kSamplesPerFrame samples, mono, signed 16-bit.
     const int16_t* sound() const { return sound_.data(); }
+    // Off: nobody listens, so the frames' samples are not made (sound() stays
+    // silent); the mixer still moves on by them, so states hold where it is.
+    void setSoundHeard(bool heard) { soundHeard_ = heard; }
     uint64_t framesRun() const { return framesRun_; }
     // The Z80's 64 KB address space, as the board's program sees it.
     const uint8_t* memory() const;
@@ -117,7 +130,9 @@ private:
     static std::unique_ptr<Emulator> build(std::unique_ptr<Emulator> emulator, platform::Platform& host,
                                            platform::HWND window, romset::RomSource& roms, const char* noMemory,
                                            std::string* error);
-    void takePicture();
+    // The screen through its palette into picture_, now (run-ahead's frame
+    // ahead) or when picture() is next asked for.
+    void takePicture() const;
     // One frame as the machine runs it; in memory also paced on the
     // emulated clock (which never waits) and heard into sound().
     bool runOneFrame();
@@ -130,8 +145,10 @@ private:
     std::unique_ptr<platform::MemoryPlatform> platform_;  // null on a frontend's platform
     std::unique_ptr<Machine> machine_;
     FrameInputs inputs_;
-    std::vector<uint32_t> picture_;
+    mutable std::vector<uint32_t> picture_;
+    mutable bool pictureTaken_ = true;
     std::vector<int16_t> sound_;
+    bool soundHeard_ = true;
     uint64_t framesRun_ = 0;
     int runAhead_ = 0;
 };
