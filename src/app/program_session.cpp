@@ -160,11 +160,7 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     }
     switch (control) {
         case Control::Reset:
-            if (!down) return;
-            highScores_.beforeReset(machine);
-            machine.resetCpu();  // every repeat resets again
-            record(Control::Reset, true);
-            if (!repeat) notify("CPU reset");
+            if (down) resetCpu(!repeat);  // every repeat resets again
             return;
         case Control::Turbo: {
             if (down) state_.press(control, source);
@@ -218,6 +214,13 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
         default:
             return;
     }
+}
+
+void ProgramSession::resetCpu(bool told) {
+    highScores_.beforeReset(emulator_->machine());
+    emulator_->reset();
+    record(Control::Reset, true);
+    if (told) notify("CPU reset");
 }
 
 bool ProgramSession::quickLoad(HWND window) {
@@ -473,11 +476,7 @@ void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& comma
             return;
         case Kind::Reset:
             closeMenu();
-            if (scriptDrivesBoard()) return;
-            highScores_.beforeReset(machine);
-            machine.resetCpu();
-            record(Control::Reset, true);
-            notify("CPU reset");
+            if (!scriptDrivesBoard()) resetCpu(true);
             return;
         case Kind::Rebind:
             return;  // the next key or button going down

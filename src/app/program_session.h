@@ -118,6 +118,9 @@ private:
              Origin origin);
     // Writes a board input's bit from what holds it, and records a change.
     void syncBoardInput(input::Control control, bool wasHeld);
+    // The reset key and the menu's Reset: the kept high scores first, then
+    // the CPU, recorded; `told`: the notice is given (not for a held key's repeats).
+    void resetCpu(bool told);
     // Refused while recording or playing back; after a load the board's
     // inputs are those held now, not those held at the save.
     bool quickLoad(platform::HWND window);
