@@ -103,10 +103,11 @@ bool Emulator::runOneFrame() {
         machine_->emulate();
         return machine_->present();
     }
-    // The emulated clock moves on by a frame period, so the wait finds the
-    // frame's time up at once and the frame-rate figure counts emulated time.
+    // Nothing waits: emulated time moves on by a frame period, and the
+    // frame-rate figure counts it.
+    machine_->emulate();
     platform_->beginFrame();
-    machine_->runFrame();
+    if (machine_->present()) machine_->count();
     if (soundHeard_) platform_->sound().render(sound_.data(), sound_.size());
     else platform_->sound().skip(sound_.size());
     pictureTaken_ = false;

@@ -68,8 +68,10 @@ bool Machine::present() { return display.presentFrame(*renderer, displayedFrameR
 
 void Machine::pace() {
     clock.wait();
-    clock.count(displayedFrameRate);
+    count();
 }
+
+void Machine::count() { clock.count(displayedFrameRate); }
 
 void Machine::turboOn() { clock.turboOn(); }
 

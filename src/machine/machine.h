@@ -39,6 +39,8 @@ public:
     void emulate();
     bool present();
     void pace();
+    // The frame-rate count alone, for frames paced on emulated time.
+    void count();
     void turboOn();
     void turboOff();
     void resetCpu();
