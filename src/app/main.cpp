@@ -13,12 +13,9 @@
 
 #include "app/command_line.h"
 #include "app/keys_help.h"
-#include "app/record_target.h"
+#include "app/program_run.h"
 #include "app/rom_set_choice.h"
 #include "app/session_setup.h"
-#include "app/state_keys.h"
-#include "app/win_main.h"
-#include "board/program_stop.h"
 #include "debugger/sdl/debugger_view.h"
 #include "debugger/symbol_table.h"
 #include "input/input_config.h"
@@ -79,22 +76,14 @@ int main(int argc, char** argv) {
         return kUsageExitCode;
     }
 
-    // A recording over the ROM set would destroy it: refused like a bad
-    // command line, before anything is opened.
-    if (!options->recordFile.empty()) {
-        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, romSet)) {
-            std::fprintf(stderr, "kelvoran: %s\n", clash->c_str());
-            return kUsageExitCode;
-        }
-    }
-
-    // The key bindings, the screenshot folder, the recording or playback.
-    SessionOptions sessionOptions;
-    if (!options->recordFile.empty()) sessionOptions.recordFile = options->recordFile;
-    if (!options->playbackFile.empty()) sessionOptions.playbackFile = options->playbackFile;
     ProgramSession session;
+    std::string problems;
     std::vector<std::string> configProblems;
-    if (!setUpSession(session, sessionOptions, std::cerr, &configProblems)) return kStartupExitCode;
+    if (const auto refusal = prepareSession(session, *options, romSet, &problems, &configProblems)) {
+        std::fputs(refusal->text.c_str(), stderr);
+        return refusal->exitCode;
+    }
+    std::fputs(problems.c_str(), stderr);
 
     // The config file's [video] section, but for this run the command line's
     // window or full screen and scale when it gives them.
@@ -137,10 +126,6 @@ int main(int argc, char** argv) {
     session.setVideoSink(
         [&host, &sdlSettingsFor](const shell::VideoSettings& video) { host->changeVideo(sdlSettingsFor(video)); },
         largestWidth / oneWidth);
-    setProgramStopListener([](const ProgramStop& stop) {
-        std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
-    });
-
     // Everything reported goes on stderr as before, and on the screen over
     // the picture, on the program's own clock.
     shell::OnScreenMessages messages(host->performanceCounter());
@@ -156,26 +141,14 @@ int main(int argc, char** argv) {
     session.setFinishListener([&debuggerView] { debuggerView.release(); });
     host->setPictureOverlay(&debuggerView);
     host->windows().setEventObserver(&debuggerView);
-    for (const std::string& problem : configProblems)
-        messages.show(problem, shell::OnScreenMessages::kStartupMilliseconds);
-    session.setReporter([&messages](const std::string& text) {
-        std::fprintf(stderr, "kelvoran: %s\n", text.c_str());
-        messages.show(text);
-    });
-    session.setPauseListener([&messages](bool paused) { messages.setPaused(paused); });
-    quickSlotSettings().shown = [&messages](const std::string& line) { messages.show(line); };
-
-    appSession = &session;
-    const int exitCode = WinMain(*host, host->instance(), nullptr, "", platform::SW_SHOWNORMAL,
-                                 romSet.empty() ? nullptr : romSet.c_str());
-    appSession = nullptr;
+    int exitCode;
+    {
+        const SessionReports reports(session, messages, configProblems);
+        exitCode = runSession(*host, session, host->instance(), platform::SW_SHOWNORMAL, romSet);
+    }
     // The overlays and the messages go before the host.
-    quickSlotSettings().shown = nullptr;
-    session.setReporter(nullptr);
     session.setFinishListener(nullptr);
     host->windows().setEventObserver(nullptr);
     host->setPictureOverlay(nullptr);
-    // A normal quit, but the recording is incomplete (said when it failed).
-    if (exitCode == 0 && session.recordingFailed()) return kRecordingExitCode;
     return exitCode;
 }

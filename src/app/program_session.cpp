@@ -8,6 +8,7 @@
 #include "app/machine_picture.h"
 #include "app/state_keys.h"
 #include "board/board.h"
+#include "emulator/emulator.h"
 #include "input/key_names.h"
 #include "machine/machine.h"
 #include "platform/gamepad_messages.h"
@@ -159,11 +160,7 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     }
     switch (control) {
         case Control::Reset:
-            if (!down) return;
-            highScores_.beforeReset(machine);
-            machine.resetCpu();  // every repeat resets again
-            record(Control::Reset, true);
-            if (!repeat) notify("CPU reset");
+            if (down) resetCpu(!repeat);  // every repeat resets again
             return;
         case Control::Turbo: {
             if (down) state_.press(control, source);
@@ -219,6 +216,13 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     }
 }
 
+void ProgramSession::resetCpu(bool told) {
+    highScores_.beforeReset(emulator_->machine());
+    emulator_->reset();
+    record(Control::Reset, true);
+    if (told) notify("CPU reset");
+}
+
 bool ProgramSession::quickLoad(HWND window) {
     // The run is being written down or played back frame by frame; a load
     // would put the machine where the script cannot follow.
@@ -258,25 +262,27 @@ void ProgramSession::holdRewind(bool down, bool repeat) {
     if (!down) syncHeldBoardInputs();
 }
 
-void ProgramSession::runFrame() {
-    Machine& machine = *theMachine;
-    if (debugging_) {
-        machine.runFrame();
-        return;
-    }
+void ProgramSession::setEmulator(Emulator* emulator) {
+    emulator_ = emulator;
+    if (emulator_ != nullptr) emulator_->setRunAhead(settings_.runAhead);
+}
+
+bool ProgramSession::runFrame() {
+    Emulator& core = *emulator_;
+    if (debugging_) return core.runFrameAlone();
     if (rewind_.rewinding()) {
-        rewind_.stepBack(machine, reporter());
+        const bool shown = rewind_.stepBack(core, reporter());
         if (!rewind_.enabled() && soundVolumeSink_) soundVolumeSink_(settings_.audibleVolume());
-        return;
+        return shown;
     }
     // A recording or a playback cannot follow a step back: nothing is kept.
-    if (!recorder_ && !scriptDrivesBoard()) rewind_.keep(machine, reporter());
-    runAhead_.runFrame(machine);
+    if (!recorder_ && !scriptDrivesBoard()) rewind_.keep(core, reporter());
+    return core.runFrame();
 }
 
 void ProgramSession::setPlayerSettings(const shell::PlayerSettings& settings, std::string configPath) {
     rewind_.configure(settings, reporter());
-    runAhead_.setFrames(settings.runAhead);
+    if (emulator_ != nullptr) emulator_->setRunAhead(settings.runAhead);
     settings_ = settings;
     configPath_ = std::move(configPath);
     if (soundVolumeSink_) soundVolumeSink_(settings_.audibleVolume());
@@ -470,11 +476,7 @@ void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& comma
             return;
         case Kind::Reset:
             closeMenu();
-            if (scriptDrivesBoard()) return;
-            highScores_.beforeReset(machine);
-            machine.resetCpu();
-            record(Control::Reset, true);
-            notify("CPU reset");
+            if (!scriptDrivesBoard()) resetCpu(true);
             return;
         case Kind::Rebind:
             return;  // the next key or button going down
@@ -505,7 +507,7 @@ void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& comma
             settings_.runAhead = command.latency.runAhead;
             settings_.rewind = command.latency.rewind;
             settings_.rewindSeconds = command.latency.rewindSeconds;
-            runAhead_.setFrames(settings_.runAhead);
+            if (emulator_ != nullptr) emulator_->setRunAhead(settings_.runAhead);
             // A new length or off: the history starts again (off keeps nothing).
             if (settings_.rewind != before.rewind || settings_.rewindSeconds != before.rewindSeconds)
                 rewind_.configure(settings_, reporter());

@@ -15,7 +15,6 @@
 
 #include "app/high_score_keeping.h"
 #include "app/rewind_keys.h"
-#include "app/run_ahead_frames.h"
 #include "input/input_map.h"
 #include "input/input_state.h"
 #include "platform/window_system.h"
@@ -24,6 +23,7 @@
 #include "shell/menu.h"
 #include "shell/player_settings.h"
 
+class Emulator;
 class Machine;
 
 class ProgramSession {
@@ -89,9 +89,12 @@ public:
     // Delivers what the playback script has for the next frame. False when the
     // script ends the run there (the window is asked to close; no frame runs).
     bool beforeFrame(platform::HWND window);
-    // The frame itself: played on, or while the rewind key is held, the one
-    // before the frame shown.
-    void runFrame();
+    // The frame core the session drives, while WinMain runs it (null: none).
+    void setEmulator(Emulator* emulator);
+    // The frame itself, on the core: played on, or while the rewind key is
+    // held, the one before the frame shown. False when it was not shown: the
+    // loop neither paces nor counts it.
+    bool runFrame();
     // After the first frame the recording takes its file's place.
     void afterFrame();
     int64_t framesRun() const { return framesRun_; }
@@ -115,6 +118,9 @@ private:
              Origin origin);
     // Writes a board input's bit from what holds it, and records a change.
     void syncBoardInput(input::Control control, bool wasHeld);
+    // The reset key and the menu's Reset: the kept high scores first, then
+    // the CPU, recorded; `told`: the notice is given (not for a held key's repeats).
+    void resetCpu(bool told);
     // Refused while recording or playing back; after a load the board's
     // inputs are those held now, not those held at the save.
     bool quickLoad(platform::HWND window);
@@ -157,8 +163,8 @@ private:
     // After a load or a rewind the board's inputs are those held now.
     void syncHeldBoardInputs();
 
+    Emulator* emulator_ = nullptr;
     RewindKeys rewind_;
-    RunAheadFrames runAhead_;
     HighScoreKeeping highScores_;
     input::InputMap map_;
     input::InputState state_;

@@ -3,8 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "machine/machine.h"
-#include "state/machine_state.h"
+#include "emulator/emulator.h"
 
 namespace {
 
@@ -43,28 +42,28 @@ void RewindKeys::switchOff(const std::string& why, const Reporter& report) {
     report("rewind off for this run: " + why);
 }
 
-void RewindKeys::keep(const Machine& machine, const Reporter& report) {
+void RewindKeys::keep(const Emulator& core, const Reporter& report) {
     if (!history_) return;
     try {
-        history_->push(saveMachineState(machine));
+        history_->push(core.saveState());
     } catch (const std::exception& fault) {
         switchOff(failure(fault), report);
     }
 }
 
-void RewindKeys::stepBack(Machine& machine, const Reporter& report) {
+bool RewindKeys::stepBack(Emulator& core, const Reporter& report) {
     try {
         std::vector<uint8_t> shown;
         if (history_->frames() > 1) history_->pop(&shown);
         const std::vector<uint8_t>* before = history_->top();
         std::string reason;
-        if (before != nullptr && !loadMachineState(machine, before->data(), before->size(), &reason)) {
+        if (before != nullptr && !core.loadState(before->data(), before->size(), &reason)) {
             switchOff("a kept state did not load: " + reason, report);
-            return;
+            return false;
         }
     } catch (const std::exception& fault) {
         switchOff(failure(fault), report);
-        return;
+        return false;
     }
-    machine.runFrame();
+    return core.runFrameAlone();
 }

@@ -12,7 +12,7 @@
 #include "rewind/rewind_history.h"
 #include "shell/player_settings.h"
 
-class Machine;
+class Emulator;
 
 class RewindKeys {
 public:
@@ -35,10 +35,12 @@ public:
 
     // Before a frame is played on: keeps the state it starts from. When the
     // history cannot get its memory, rewind switches itself off and says so.
-    void keep(const Machine& machine, const Reporter& report);
+    void keep(const Emulator& core, const Reporter& report);
     // While held, in place of the frame: the frame before the one shown,
-    // run again from its state (at the oldest kept, that one again).
-    void stepBack(Machine& machine, const Reporter& report);
+    // run again from its state (at the oldest kept, that one again). False
+    // when no frame was shown: the history failed (rewind is then off) or the
+    // display failed for good.
+    bool stepBack(Emulator& core, const Reporter& report);
 
     size_t framesKept() const { return history_ ? history_->frames() : 0; }
 

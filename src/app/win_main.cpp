@@ -1,12 +1,13 @@
 #include "app/win_main.h"
 
-#include <new>
+#include <memory>
 #include <string>
 
 #include "app/app_platform.h"
 #include "app/command_line.h"
 #include "app/program_session.h"
 #include "app/state_keys.h"
+#include "emulator/emulator.h"
 #include "machine/machine.h"
 
 using namespace platform;
@@ -16,7 +17,6 @@ Platform* appPlatform = nullptr;
 namespace {
 
 constexpr const char* kWindowClassName = "WINDOW_CLASS";
-constexpr const char* kOutOfMemoryMessage = "Not enough memory to start the emulator.";
 
 bool registerWindowClass(WindowSystem& windows, HINSTANCE instance) {
     WNDCLASSEXA windowClass{};
@@ -110,22 +110,18 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
     windows.SetFocus(window);
     windows.ShowCursor(false);
 
-    Machine* machine = nullptr;
-    try {
-        machine = new Machine(platform, window, romDirectory);
-    } catch (const char* message) {
+    std::string failure;
+    std::unique_ptr<Emulator> emulator = Emulator::openOn(platform, window, romDirectory, &failure);
+    if (emulator == nullptr) {
         session.abandonRecording();
-        reportStartupFailure(windows, window, message);
-        return kStartupExitCode;
-    } catch (const std::bad_alloc&) {
-        session.abandonRecording();
-        reportStartupFailure(windows, window, kOutOfMemoryMessage);
+        reportStartupFailure(windows, window, failure.c_str());
         return kStartupExitCode;
     }
-    theMachine = machine;
+    theMachine = &emulator->machine();
+    session.setEmulator(emulator.get());
 
     // Every waiting message first; a frame only when the queue is empty and
-    // the program is not paused.
+    // the program is not paused. The frame runs on the core; this loop paces it.
     MSG message{};
     for (;;) {
         if (windows.PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -137,7 +133,7 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
             session.whilePaused(window);  // what was clicked in the menu meanwhile
             expireStateMessage();  // the title clears while paused too
         } else if (session.beforeFrame(window)) {
-            session.runFrame();
+            if (session.runFrame()) theMachine->pace();
             // A frame advanced while paused: the voices fall silent again.
             if (session.paused()) theMachine->pause();
             session.afterFrame();
@@ -146,11 +142,9 @@ int WinMain(Platform& platform, HINSTANCE instance, HINSTANCE previousInstance, 
     }
     session.finish();
 
-    if (theMachine != nullptr) {
-        Machine* finished = theMachine;
-        theMachine = nullptr;
-        delete finished;  // sound, board and display released, desktop mode back
-    }
+    session.setEmulator(nullptr);
+    theMachine = nullptr;
+    emulator.reset();  // sound, board and display released, desktop mode back
     windows.DestroyWindow(window);  // already gone after a normal close: no effect
     return static_cast<int>(message.wParam);
 }

@@ -15,13 +15,10 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/record_target.h"
 #include "app/keys_help.h"
+#include "app/program_run.h"
 #include "app/rom_set_choice.h"
 #include "app/session_setup.h"
-#include "app/state_keys.h"
-#include "app/win_main.h"
-#include "board/program_stop.h"
 #include "input/input_config.h"
 #include "platform/win32/win32_platform.h"
 #include "shell/on_screen_messages.h"
@@ -95,57 +92,31 @@ int main(int argc, char** argv) {
 
     // One of the nine ROM files named stands for its folder, as on Linux.
     const std::string romSet = romSetToOpen(options->romSet, {});
-    if (!options->recordFile.empty()) {
-        if (const std::optional<std::string> clash = recordingOverRomSet(options->recordFile, romSet))
-            return tell(host, stderr, "kelvoran: " + *clash + "\n", "Error", kUsageExitCode);
-    }
-
     // The recording or playback, as on Linux; a file that cannot be opened
     // or read is a start-up failure and says so in a box.
-    SessionOptions sessionOptions;
-    if (!options->recordFile.empty()) sessionOptions.recordFile = options->recordFile;
-    if (!options->playbackFile.empty()) sessionOptions.playbackFile = options->playbackFile;
     ProgramSession session;
-    std::ostringstream problems;
+    std::string problems;
     std::vector<std::string> configProblems;
-    const bool ready = setUpSession(session, sessionOptions, problems, &configProblems);
-    if (!ready) return tell(host, stderr, problems.str(), "Error", kStartupExitCode);
-    std::fputs(problems.str().c_str(), stderr);
+    if (const auto refusal = prepareSession(session, *options, romSet, &problems, &configProblems))
+        return tell(host, stderr, refusal->text, "Error", refusal->exitCode);
+    std::fputs(problems.c_str(), stderr);
     std::fflush(stderr);
-
-    setProgramStopListener([](const ProgramStop& stop) {
-        std::fprintf(stderr, "kelvoran: %s\n", describeProgramStop(stop).c_str());
-        std::fflush(stderr);
-    });
 
     // Everything reported goes on stderr and over the picture (in a window
     // or on the desktop's full screen), on the program's own clock.
     shell::OnScreenMessages messages(host.performanceCounter());
     host.setOverlaySource([&messages] { return messages.revision(); },
                           [&messages] { return win32::OverlayText{messages.shown(), messages.paused()}; });
-    for (const std::string& problem : configProblems)
-        messages.show(problem, shell::OnScreenMessages::kStartupMilliseconds);
-    const auto report = [&messages](const std::string& text) {
-        std::fprintf(stderr, "kelvoran: %s\n", text.c_str());
-        std::fflush(stderr);
-        messages.show(text);
-    };
-    host.setNoticeSink(report);
-    session.setReporter(report);
-    session.setPauseListener([&messages](bool paused) { messages.setPaused(paused); });
-    quickSlotSettings().shown = [&messages](const std::string& line) { messages.show(line); };
     // The volume from the config file, and every change the keys make.
     session.setSoundVolumeSink([&host](int percent) { host.setSoundVolume(percent); }, options->mute);
 
-    appSession = &session;
-    const int exitCode = WinMain(host, host.instance(), nullptr, "", host.showCommand(),
-                                 romSet.empty() ? nullptr : romSet.c_str());
-    appSession = nullptr;
-    quickSlotSettings().shown = nullptr;
-    session.setReporter(nullptr);
-    host.setNoticeSink(nullptr);
+    int exitCode;
+    {
+        const SessionReports reports(session, messages, configProblems);
+        host.setNoticeSink(reports.reporter());
+        exitCode = runSession(host, session, host.instance(), host.showCommand(), romSet);
+        host.setNoticeSink(nullptr);
+    }
     host.setOverlaySource(nullptr, nullptr);
-    // A normal quit, but the recording is incomplete (said when it failed).
-    if (exitCode == 0 && session.recordingFailed()) return kRecordingExitCode;
     return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "emulator/emulator.h"
 
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -19,10 +20,19 @@ namespace {
 
 bool anEmulatorIsOpen = false;
 
+// The board's inputs in the order of the controls (input::Control).
+bool FrameInputs::*const kInputFields[] = {&FrameInputs::up,      &FrameInputs::left,    &FrameInputs::right,
+                                           &FrameInputs::down,    &FrameInputs::button1, &FrameInputs::button2,
+                                           &FrameInputs::button3};
+
 }  // namespace
 
-Emulator::Emulator()
-    : platform_(std::make_unique<platform::MemoryPlatform>()),
+void setHeld(FrameInputs& inputs, input::Control control, bool held) {
+    if (input::isBoardInput(control)) inputs.*kInputFields[static_cast<int>(control)] = held;
+}
+
+Emulator::Emulator(std::unique_ptr<platform::MemoryPlatform> memory)
+    : platform_(std::move(memory)),
       picture_(static_cast<size_t>(kPictureWidth) * kPictureHeight, 0),
       sound_(kSamplesPerFrame, 0) {}
 
@@ -31,13 +41,28 @@ std::unique_ptr<Emulator> Emulator::open(const std::string& romSet, std::string*
 }
 
 std::unique_ptr<Emulator> Emulator::open(romset::RomSource& roms, std::string* error) {
+    std::unique_ptr<Emulator> emulator(new Emulator(std::make_unique<platform::MemoryPlatform>()));
+    platform::Platform& host = *emulator->platform_;
+    platform::WindowSystem& windows = host.windowSystem();
+    platform::HWND window = windows.CreateWindowExA(0, "", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    return build(std::move(emulator), host, window, roms, "Error allocating memory block", error);
+}
+
+std::unique_ptr<Emulator> Emulator::openOn(platform::Platform& host, platform::HWND window, const char* romSet,
+                                           std::string* error) {
+    // The source lives until the machine has read the set.
+    const std::unique_ptr<romset::RomSource> roms = romset::openRomSet(romSet);
+    return build(std::unique_ptr<Emulator>(new Emulator(nullptr)), host, window, *roms,
+                 "Not enough memory to start the emulator.", error);
+}
+
+std::unique_ptr<Emulator> Emulator::build(std::unique_ptr<Emulator> emulator, platform::Platform& host,
+                                          platform::HWND window, romset::RomSource& roms, const char* noMemory,
+                                          std::string* error) {
     if (anEmulatorIsOpen) {
         *error = "the emulator is already running";
         return nullptr;
     }
-    std::unique_ptr<Emulator> emulator(new Emulator());
-    platform::WindowSystem& windows = emulator->platform_->windowSystem();
-    platform::HWND window = windows.CreateWindowExA(0, "", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     // The CPU's cycle counters, the board's interrupt latch and vector and the
     // frame-rate figure are process-wide and go into saved states: a machine
     // opened again starts them as one in a new process does, so the same
@@ -48,12 +73,12 @@ std::unique_ptr<Emulator> Emulator::open(romset::RomSource& roms, std::string* e
     interruptVector = 0;
     displayedFrameRate = 0;
     try {
-        emulator->machine_ = std::make_unique<Machine>(*emulator->platform_, window, roms);
+        emulator->machine_ = std::make_unique<Machine>(host, window, roms);
     } catch (const char* message) {
         *error = message;
         return nullptr;
     } catch (const std::bad_alloc&) {
-        *error = "Error allocating memory block";
+        *error = noMemory;
         return nullptr;
     }
     anEmulatorIsOpen = true;
@@ -69,33 +94,36 @@ Emulator::~Emulator() {
 void Emulator::setInputs(const FrameInputs& inputs) {
     inputs_ = inputs;
     // The board's input bits, through the same table as the keyboard's keys.
-    using input::Control;
-    const std::pair<Control, bool> controls[] = {
-        {Control::Up, inputs.up},           {Control::Down, inputs.down},       {Control::Left, inputs.left},
-        {Control::Right, inputs.right},     {Control::Button1, inputs.button1}, {Control::Button2, inputs.button2},
-        {Control::Button3, inputs.button3},
-    };
-    for (const auto& [control, held] : controls) input::applyBoardInput(machine_->board->memory, control, held);
+    for (int c = 0; c < static_cast<int>(std::size(kInputFields)); ++c)
+        input::applyBoardInput(machine_->board->memory, static_cast<input::Control>(c), inputs.*kInputFields[c]);
 }
 
-void Emulator::runOneFrame() {
-    platform_->beginFrame();
-    machine_->runFrame();
-    platform_->sound().render(sound_.data(), sound_.size());
-}
-
-void Emulator::runFrame() {
-    runOneFrame();
-    ++framesRun_;
-    if (runAhead_ > 0) {
-        const std::vector<uint8_t> now = saveState();
-        for (int i = 0; i < runAhead_; ++i) runOneFrame();
-        takePicture();
-        std::string reason;
-        loadState(now.data(), now.size(), &reason);  // this build's own state: always loads
-        return;
+bool Emulator::runOneFrame() {
+    if (platform_ == nullptr) {
+        machine_->emulate();
+        return machine_->present();
     }
-    takePicture();
+    // Nothing waits: emulated time moves on by a frame period, and the
+    // frame-rate figure counts it.
+    machine_->emulate();
+    platform_->beginFrame();
+    if (machine_->present()) machine_->count();
+    if (soundHeard_) platform_->sound().render(sound_.data(), sound_.size());
+    else platform_->sound().skip(sound_.size());
+    pictureTaken_ = false;
+    return true;
+}
+
+bool Emulator::runFrame() {
+    if (runAhead_ == 0) return runFrameAlone();
+    ++framesRun_;
+    return platform_ != nullptr ? runFrameAheadInMemory() : runFrameAheadLive();
+}
+
+bool Emulator::runFrameAlone() {
+    const bool shown = runOneFrame();
+    ++framesRun_;
+    return shown;
 }
 
 void Emulator::setRunAhead(int frames) { runAhead_ = frames < 0 ? 0 : frames > kMaxRunAhead ? kMaxRunAhead : frames; }
@@ -109,7 +137,14 @@ void Emulator::reset() { machine_->resetCpu(); }
 
 const uint8_t* Emulator::memory() const { return machine_->board->memory; }
 
-void Emulator::takePicture() {
+const uint32_t* Emulator::picture() const {
+    if (!pictureTaken_) takePicture();
+    return picture_.data();
+}
+
+void Emulator::takePicture() const {
+    pictureTaken_ = true;
+    if (platform_ == nullptr) return;
     const platform::SoftScreen& screen = platform_->screen();
     const platform::PALETTEENTRY* palette = screen.palette();
     uint32_t* out = picture_.data();
@@ -121,6 +156,8 @@ void Emulator::takePicture() {
         }
     }
 }
+
+const platform::SoftScreen& Emulator::screen() const { return platform_->screen(); }
 
 size_t Emulator::stateSize() const { return machineStateSize(*machine_); }
 
@@ -136,5 +173,9 @@ bool Emulator::loadState(const uint8_t* data, size_t size, std::string* reason) 
     else
         loaded = loadMachineState(*machine_, data, size, &why);
     if (!loaded && reason != nullptr) *reason = why;
+    if (loaded) {
+        for (int c = 0; c < static_cast<int>(std::size(kInputFields)); ++c)
+            inputs_.*kInputFields[c] = input::boardInputHeld(machine_->board->memory, static_cast<input::Control>(c));
+    }
     return loaded;
 }

@@ -61,4 +61,9 @@ void applyBoardInput(uint8_t* memory, Control control, bool held) {
     else memory[bit.address] |= bit.mask;
 }
 
+bool boardInputHeld(const uint8_t* memory, Control control) {
+    const BoardInputBit bit = boardInputBit(control);
+    return (memory[bit.address] & bit.mask) == 0;
+}
+
 }  // namespace input

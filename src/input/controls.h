@@ -52,6 +52,8 @@ BoardInputBit boardInputBit(Control control);
 // Writes a board input's bit into the board's memory: cleared while held
 // (active low), set otherwise; the other bits stay as they are.
 void applyBoardInput(uint8_t* memory, Control control, bool held);
+// Whether the board's memory has a board input held (its bit cleared).
+bool boardInputHeld(const uint8_t* memory, Control control);
 
 std::string_view controlName(Control control);
 // Case-insensitive; nothing for an unknown name.

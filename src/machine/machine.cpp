@@ -51,16 +51,27 @@ void Machine::release() {
 }
 
 void Machine::runFrame() {
+    emulate();
+    if (present()) pace();
+}
+
+void Machine::emulate() {
     cpuDriver->runSlice();
     // After the slice, so the snapshot shows the state at the end of the frame's CPU time.
     board->snapshotRegisters();
     soundDevice->updateVoices();
-    // A failed lock skips the drawing only; a copy that failed for good ends
-    // the frame here, neither waited for nor counted.
-    if (display.presentFrame(*renderer, displayedFrameRate) == PresentOutcome::CopyFailed) return;
-    clock.wait();
-    clock.count(displayedFrameRate);
 }
+
+// A failed lock skips the drawing only; a copy that failed for good ends
+// the frame here, neither waited for nor counted.
+bool Machine::present() { return display.presentFrame(*renderer, displayedFrameRate) != PresentOutcome::CopyFailed; }
+
+void Machine::pace() {
+    clock.wait();
+    count();
+}
+
+void Machine::count() { clock.count(displayedFrameRate); }
 
 void Machine::turboOn() { clock.turboOn(); }
 

@@ -29,7 +29,18 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
+    // One frame in its three steps, in this order: emulate (the CPU's slice,
+    // the register snapshot, the voice update), present (the picture drawn and
+    // copied to the screen; false when the copy failed for good, and such a
+    // frame is neither paced nor counted) and pace (the wait for the frame's
+    // time and the frame-rate count). A frontend that paces the frames itself
+    // calls the first two and leaves the wait out.
     void runFrame();
+    void emulate();
+    bool present();
+    void pace();
+    // The frame-rate count alone, for frames paced on emulated time.
+    void count();
     void turboOn();
     void turboOff();
     void resetCpu();

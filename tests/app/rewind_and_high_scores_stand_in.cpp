@@ -1,20 +1,46 @@
-// Stands in for the rewind key, run-ahead and the high scores kept in the
-// tests of WinMain and WindowProc over the stand-in Machine: frames run as
-// Machine::runFrame runs them, nothing is kept (they are tested on the real
-// machine in tests/rewind and tests/highscore).
+// Stands in for the frame core, the rewind key and the high scores kept in
+// the tests of WinMain and WindowProc over the stand-in Machine: frames run as
+// the core runs them without run-ahead, nothing is kept (the real ones are
+// tested on the real machine in tests/emulator, tests/rewind and
+// tests/highscore).
+#include <new>
+
 #include "app/high_score_keeping.h"
 #include "app/rewind_keys.h"
-#include "app/run_ahead_frames.h"
+#include "emulator/emulator.h"
 #include "machine/machine.h"
+#include "platform/memory/memory_platform.h"
+
+Emulator::Emulator(std::unique_ptr<platform::MemoryPlatform> memory) : platform_(std::move(memory)) {}
+Emulator::~Emulator() = default;
+std::unique_ptr<Emulator> Emulator::openOn(platform::Platform& host, platform::HWND window, const char* romSet,
+                                           std::string* error) {
+    std::unique_ptr<Emulator> emulator(new Emulator(nullptr));
+    try {
+        emulator->machine_ = std::make_unique<Machine>(host, window, romSet);
+    } catch (const char* message) {
+        *error = message;
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        *error = "Not enough memory to start the emulator.";
+        return nullptr;
+    }
+    return emulator;
+}
+bool Emulator::runFrame() { return runFrameAlone(); }
+bool Emulator::runFrameAlone() {
+    machine_->emulate();
+    ++framesRun_;
+    return machine_->present();
+}
+void Emulator::reset() { machine_->resetCpu(); }
+void Emulator::setRunAhead(int frames) { runAhead_ = frames; }
 
 RewindKeys::RewindKeys() = default;
 RewindKeys::~RewindKeys() = default;
 void RewindKeys::configure(const shell::PlayerSettings&, const Reporter&) {}
-void RewindKeys::keep(const Machine&, const Reporter&) {}
-void RewindKeys::stepBack(Machine& machine, const Reporter&) { machine.runFrame(); }
-
-void RunAheadFrames::setFrames(int frames) { frames_ = frames; }
-void RunAheadFrames::runFrame(Machine& machine) const { machine.runFrame(); }
+void RewindKeys::keep(const Emulator&, const Reporter&) {}
+bool RewindKeys::stepBack(Emulator& core, const Reporter&) { return core.runFrameAlone(); }
 
 HighScoreKeeping::HighScoreKeeping() = default;
 HighScoreKeeping::~HighScoreKeeping() = default;

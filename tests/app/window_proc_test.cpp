@@ -12,6 +12,7 @@
 #include "app/win_main.h"
 #include "board/board.h"
 #include "board/bus_handlers.h"
+#include "emulator/emulator.h"
 #include "machine/fake_collaborators.h"
 #include "machine/machine.h"
 
@@ -31,15 +32,20 @@ protected:
         platform.windows.RegisterClassExA(windowClass);
         window = platform.windows.CreateWindowExA(0, "WINDOW_CLASS", "Kelvoran", WS_POPUP, 0, 0, 640, 480, nullptr,
                                                   nullptr, nullptr, nullptr);
-        machine = std::make_unique<Machine>(platform, window);
-        theMachine = machine.get();
+        std::string error;
+        core = Emulator::openOn(platform, window, nullptr, &error);
+        ASSERT_NE(core, nullptr) << error;
+        machine = &core->machine();
+        theMachine = machine;
+        session.setEmulator(core.get());
         memory = machine->board->memory;
         platform.calls.clear();
         fake::script.events.clear();
     }
     void TearDown() override {
         theMachine = nullptr;
-        machine.reset();
+        session.setEmulator(nullptr);
+        core.reset();
         appPlatform = nullptr;
         appSession = nullptr;
         fake::reset();
@@ -50,7 +56,8 @@ protected:
     fake::TestPlatform platform;
     ProgramSession session;
     HWND window = nullptr;
-    std::unique_ptr<Machine> machine;
+    std::unique_ptr<Emulator> core;
+    Machine* machine = nullptr;
     uint8_t* memory = nullptr;
 };
 

@@ -26,9 +26,11 @@
 #include "app/program_session.h"
 #include "app/win_main.h"
 #include "board/board.h"
+#include "emulator/emulator.h"
 #include "failing_codec.h"
 #include "headless_runner.h"
 #include "highscore/high_score_keeper.h"
+#include "input/input_map.h"
 #include "machine/machine.h"
 #include "platform/headless/headless_counter.h"
 #include "platform/headless/headless_platform.h"
@@ -264,6 +266,47 @@ TEST_F(ProgramRewindTest, RunAheadPlaysTheFrameAheadsVoicesWhileTheMachineStaysO
             ++compared;
         }
         EXPECT_GT(compared, kFrames - 20);
+    }
+}
+
+// The program runs its frames on the same frame core as every other
+// frontend: with run-ahead each frame shows the very picture the core opened
+// on its own shows for the same inputs, and the machine is the same.
+TEST_F(ProgramRewindTest, RunAheadShowsTheSameFramesInTheProgramAndOnTheCoreAlone) {
+    constexpr int64_t kFrames = 200;
+    constexpr int kAhead = 2;
+    ProgramSession session;
+    shell::PlayerSettings settings;
+    settings.runAhead = kAhead;
+    session.setPlayerSettings(settings, "");
+    std::vector<AfterFrame> program;
+    std::vector<KeyAt> keys = kCoinAndStart;
+    keys.push_back({kFrames, WM_KEYDOWN, VK_ESCAPE});
+    run(session, keys, [&](HeadlessPlatform& platform) {
+        if (static_cast<int64_t>(program.size()) < kFrames) program.push_back(afterFrame(platform));
+    });
+    ASSERT_EQ(static_cast<int64_t>(program.size()), kFrames);
+
+    std::string error;
+    std::unique_ptr<Emulator> core = Emulator::open(KELVORAN_GAME_ROM_DIR, &error);
+    ASSERT_NE(core, nullptr) << error;
+    core->setRunAhead(kAhead);
+    const input::InputMap bindings = input::InputMap::defaults();
+    for (int64_t frame = 0; frame < kFrames; ++frame) {
+        FrameInputs inputs = core->inputs();
+        for (const KeyAt& key : kCoinAndStart)
+            if (key.frame == frame) setHeld(inputs, *bindings.controlForKey(key.key), key.message == WM_KEYDOWN);
+        core->setInputs(inputs);
+        core->runFrame();
+        const char* memory = reinterpret_cast<const char*>(core->memory());
+        ASSERT_EQ(std::hash<std::string_view>{}(std::string_view(memory, 65536)), program[frame].memory)
+            << "frame " << frame;
+        const std::optional<std::vector<uint8_t>> picture = machinePicture(core->machine(), &error);
+        ASSERT_TRUE(picture) << error;
+        ASSERT_EQ(std::hash<std::string_view>{}(
+                      std::string_view(reinterpret_cast<const char*>(picture->data()), size_t{224} * 288)),
+                  program[frame].picture)
+            << "frame " << frame;
     }
 }
 

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "board/rom_set_fixture.h"
+#include "emulator/emulator.h"
 #include "headless_runner.h"
 #include "romset/zip_maker.h"
 
@@ -80,6 +83,38 @@ TEST_F(RunnerEndToEndTest, SameRomsAndScriptGiveByteIdenticalOutputsOnEveryRun) 
         EXPECT_EQ(readFile(output(std::string(prefix) + "2" + extension)), first) << prefix;
         EXPECT_EQ(readFile(output(std::string(prefix) + "3" + extension)), first) << prefix;
     }
+}
+
+// The runner is a frontend of the frame core: its memory, sound and state
+// after a script are what the core opened on the same set gives for the same
+// inputs and reset set before the same frames.
+TEST_F(RunnerEndToEndTest, OutputsAreTheFrameCoresForTheSameInputs) {
+    writeScript("2 down left\n4 down 1\n5 up left\n7 down r\n7 up r\n9 up 1\n");
+    ASSERT_EQ(run({"--rom-dir", roms.path(), "--frames", "12", "--input", output("keys.txt"), "--dump-memory",
+                   output("m.bin"), "--wav", output("s.wav"), "--save-state", output("state.bin")}),
+              0)
+        << errors;
+    std::string error;
+    std::unique_ptr<Emulator> core = Emulator::open(roms.path(), &error);
+    ASSERT_NE(core, nullptr) << error;
+    std::vector<uint8_t> sound;
+    for (int frame = 0; frame < 12; ++frame) {
+        FrameInputs inputs = core->inputs();
+        if (frame == 2) inputs.left = true;
+        if (frame == 4) inputs.button1 = true;
+        if (frame == 5) inputs.left = false;
+        if (frame == 9) inputs.button1 = false;
+        core->setInputs(inputs);
+        if (frame == 7) core->reset();
+        core->runFrame();
+        const auto* samples = reinterpret_cast<const uint8_t*>(core->sound());
+        sound.insert(sound.end(), samples, samples + Emulator::kSamplesPerFrame * 2);
+    }
+    EXPECT_EQ(readFile(output("m.bin")), std::vector<uint8_t>(core->memory(), core->memory() + 65536));
+    const std::vector<uint8_t> wav = readFile(output("s.wav"));
+    ASSERT_EQ(wav.size(), 44 + sound.size());
+    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), wav.begin() + 44));
+    EXPECT_EQ(readFile(output("state.bin")), core->saveState());
 }
 
 TEST_F(RunnerEndToEndTest, DumpHoldsMemoryAfterTheLastFrameWithTheScriptedKeysSeenByTheProgram) {

@@ -12,7 +12,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/win_main.h"
 #include "board/board.h"
 #include "board/program_stop.h"
 #include "debugger/debug_console.h"
@@ -20,13 +19,11 @@
 #include "debugger/symbol_table.h"
 #include "files/file_conflicts.h"
 #include "files/replacing_file.h"
-#include "recording/input_script.h"
+#include "emulator/emulator.h"
 #include "machine/machine.h"
-#include "platform/headless/headless_counter.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/headless/headless_window_system.h"
 #include "platform/soft/soft_direct_draw.h"
-#include "platform/soft/soft_sound_system.h"
+#include "recording/input_script.h"
+#include "recording/script_player.h"
 #include "screenshot/png_screenshot.h"
 #include "state/machine_state.h"
 #include "state/state_file.h"
@@ -36,15 +33,9 @@ using namespace platform;
 
 namespace {
 
-constexpr size_t kSamplesPerFrame = HeadlessPlatform::kSoundOutputRate / 60;  // 800
+constexpr size_t kSamplesPerFrame = Emulator::kSamplesPerFrame;  // 800
 constexpr size_t kMemoryBytes = 65536;
 constexpr size_t kLargestStateFile = 16 * 1024 * 1024;
-// Simulated time: a frame's emulation takes a quarter of a frame period on the
-// counter, and every counter sample moves it on by one tick, so the frame's
-// busy-wait runs out by itself however far ahead its reference lies (in turbo
-// the reference can run a period ahead of the counter).
-constexpr int64_t kWorkPerSecond = 240;
-constexpr int64_t kTicksPerSample = 1;
 
 // SIGINT, SIGTERM and SIGHUP end the run after the frame under way, with its
 // outputs complete; the signal's number is kept for the exit code.
@@ -52,18 +43,16 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void onStopSignal(int number) { stopSignal = number; }
 
-class FrameDriver {
+// The run's frames on the frame core: before each frame the script's keys for
+// it (the board's inputs and the reset; turbo changes nothing, since nothing
+// here waits), then the frame, its sound into the WAV file. After the last
+// frame, or before a frame whose keys include Escape, the memory, the picture
+// and the state are taken.
+class CoreRun {
 public:
     // `wav`, when not null, receives each frame's sound as soon as it is mixed.
-    FrameDriver(HeadlessPlatform& platform, const RunnerOptions& options, std::vector<ScriptedKey> keys,
-                WavWriter* wav, std::optional<std::vector<uint8_t>> initialState)
-        : platform_(platform),
-          options_(options),
-          keys_(std::move(keys)),
-          wav_(wav),
-          initialState_(std::move(initialState)) {
-        platform_.counter().setAutoAdvance(kTicksPerSample);
-    }
+    CoreRun(Emulator& core, const RunnerOptions& options, std::vector<ScriptedKey> keys, WavWriter* wav)
+        : core_(core), options_(options), script_(std::move(keys)), wav_(wav) {}
 
     // Commands for the console debugger, which attaches before the first frame.
     void enableDebugger(std::istream& in, std::ostream& out, const SymbolTable& symbols) {
@@ -72,121 +61,72 @@ public:
         symbols_ = &symbols;
     }
 
-    void onIdle() {
-        if (closing_) return;
-        if (initialState_ && !loadInitialState()) return;
-        if (debugInput_ != nullptr && !debugger_ && theMachine != nullptr) attachDebugger();
-        if (framesRun_ > framesHeard_) {
-            renderSound();
-            ++framesHeard_;
-        }
-        if (!keysDelivered_) {
+    // False when the initial state is refused: nothing runs.
+    bool run(std::optional<std::vector<uint8_t>> initialState) {
+        if (initialState && !core_.loadState(initialState->data(), initialState->size(), &stateError_)) return false;
+        if (debugInput_ != nullptr) attachDebugger();
+        for (;;) {
             // State "after the last frame": before any key meant for the next one.
             const bool stopped = framesRun_ == options_.frames || stopSignal != 0;
-            if (stopped || escapeBefore(framesRun_)) capture();
-            if (stopped) {
-                closing_ = true;
-                WindowSystem& windows = platform_.windowSystem();
-                windows.PostMessageA(platform_.window().newestWindow(), WM_CLOSE, 0, 0);
-                return;
+            bool quit = false;
+            std::vector<std::pair<input::Control, bool>> changes;
+            script_.deliverBefore(framesRun_, [&](input::Control control, bool down) {
+                if (control == input::Control::Quit) quit = quit || down;
+                else if (!quit) changes.emplace_back(control, down);
+            });
+            if (stopped || quit) {
+                capture();
+                return true;
             }
-            keysDelivered_ = true;
-            if (deliverKeys(framesRun_)) return;  // the loop handles them, then comes back here
+            for (const auto& [control, down] : changes) apply(control, down);
+            core_.runFrame();
+            ++framesRun_;
+            if (wav_ != nullptr) wav_->append(core_.sound(), kSamplesPerFrame);
         }
-        // The loop runs the frame as soon as this returns.
-        keysDelivered_ = false;
-        platform_.counter().advance(platform_.counter().frequency() / kWorkPerSecond);
-        ++framesRun_;
     }
 
-    bool captured() const { return memory_.has_value(); }
     int64_t framesRun() const { return framesRun_; }
     const std::string& stateError() const { return stateError_; }
     const std::vector<uint8_t>& savedState() const { return savedState_; }
-    const std::array<uint8_t, kMemoryBytes>& memory() const { return *memory_; }
+    const std::array<uint8_t, kMemoryBytes>& memory() const { return memory_; }
     const SoftScreen& screen() const { return *screen_; }
 
 private:
     void attachDebugger() {
-        debugger_ = std::make_unique<Debugger>(*theMachine->cpuDriver, theMachine->board->memory, symbols_);
-        console_ = std::make_unique<DebugConsole>(*debugger_, *theMachine, *symbols_, *debugInput_, *debugOutput_);
+        Machine& machine = core_.machine();
+        debugger_ = std::make_unique<Debugger>(*machine.cpuDriver, machine.board->memory, symbols_);
+        console_ = std::make_unique<DebugConsole>(*debugger_, machine, *symbols_, *debugInput_, *debugOutput_);
         debugger_->attach([this](const StopEvent& event) { console_->onStop(event); });
     }
 
-    // Before the machine goes: the debugger gives the CPU driver its own run back.
-    void releaseDebugger() {
-        debugger_.reset();
-        console_.reset();
-        debugInput_ = nullptr;  // never attached again
-    }
-
-    void close() {
-        closing_ = true;
-        releaseDebugger();
-        platform_.windowSystem().PostMessageA(platform_.window().newestWindow(), WM_CLOSE, 0, 0);
-    }
-
-    // Before the first frame, and before any key meant for it. False when the
-    // state is refused: the run ends there.
-    bool loadInitialState() {
-        if (theMachine == nullptr) return false;
-        std::vector<uint8_t> bytes = std::move(*initialState_);
-        initialState_.reset();
-        if (loadMachineState(*theMachine, bytes.data(), bytes.size(), &stateError_)) return true;
-        close();
-        return false;
-    }
-
-    bool escapeBefore(int64_t frame) const {
-        for (const ScriptedKey& key : keys_)
-            if (key.frame == frame && key.message == WM_KEYDOWN && key.key == VK_ESCAPE) return true;
-        return false;
-    }
-
-    bool deliverKeys(int64_t frame) {
-        bool any = false;
-        for (; nextKey_ < keys_.size() && keys_[nextKey_].frame == frame; ++nextKey_) {
-            platform_.window().postKey(keys_[nextKey_].message, keys_[nextKey_].key);
-            any = true;
-        }
-        return any;
-    }
-
-    // The run ends here (its last frame, or Escape next): the debugger goes first.
-    void capture() {
-        releaseDebugger();
-        memory_.emplace();
-        if (theMachine != nullptr && theMachine->board != nullptr)
-            std::memcpy(memory_->data(), theMachine->board->memory, kMemoryBytes);
-        screen_.emplace(platform_.screen());
-        if (options_.saveState && theMachine != nullptr) savedState_ = saveMachineState(*theMachine);
-    }
-
-    void renderSound() {
-        // Without a WAV file the mixer still moves on by the frame's samples,
-        // so that a saved state holds where it is; nobody hears them, so they
-        // are not made.
-        if (wav_ == nullptr) {
-            platform_.sound().skip(kSamplesPerFrame);
+    // A board input held or let go, or the reset key going down.
+    void apply(input::Control control, bool down) {
+        if (control == input::Control::Reset) {
+            if (down) core_.reset();
             return;
         }
-        std::array<int16_t, kSamplesPerFrame> frame;
-        platform_.sound().render(frame.data(), frame.size());
-        wav_->append(frame.data(), frame.size());
+        if (!input::isBoardInput(control)) return;
+        FrameInputs inputs = core_.inputs();
+        setHeld(inputs, control, down);
+        core_.setInputs(inputs);
     }
 
-    HeadlessPlatform& platform_;
+    // The run ends here: the debugger lets go first.
+    void capture() {
+        debugger_.reset();
+        console_.reset();
+        std::memcpy(memory_.data(), core_.memory(), kMemoryBytes);
+        screen_ = &core_.screen();
+        if (options_.saveState) savedState_ = core_.saveState();
+    }
+
+    Emulator& core_;
     const RunnerOptions& options_;
-    std::vector<ScriptedKey> keys_;
-    size_t nextKey_ = 0;
-    int64_t framesRun_ = 0;
-    int64_t framesHeard_ = 0;
-    bool keysDelivered_ = false;
-    bool closing_ = false;
-    std::optional<std::array<uint8_t, kMemoryBytes>> memory_;
-    std::optional<SoftScreen> screen_;
+    ScriptPlayer script_;
     WavWriter* wav_;
-    std::optional<std::vector<uint8_t>> initialState_;
+    int64_t framesRun_ = 0;
+    std::array<uint8_t, kMemoryBytes> memory_{};
+    const SoftScreen* screen_ = nullptr;
     std::string stateError_;
     std::vector<uint8_t> savedState_;
     std::istream* debugInput_ = nullptr;
@@ -333,7 +273,7 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
     }
     if (options->wav) {
         const auto expected = static_cast<uint64_t>(options->frames) * kSamplesPerFrame;
-        if (!wav.open(*options->wav, HeadlessPlatform::kSoundOutputRate, expected, &error)) {
+        if (!wav.open(*options->wav, Emulator::kSampleRate, expected, &error)) {
             err << "kelvoran-headless: " << error << "\n";
             return kExitFailure;
         }
@@ -350,48 +290,40 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         ~ListenerScope() { setProgramStopListener(nullptr); }
     } listenerScope;
 
-    auto platform = std::make_unique<HeadlessPlatform>();
-    platform->calls().setEnabled(false);  // a long run keeps no record of its calls
-    FrameDriver driver(*platform, *options, std::move(keys), options->wav ? &wav : nullptr,
-                       std::move(initialState));
-    if (options->debug) driver.enableDebugger(in, out, symbols);
-    platform->window().setIdleHook([&driver] { driver.onIdle(); });
-
-    int exitCode = WinMain(*platform, nullptr, nullptr, "", SW_SHOWNORMAL, options->romDirectory.c_str());
-
-    if (!platform->window().messageBoxes().empty()) {
-        err << "kelvoran-headless: " << platform->window().messageBoxes().front().text << "\n";
+    std::unique_ptr<Emulator> core = Emulator::open(options->romDirectory, &error);
+    if (core == nullptr) {
+        err << "kelvoran-headless: " << error << "\n";
         return kExitFailure;
     }
-    if (!driver.stateError().empty()) {
-        err << "kelvoran-headless: state " << *options->loadState << " refused: " << driver.stateError() << "\n";
+    core->setSoundHeard(options->wav.has_value());
+    CoreRun run(*core, *options, std::move(keys), options->wav ? &wav : nullptr);
+    if (options->debug) run.enableDebugger(in, out, symbols);
+    if (!run.run(std::move(initialState))) {
+        err << "kelvoran-headless: state " << *options->loadState << " refused: " << run.stateError() << "\n";
         return kExitBadCommandLine;
     }
-    if (!driver.captured()) {
-        err << "kelvoran-headless: the emulator stopped before its first frame\n";
-        return kExitFailure;
-    }
+
     // Everything is written in full before anything is put in place.
     bool written = true;
     auto report = [&](bool ok) {
         if (!ok && written) err << "kelvoran-headless: " << error << "\n";
         written = written && ok;
     };
-    if (options->memoryDump) report(memoryDump.write(driver.memory().data(), driver.memory().size(), &error));
+    if (options->memoryDump) report(memoryDump.write(run.memory().data(), run.memory().size(), &error));
     if (options->screenshot && written)
-        report(writeScreenshotPng(screenshot.stream(), screenshot.target(), driver.screen(), &error));
+        report(writeScreenshotPng(screenshot.stream(), screenshot.target(), run.screen(), &error));
     if (options->saveState && written)
-        report(savedState.write(driver.savedState().data(), driver.savedState().size(), &error));
+        report(savedState.write(run.savedState().data(), run.savedState().size(), &error));
     if (options->wav && written) report(wav.finish(&error));
     for (const auto& [file, path] : plainOutputs)
         if (*path && written) report(file->commit(&error));
     if (options->wav && written) report(wav.commit(&error));
     if (!written) return kExitFailure;
     if (stopSignal != 0) {
-        err << "kelvoran-headless: " << signalName(stopSignal) << ": the run ended after " << driver.framesRun()
+        err << "kelvoran-headless: " << signalName(stopSignal) << ": the run ended after " << run.framesRun()
             << " frames, its outputs written\n";
         return 128 + stopSignal;
     }
     if (options->strict && programStopped) return kExitProgramStopped;
-    return exitCode;
+    return kExitSuccess;
 }

@@ -1,13 +1,7 @@
-// kelvoran-headless: the emulator's own WinMain and message loop on the
-// headless backend, steered frame by frame from the window system's idle hook.
-//
-// Each time the loop finds its queue empty, the hook first renders the sound
-// of the frame that just ran, then delivers the scripted keys for the next
-// frame as key messages (the loop dispatches them to WindowProc), and once they
-// are handled moves the simulated counter on by one frame period so that the
-// frame's wait ends at once. After the last frame, or before a frame whose keys
-// include Escape, it takes the memory and the picture, then closes the window
-// (WM_CLOSE) and the program shuts down the normal way.
+// kelvoran-headless: the frame core on its own, frame after frame as fast as
+// it runs, with the key script's inputs before each frame and the picture,
+// the sound, the memory and the state written out. Nothing waits and no clock
+// is read: the frame-rate figure under the playfield counts emulated time.
 #pragma once
 
 #include <istream>

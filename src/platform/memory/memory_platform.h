@@ -33,8 +33,8 @@ public:
     bool getSoundBufferPlayback(IDirectSoundBuffer* buffer, SoundBufferPlayback* playback) override;
     bool setSoundBufferPlayback(IDirectSoundBuffer* buffer, const SoundBufferPlayback& playback) override;
 
-    // Moves the counter on by one frame period, so that the frame about to run
-    // finds its time already up and never waits.
+    // Moves the counter on by one frame period: the emulated time that the
+    // frame-rate figure counts.
     void beginFrame();
 
     SoftScreen& screen() { return *screen_; }
