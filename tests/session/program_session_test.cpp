@@ -431,13 +431,17 @@ TEST_F(ProgramSessionTest, FrameAdvanceRunsOneFramePerPressWhilePaused) {
 namespace {
 
 // F12 after 30 frames writes the picture kelvoran-headless --frames 30
-// --screenshot writes, byte for byte, under the next free number; a held key's
-// repeats take no more pictures, and no file already there is replaced.
+// --screenshot writes, byte for byte, under the lowest free number; a held
+// key's repeats take no more pictures, no file already there is replaced, and
+// a stray high number or a name of another spelling takes no number away.
 TEST_F(ProgramSessionTest, ScreenshotKeySavesNumberedPicturesLikeTheRunner) {
     const fs::path pictures = folder / "pictures";
     fs::create_directories(pictures);
     {
-        std::ofstream(pictures / "kelvoran-0007.png") << "mine";
+        std::ofstream(pictures / "kelvoran-0001.png") << "mine";
+        std::ofstream(pictures / "kelvoran-0003.png") << "mine too";
+        std::ofstream(pictures / "kelvoran-999999999.png") << "stray";
+        std::ofstream(pictures / "kelvoran-2.png") << "not a name of ours";
         std::ofstream(pictures / "kelvoran-12.png.txt") << "not a picture of ours";
     }
     ProgramSession session;
@@ -453,10 +457,10 @@ TEST_F(ProgramSessionTest, ScreenshotKeySavesNumberedPicturesLikeTheRunner) {
                               out, err),
               0)
         << err.str();
-    EXPECT_EQ(readFile(pictures / "kelvoran-0007.png"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
-    EXPECT_EQ(readFile(pictures / "kelvoran-0008.png"), readFile(folder / "runner.png"));
-    EXPECT_TRUE(fs::exists(pictures / "kelvoran-0009.png"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 4);
+    EXPECT_EQ(readFile(pictures / "kelvoran-0001.png"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(readFile(pictures / "kelvoran-0002.png"), readFile(folder / "runner.png"));
+    EXPECT_TRUE(fs::exists(pictures / "kelvoran-0004.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 7);
 }
 
 // The volume and mute keys: heard at once by the sound output, said, and kept
