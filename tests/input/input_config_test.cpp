@@ -22,9 +22,7 @@ struct Applied {
 
 Applied apply(const std::string& text) {
     Applied applied;
-    FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    applied.messages = applyInputConfig(file, "kelvoran.ini", applied.map);
-    std::fclose(file);
+    applied.messages = applyInputConfig(text, "kelvoran.ini", applied.map);
     return applied;
 }
 
@@ -88,7 +86,7 @@ TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
         "up = w, up\n"
         "left = a, hyperspace\n"  // bad: left keeps its arrow
         "reset = u\n"             // U leaves turbo
-        "quit =\n"                // no quit key at all
+        "turbo =\n"               // no turbo key at all
         "[gamepad]\n"
         "1 = a\n"                 // A leaves button 2
         "pause = start\n"         // start leaves button 1
@@ -105,8 +103,7 @@ TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
     EXPECT_EQ(map.keysFor(Control::Left), keys({"left"}));
     EXPECT_EQ(map.keysFor(Control::Reset), keys({"u"}));
     EXPECT_TRUE(map.keysFor(Control::Turbo).empty());
-    EXPECT_TRUE(map.keysFor(Control::Quit).empty());
-    EXPECT_EQ(map.controlForKey(*keyByName("escape")), std::nullopt);
+    EXPECT_EQ(map.controlForKey(*keyByName("u")), Control::Reset);
     EXPECT_EQ(map.buttonsFor(Control::Button1), std::vector<GamepadButton>{GamepadButton::A});
     EXPECT_TRUE(map.buttonsFor(Control::Button2).empty());
     EXPECT_EQ(map.controlForButton(GamepadButton::Start), Control::Pause);
@@ -120,13 +117,13 @@ TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
     EXPECT_EQ(map.buttonsFor(Control::Button3), std::vector<GamepadButton>{GamepadButton::Back});
 }
 
-// A line longer than the reader takes is one bad line, not two half lines.
-TEST(InputConfigTest, AnOverlongLineIsOneBadLine) {
-    const Applied applied = apply("[keys]\npause = p" + std::string(300, ' ') + ", = , turbo = x\nreset = t\n");
-    ASSERT_EQ(applied.messages.size(), 1u);
-    EXPECT_NE(applied.messages[0].find("kelvoran.ini:2: longer than"), std::string::npos) << applied.messages[0];
-    EXPECT_EQ(applied.map.keysFor(Control::Reset), keys({"t"}));
-    EXPECT_EQ(applied.map.keysFor(Control::Turbo), keys({"u"}));
+// A long line is a line like any other: the menu's editor writes into it, so
+// the reader must read it.
+TEST(InputConfigTest, ALongLineIsRead) {
+    const Applied applied = apply("[keys]\npause = p" + std::string(300, ' ') + ", t ; " + std::string(300, 'x') +
+                                  "\nreset = r\n");
+    EXPECT_TRUE(applied.messages.empty()) << applied.messages.front();
+    EXPECT_EQ(applied.map.keysFor(Control::Pause), keys({"p", "t"}));
 }
 
 TEST(InputConfigTest, AMissingFileIsNoErrorAFolderIsReported) {
