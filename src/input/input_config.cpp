@@ -169,7 +169,13 @@ std::string defaultConfigPath() {
 std::vector<std::string> applyInputConfig(std::string_view text, const std::string& name, InputMap& map) {
     ConfigReader reader(name, map);
     reader.read(text);
-    return std::move(reader.messages());
+    std::vector<std::string> messages = std::move(reader.messages());
+    for (const EssentialKey& given : map.giveEssentialKeysBack()) {
+        std::string why = given.wasDefault ? "its own key" : "the free key";
+        messages.push_back(name + ": '" + std::string(controlName(given.control)) + "' was left without a key; " +
+                           why + " " + keyName(given.key) + " is bound to it");
+    }
+    return messages;
 }
 
 std::vector<std::string> loadInputConfig(const std::string& path, InputMap& map) {

@@ -27,7 +27,9 @@ std::string defaultConfigPath();
 // with "<name>:<line>: " (the file's name) and saying what was left out.
 std::vector<std::string> loadInputConfig(const std::string& path, InputMap& map);
 
-// The same for the file's text; `name` is what the messages call it.
+// The same for the file's text; `name` is what the messages call it. The menu
+// and quit, left without a key, get one (InputMap::giveEssentialKeysBack),
+// and a message says which.
 std::vector<std::string> applyInputConfig(std::string_view text, const std::string& name, InputMap& map);
 
 }  // namespace input

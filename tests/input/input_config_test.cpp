@@ -126,6 +126,37 @@ TEST(InputConfigTest, ALongLineIsRead) {
     EXPECT_EQ(applied.map.keysFor(Control::Pause), keys({"p", "t"}));
 }
 
+// The menu and quit always keep a key: left without one by the file they get
+// their own back, or a free one while another control has theirs, and one
+// message says so. Other controls may be left without a key.
+TEST(InputConfigTest, TheMenuAndQuitAreNeverLeftWithoutAKey) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<platform::WPARAM> menu, quit;
+        std::vector<std::string> said;  // a part of each message, in order
+    };
+    const Case cases[] = {
+        {"menu emptied", "[keys]\nmenu =\n", keys({"tab"}), keys({"escape"}), {"'menu' was left without a key; its own key tab"}},
+        {"both emptied, in a section spelled apart", "[ Keys ]\nmenu =\nquit =\n", keys({"tab"}), keys({"escape"}),
+         {"'quit' was left without a key; its own key escape", "'menu' was left without a key; its own key tab"}},
+        {"its key taken by another control", "[keys]\nup = tab\n", keys({"f1"}), keys({"escape"}),
+         {"'menu' was left without a key; the free key f1"}},
+        {"the free keys taken too", "[keys]\nup = tab\nmenu =\nsave = f1, f2\n", keys({"f3"}), keys({"escape"}),
+         {"the free key f3"}},
+        {"a key of its own choosing stays", "[keys]\nmenu = f2\nquit = q\n", keys({"f2"}), keys({"q"}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Applied applied = apply(c.text);
+        EXPECT_EQ(applied.map.keysFor(Control::Menu), c.menu);
+        EXPECT_EQ(applied.map.keysFor(Control::Quit), c.quit);
+        ASSERT_EQ(applied.messages.size(), c.said.size());
+        for (size_t i = 0; i < c.said.size(); ++i)
+            EXPECT_NE(applied.messages[i].find(c.said[i]), std::string::npos) << applied.messages[i];
+    }
+}
+
 TEST(InputConfigTest, AMissingFileIsNoErrorAFolderIsReported) {
     InputMap map = InputMap::defaults();
     EXPECT_TRUE(loadInputConfig("/nonexistent/kelvoran.ini", map).empty());
