@@ -56,7 +56,8 @@ KeyRebinding::Result KeyRebinding::press(input::InputMap& map, Control control, 
     for (int c = 0; c < input::kControlCount; ++c) {
         const auto changed = static_cast<Control>(c);
         const char* name = input::controlName(changed).data();
-        if (map.keysFor(changed) != before.keysFor(changed)) result.lines.push_back({{"keys", name}, keyList(map, changed)});
+        if (map.keysFor(changed) != before.keysFor(changed))
+            result.lines.push_back({{"keys", name}, keyList(map, changed)});
         if (map.buttonsFor(changed) != before.buttonsFor(changed))
             result.lines.push_back({{"gamepad", name}, buttonList(map, changed)});
     }

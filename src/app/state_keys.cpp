@@ -92,7 +92,8 @@ std::string pictureProblem(const std::filesystem::path& picture) {
     std::error_code unknown;
     if (!std::filesystem::exists(std::filesystem::symlink_status(picture, unknown))) return {};
     std::string error;
-    const auto bytes = files::readRegularFile(picture.string(), shell::kLargestSlotPictureFile, "a slot's picture", &error);
+    const auto bytes =
+        files::readRegularFile(picture.string(), shell::kLargestSlotPictureFile, "a slot's picture", &error);
     if (!bytes) return error;
     const std::optional<screenshot::PngSize> size = screenshot::pngSize(*bytes, &error);
     if (!size) return "its picture is " + error;

@@ -181,7 +181,8 @@ std::vector<std::string> applyInputConfig(std::string_view text, const std::stri
 std::vector<std::string> loadInputConfig(const std::string& path, InputMap& map) {
     std::string error;
     const std::optional<std::string> text = ini::readConfigText(path, &error);
-    if (!text) return error.empty() ? std::vector<std::string>{} : std::vector<std::string>{error + "; the default keys apply"};
+    if (!text && error.empty()) return {};
+    if (!text) return {error + "; the default keys apply"};
     return applyInputConfig(*text, path, map);
 }
 

@@ -137,7 +137,8 @@ TEST(InputConfigTest, TheMenuAndQuitAreNeverLeftWithoutAKey) {
         std::vector<std::string> said;  // a part of each message, in order
     };
     const Case cases[] = {
-        {"menu emptied", "[keys]\nmenu =\n", keys({"tab"}), keys({"escape"}), {"'menu' was left without a key; its own key tab"}},
+        {"menu emptied", "[keys]\nmenu =\n", keys({"tab"}), keys({"escape"}),
+         {"'menu' was left without a key; its own key tab"}},
         {"both emptied, in a section spelled apart", "[ Keys ]\nmenu =\nquit =\n", keys({"tab"}), keys({"escape"}),
          {"'quit' was left without a key; its own key escape", "'menu' was left without a key; its own key tab"}},
         {"its key taken by another control", "[keys]\nup = tab\n", keys({"f1"}), keys({"escape"}),

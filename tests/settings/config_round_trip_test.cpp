@@ -88,7 +88,8 @@ private:
         return space() + (chance(2) ? ";" : "#") + body;
     }
     std::string heading(const std::string& section) {
-        std::string text = space() + "[" + (chance(3) ? space() : "") + cased(section) + (chance(3) ? space() : "") + "]";
+        std::string text = space() + "[" + (chance(3) ? space() : "") + cased(section);
+        text += (chance(3) ? space() : "") + "]";
         if (chance(4)) text += " ; mine";
         return text;
     }

@@ -334,8 +334,8 @@ TEST_F(QuickSlotFiles, ASlotsPictureIsJudgedByItsHeaderAlone) {
     };
     for (int slot = 0; slot < static_cast<int>(std::size(cases)); ++slot) {
         ASSERT_TRUE(saveQuickSlot(*game.machine, nullptr, slot)) << messages.str();
-        if (!cases[slot].picture.empty())
-            writeFile(state::quickSlotPicturePath(slots, quickSlotSettings().romSet, identity, slot), cases[slot].picture);
+        const fs::path picture = state::quickSlotPicturePath(slots, quickSlotSettings().romSet, identity, slot);
+        if (!cases[slot].picture.empty()) writeFile(picture, cases[slot].picture);
     }
     game.run(5);
     const std::vector<uint8_t> before = saveMachineState(*game.machine);
