@@ -15,7 +15,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libsdl2-dev libzip-dev zlib1g-dev libzstd-dev libinih-dev libcli11-dev libimgui-dev
+  libpng-dev libsdl2-dev libzip-dev zlib1g-dev libzstd-dev libcli11-dev libimgui-dev
   z80asm retroarch-dev
   dpkg-dev file
 )

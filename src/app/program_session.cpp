@@ -384,8 +384,12 @@ void ProgramSession::closeMenu() {
 void ProgramSession::menuKey(HWND window, WPARAM key, bool repeat) {
     if (menu_.rebinding()) {
         if (repeat) return;
-        if (key == VK_ESCAPE) menu_.endRebinding();
-        else rebind(key, std::nullopt);
+        if (key == VK_ESCAPE) {
+            rebinding_.cancel();
+            menu_.endRebinding();
+        } else {
+            rebind(key, std::nullopt);
+        }
         return;
     }
     std::optional<shell::MenuKey> menuKey;
@@ -428,34 +432,16 @@ void ProgramSession::menuButton(HWND window, input::GamepadButton button) {
     if (auto command = menu_.press(*menuKey)) runMenuCommand(window, *command);
 }
 
-// A key or button taken from another control leaves that control's line in
-// the file too, so the file never gives one key to two controls.
 void ProgramSession::rebind(std::optional<WPARAM> key, std::optional<input::GamepadButton> button) {
     const auto control = static_cast<Control>(*menu_.rebinding());
-    const input::InputMap before = map_;
-    if (key) map_.bindKeys(control, {*key});
-    else map_.bindButtons(control, {*button});
-    menu_.endRebinding();
-
-    std::vector<shell::SettingLine> lines;
-    for (int c = 0; c < input::kControlCount; ++c) {
-        const auto changed = static_cast<Control>(c);
-        const char* name = input::controlName(changed).data();
-        if (key && map_.keysFor(changed) != before.keysFor(changed)) {
-            std::string value;
-            for (WPARAM bound : map_.keysFor(changed)) value += (value.empty() ? "" : ", ") + input::keyName(bound);
-            lines.push_back({{"keys", name}, value});
-        }
-        if (button && map_.buttonsFor(changed) != before.buttonsFor(changed)) {
-            std::string value;
-            for (input::GamepadButton bound : map_.buttonsFor(changed))
-                value += (value.empty() ? "" : ", ") + std::string(input::gamepadButtonName(bound));
-            lines.push_back({{"gamepad", name}, value});
-        }
+    KeyRebinding::Result result = rebinding_.press(map_, control, key, button);
+    if (!result.bound) {
+        report(result.text);
+        return;
     }
+    menu_.endRebinding();
     refreshMenu();
-    const std::string what = key ? "key " + input::keyName(*key) : "button " + std::string(input::gamepadButtonName(*button));
-    keepSettings(lines, std::string(input::controlName(control)) + " is now " + what);
+    keepSettings(result.lines, result.text);
 }
 
 void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& command) {
@@ -479,6 +465,7 @@ void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& comma
             if (!scriptDrivesBoard()) resetCpu(true);
             return;
         case Kind::Rebind:
+            rebinding_.cancel();
             return;  // the next key or button going down
         case Kind::Video: {
             const shell::VideoSettings before = settings_.video;

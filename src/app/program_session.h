@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/high_score_keeping.h"
+#include "app/key_rebinding.h"
 #include "app/rewind_keys.h"
 #include "input/input_map.h"
 #include "input/input_state.h"
@@ -139,7 +140,8 @@ private:
     void menuKey(platform::HWND window, platform::WPARAM key, bool repeat);
     void menuButton(platform::HWND window, input::GamepadButton button);
     void runMenuCommand(platform::HWND window, const shell::MenuCommand& command);
-    // Binds the control the menu waits for to this key or button alone, and keeps the change.
+    // Binds the control the menu waits for to this key or button alone, and
+    // keeps the change; one of the menu's or quit's asks to be pressed again.
     void rebind(std::optional<platform::WPARAM> key, std::optional<input::GamepadButton> button);
     // What the menu shows, from the session as it is now.
     void refreshMenu();
@@ -183,6 +185,7 @@ private:
     std::function<void(const shell::VideoSettings&)> videoSink_;
     int largestScale_ = 1;
     shell::Menu menu_;
+    KeyRebinding rebinding_;
     std::function<void()> finishListener_;
     bool debugging_ = false;
     bool menuAvailable_ = false;

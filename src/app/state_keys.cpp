@@ -11,7 +11,11 @@
 #include "app/machine_picture.h"
 #include "app/win_main.h"
 #include "board/board.h"
+#include "files/regular_file.h"
 #include "machine/machine.h"
+#include "screenshot/png_screenshot.h"
+#include "screenshot/png_size.h"
+#include "shell/slot_picture.h"
 #include "state/machine_state.h"
 #include "state/quick_slot.h"
 #include "state/state_file.h"
@@ -79,6 +83,23 @@ std::filesystem::path picturePath(const std::filesystem::path& directory, const 
 
 std::string slotName(int slot) { return "slot " + std::to_string(slot); }
 
+static_assert(shell::kSlotPictureWidth == kScreenshotWidth && shell::kSlotPictureHeight == kScreenshotHeight,
+              "a slot's picture is the screenshot's");
+
+// Why the picture beside a slot's state is none the menu may show, from its
+// header alone; empty when it is one or there is none.
+std::string pictureProblem(const std::filesystem::path& picture) {
+    std::error_code unknown;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(picture, unknown))) return {};
+    std::string error;
+    const auto bytes =
+        files::readRegularFile(picture.string(), shell::kLargestSlotPictureFile, "a slot's picture", &error);
+    if (!bytes) return error;
+    const std::optional<screenshot::PngSize> size = screenshot::pngSize(*bytes, &error);
+    if (!size) return "its picture is " + error;
+    return shell::slotPictureSizeProblem(size->width, size->height);
+}
+
 // The bytes of the slot to load and where they came from: the set's own
 // slot, or, for slot 0 while that does not exist, the slot of earlier
 // versions when it holds a state of this very set (it may hold another set
@@ -137,6 +158,14 @@ bool loadQuickSlot(Machine& machine, HWND window, int slot) {
     if (!directory.empty()) {
         std::filesystem::path path;
         auto bytes = readSlot(directory, machine, slot, &path, &error);
+        // The menu shows such a slot as unusable; the key refuses it alike.
+        if (bytes && path == slotPath(directory, machine, slot)) {
+            const std::string problem = pictureProblem(picturePath(directory, machine, slot));
+            if (!problem.empty()) {
+                bytes.reset();
+                error = problem + " (saving to the slot again replaces it)";
+            }
+        }
         if (bytes && loadMachineState(machine, bytes->data(), bytes->size(), &error)) {
             showStateMessage(window, name + ": state loaded from " + path.string(), name + ": state loaded");
             return true;
@@ -165,8 +194,11 @@ QuickSlotInfo quickSlotInfo(const Machine& machine, int slot) {
         return info;
     }
     info.usable = checkMachineState(machine, bytes->data(), bytes->size(), &info.problem);
+    if (!info.usable || info.file != own) return info;
     const std::filesystem::path picture = picturePath(directory, machine, slot);
-    if (info.file == own && std::filesystem::is_regular_file(picture, unknown)) info.picture = picture;
+    info.problem = pictureProblem(picture);
+    info.usable = info.problem.empty();
+    if (info.usable && std::filesystem::is_regular_file(picture, unknown)) info.picture = picture;
     return info;
 }
 

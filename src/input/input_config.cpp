@@ -1,7 +1,5 @@
 #include "input/input_config.h"
 
-#include <ini.h>
-#include <sys/stat.h>
 #include <strings.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ini/ini_lines.h"
 #include "input/key_names.h"
 
 namespace input {
@@ -37,17 +36,17 @@ std::vector<std::string> splitList(const std::string& value) {
     return items;
 }
 
-// Reads lines for inih from a FILE, counting them so every message can name
-// its line, and catching the lines inih would reject without telling which.
+// Applies the file's lines one by one, so every message names its line.
 class ConfigReader {
 public:
-    ConfigReader(FILE* file, std::string name, InputMap& map) : file_(file), name_(std::move(name)), map_(map) {}
-    ~ConfigReader() { std::free(buffer_); }
+    ConfigReader(std::string name, InputMap& map) : name_(std::move(name)), map_(map) {}
 
-    static char* read(char* out, int size, void* self) { return static_cast<ConfigReader*>(self)->readLine(out, size); }
-    static int handle(void* self, const char* section, const char* name, const char* value) {
-        static_cast<ConfigReader*>(self)->handleLine(section, name, value);
-        return 1;  // problems are reported here; inih goes on either way
+    void read(std::string_view text) {
+        for (const ini::Line& line : ini::splitLines(text)) {
+            line_ = line.number;
+            if (line.kind == ini::Line::Kind::Unreadable) report(line_, line.problem);
+            else if (line.kind == ini::Line::Kind::Setting) handleLine(line.section, line.name, line.value);
+        }
     }
 
     std::vector<std::string>& messages() { return messages_; }
@@ -56,45 +55,11 @@ public:
     }
 
 private:
-    char* readLine(char* out, int size) {
-        const ssize_t length = getline(&buffer_, &capacity_, file_);
-        if (length < 0) return nullptr;
-        ++line_;
-        std::string_view text(buffer_, static_cast<size_t>(length));
-        if (length >= size) {
-            report(line_, "longer than " + std::to_string(size - 1) + " characters");
-            std::strcpy(out, "\n");
-            return out;
-        }
-        // inih would read the line only up to the NUL and take the rest for
-        // gone; the whole line is left out instead.
-        if (text.find('\0') != std::string_view::npos) {
-            report(line_, "holds a NUL byte");
-            std::strcpy(out, "\n");
-            return out;
-        }
-        checkShape(text);
-        std::memcpy(out, buffer_, static_cast<size_t>(length) + 1);
-        return out;
-    }
-
-    // inih skips a line it cannot read without a call, so such lines are
-    // reported here: anything but blank, comment, [section] or name = value.
-    void checkShape(std::string_view raw) {
-        std::string text = trim(raw);
-        if (line_ == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text = trim(text.substr(3));
-        if (text.empty() || text[0] == ';' || text[0] == '#') return;
-        if (text[0] == '[') {
-            if (text.find(']') == std::string::npos) report(line_, "a section heading without its ']'");
-            return;
-        }
-        if (text.find_first_of("=:") == std::string::npos) report(line_, "not a 'name = value' line");
-    }
-
-    void handleLine(const char* sectionText, const char* nameText, const char* valueText) {
-        const std::string section = sectionText;
-        const std::string name = nameText;
-        const std::vector<std::string> items = splitList(valueText);
+    void handleLine(std::string_view sectionText, std::string_view nameText, std::string_view valueText) {
+        const std::string section(sectionText);
+        const std::string name(nameText);
+        const std::string value(valueText);
+        const std::vector<std::string> items = splitList(value);
         const bool keys = strcasecmp(section.c_str(), "keys") == 0;
         const bool gamepad = strcasecmp(section.c_str(), "gamepad") == 0;
         // The player's settings: the shell's settings reader has them.
@@ -107,7 +72,7 @@ private:
             return;
         }
         if (gamepad && strcasecmp(name.c_str(), "deadzone") == 0) {
-            setDeadZone(valueText);
+            setDeadZone(value);
             return;
         }
         const std::optional<Control> control = controlByName(name);
@@ -161,12 +126,12 @@ private:
         return false;
     }
 
-    void setDeadZone(const char* valueText) {
+    void setDeadZone(const std::string& valueText) {
         char* end = nullptr;
         errno = 0;
-        const long value = std::strtol(valueText, &end, 10);
-        if (*valueText == '\0' || *end != '\0' || errno != 0 || value < 0 || value > 32767) {
-            return report(line_, "deadzone wants a whole number from 0 to 32767, not '" + std::string(valueText) + "'");
+        const long value = std::strtol(valueText.c_str(), &end, 10);
+        if (valueText.empty() || *end != '\0' || errno != 0 || value < 0 || value > 32767) {
+            return report(line_, "deadzone wants a whole number from 0 to 32767, not '" + valueText + "'");
         }
         map_.setDeadZone(static_cast<int>(value));
     }
@@ -176,11 +141,8 @@ private:
         int line;
     };
 
-    FILE* file_;
     std::string name_;
     InputMap& map_;
-    char* buffer_ = nullptr;
-    size_t capacity_ = 0;
     int line_ = 0;
     std::map<std::string, int> controlLines_;
     std::map<std::string, Claim> claimed_;
@@ -204,31 +166,24 @@ std::string defaultConfigPath() {
 #endif
 }
 
-std::vector<std::string> applyInputConfig(FILE* file, const std::string& name, InputMap& map) {
-    // An indented line is a line of its own, not the continuation of a value.
-    ini_allow_multiline = false;
-    ConfigReader reader(file, name, map);
-    ini_parse_stream(&ConfigReader::read, &reader, &ConfigReader::handle, &reader);
-    if (std::ferror(file)) reader.messages().push_back(name + ": read error; the rest of the file is left out");
-    return std::move(reader.messages());
+std::vector<std::string> applyInputConfig(std::string_view text, const std::string& name, InputMap& map) {
+    ConfigReader reader(name, map);
+    reader.read(text);
+    std::vector<std::string> messages = std::move(reader.messages());
+    for (const EssentialKey& given : map.giveEssentialKeysBack()) {
+        std::string why = given.wasDefault ? "its own key" : "the free key";
+        messages.push_back(name + ": '" + std::string(controlName(given.control)) + "' was left without a key; " +
+                           why + " " + keyName(given.key) + " is bound to it");
+    }
+    return messages;
 }
 
 std::vector<std::string> loadInputConfig(const std::string& path, InputMap& map) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT) return {};
-        return {path + ": cannot read it (" + std::strerror(errno) + "); the default keys apply"};
-    }
-    // A FIFO or a device would block or never end.
-    if (!S_ISREG(status.st_mode)) return {path + ": not a regular file; the default keys apply"};
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
-        if (errno == ENOENT) return {};
-        return {path + ": cannot read it (" + std::strerror(errno) + "); the default keys apply"};
-    }
-    std::vector<std::string> messages = applyInputConfig(file, path, map);
-    std::fclose(file);
-    return messages;
+    std::string error;
+    const std::optional<std::string> text = ini::readConfigText(path, &error);
+    if (!text && error.empty()) return {};
+    if (!text) return {error + "; the default keys apply"};
+    return applyInputConfig(*text, path, map);
 }
 
 }  // namespace input

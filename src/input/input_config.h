@@ -1,4 +1,5 @@
-// The player's key and button bindings, read from an INI file:
+// The player's key and button bindings, read from the config file (its lines
+// as ini/ini_lines.h reads them):
 //
 //   [keys]            one line per control: control = key, key, ...
 //   [gamepad]         control = button, button, ...  and  deadzone = 0..32767
@@ -8,8 +9,8 @@
 // line is reported with its line number and left out; the rest still applies.
 #pragma once
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/input_map.h"
@@ -26,7 +27,9 @@ std::string defaultConfigPath();
 // with "<name>:<line>: " (the file's name) and saying what was left out.
 std::vector<std::string> loadInputConfig(const std::string& path, InputMap& map);
 
-// The same for an open file; `name` is what the messages call it.
-std::vector<std::string> applyInputConfig(FILE* file, const std::string& name, InputMap& map);
+// The same for the file's text; `name` is what the messages call it. The menu
+// and quit, left without a key, get one (InputMap::giveEssentialKeysBack),
+// and a message says which.
+std::vector<std::string> applyInputConfig(std::string_view text, const std::string& name, InputMap& map);
 
 }  // namespace input

@@ -69,4 +69,24 @@ void InputMap::bindButtons(Control control, const std::vector<GamepadButton>& bu
     buttons_[index(control)] = buttons;
 }
 
+std::vector<EssentialKey> InputMap::giveEssentialKeysBack() {
+    static const InputMap kDefaults = defaults();
+    constexpr platform::WPARAM kSpareKeys[] = {0x70, 0x71, 0x72, 0x73, 0x78, 0x7A};  // F1-F4, F9, F11
+    std::vector<EssentialKey> given;
+    for (int c = 0; c < kControlCount; ++c) {
+        const auto control = static_cast<Control>(c);
+        if (!isEssential(control) || !keysFor(control).empty()) continue;
+        std::vector<platform::WPARAM> candidates = kDefaults.keysFor(control);
+        const size_t ownKeys = candidates.size();
+        candidates.insert(candidates.end(), std::begin(kSpareKeys), std::end(kSpareKeys));
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (controlForKey(candidates[i])) continue;
+            keys_[index(control)] = {candidates[i]};
+            given.push_back({control, candidates[i], i < ownKeys});
+            break;
+        }
+    }
+    return given;
+}
+
 }  // namespace input

@@ -12,6 +12,18 @@
 
 namespace input {
 
+// The controls the keyboard must always reach: the menu, the one way to every
+// setting, and quit. Taking a key from them asks for a confirmation first,
+// and one left without a key gets one back.
+constexpr bool isEssential(Control control) { return control == Control::Menu || control == Control::Quit; }
+
+// A key given back to an essential control.
+struct EssentialKey {
+    Control control;
+    platform::WPARAM key;
+    bool wasDefault;  // its own default key; otherwise a free one, its default being another control's
+};
+
 class InputMap {
 public:
     // The bindings a player gets without a config file (see the README).
@@ -26,6 +38,11 @@ public:
     // control that had it before.
     void bindKeys(Control control, const std::vector<platform::WPARAM>& keys);
     void bindButtons(Control control, const std::vector<GamepadButton>& buttons);
+
+    // Each essential control without a key gets its default key back, or,
+    // while another control has that, the first free of F1 to F4, F9 and F11.
+    // Returns what was given.
+    std::vector<EssentialKey> giveEssentialKeysBack();
 
     int deadZone() const { return deadZone_; }
     void setDeadZone(int deadZone) { deadZone_ = deadZone; }

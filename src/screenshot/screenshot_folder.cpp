@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0  // Windows: no exec to keep it from
@@ -20,7 +22,22 @@ namespace {
 constexpr const char* kPrefix = "kelvoran-";
 constexpr const char* kSuffix = ".png";
 
-// The number in a name of ours, or -1.
+constexpr long kLargestNumber = 999999999;
+#ifdef _WIN32
+constexpr const char* kSeparator = "\\";
+#else
+constexpr const char* kSeparator = "/";
+#endif
+
+// kelvoran-0001.png, ..., kelvoran-12345.png.
+std::string nameFor(long number) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%04ld%s", kPrefix, number, kSuffix);
+    return name;
+}
+
+// The number of a name as nameFor spells it, or -1 ("kelvoran-01.png" is
+// not the name of number 1).
 long numberOf(const std::string& name) {
     const std::string prefix = kPrefix, suffix = kSuffix;
     if (name.size() <= prefix.size() + suffix.size()) return -1;
@@ -28,7 +45,8 @@ long numberOf(const std::string& name) {
     if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return -1;
     const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
-    return std::strtol(digits.c_str(), nullptr, 10);
+    const long number = std::strtol(digits.c_str(), nullptr, 10);
+    return number >= 1 && nameFor(number) == name ? number : -1;
 }
 
 }  // namespace
@@ -56,25 +74,25 @@ std::optional<std::string> createNextScreenshotFile(const std::string& folder, s
         *error = "cannot make the folder " + folder + ": " + failure.message();
         return std::nullopt;
     }
-    long next = 1;
+    // The numbers taken, as our own names spell them: a stray high number
+    // leaves every lower free one usable.
+    std::set<long> taken;
     for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end; entry.increment(failure)) {
         const long number = numberOf(entry->path().filename().string());
-        if (number >= next) next = number + 1;
+        if (number > 0) taken.insert(number);
     }
     if (failure) {
         *error = "cannot read the folder " + folder + ": " + failure.message();
         return std::nullopt;
     }
-    // Another program may take a number between the listing and the creation:
-    // then the next one is tried.
-    for (int attempt = 0; attempt < 1000 && next <= 999999999; ++attempt, ++next) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s%04ld%s", kPrefix, next, kSuffix);
-#ifdef _WIN32
-        const std::string path = folder + "\\" + name;
-#else
-        const std::string path = folder + "/" + name;
-#endif
+    // The lowest free number. Another program may take it between the listing
+    // and the creation, or a name may differ only in case on a folder that
+    // does not tell cases apart: then the next free one is tried.
+    long next = 1;
+    for (int attempt = 0; attempt < 1000; ++attempt, ++next) {
+        while (taken.count(next) != 0) ++next;
+        if (next > kLargestNumber) break;
+        const std::string path = folder + kSeparator + nameFor(next);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);

@@ -11,10 +11,11 @@ namespace screenshot {
 // ~/Pictures/kelvoran; empty when neither gives a place.
 std::string defaultScreenshotFolder();
 
-// Makes the folder if need be and creates the next free file, named
-// kelvoran-NNNN.png with a number above every one already in the folder. The
-// file is created empty and exclusively, so two programs at once never get the
-// same one. Nothing, with a reason in *error, when it cannot.
+// Makes the folder if need be and creates a new file for a screenshot, named
+// kelvoran-NNNN.png with the lowest number not yet in the folder (a number
+// of more than four digits has them all). The file is created empty and
+// exclusively, so an existing file is never replaced and two programs at once
+// never get the same one. Nothing, with a reason in *error, when it cannot.
 std::optional<std::string> createNextScreenshotFile(const std::string& folder, std::string* error);
 
 }  // namespace screenshot

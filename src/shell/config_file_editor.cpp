@@ -1,88 +1,21 @@
 #include "shell/config_file_editor.h"
 
-#include <strings.h>
-
 #include <filesystem>
 #include <optional>
 #include <system_error>
 #include <vector>
 
-#include "files/regular_file.h"
 #include "files/replacing_file.h"
+#include "ini/ini_lines.h"
 
 namespace shell {
 
-namespace {
-
-constexpr size_t kLargestConfigFile = 1024 * 1024;
-
-std::string_view trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-// A line and its ending, kept apart so the ending survives an edit.
-struct Line {
-    std::string_view body;
-    std::string_view ending;
-};
-
-std::vector<Line> splitLines(std::string_view text) {
-    std::vector<Line> lines;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        const size_t bodyEnd = end > 0 && text[end - 1] == '\r' ? end - 1 : end;
-        lines.push_back({text.substr(0, bodyEnd), text.substr(bodyEnd, next - bodyEnd)});
-        text.remove_prefix(next);
-    }
-    return lines;
-}
-
-// The name of a "[name]" heading; nothing for any other line.
-std::optional<std::string_view> headingOf(std::string_view body) {
-    const std::string_view text = trim(body);
-    if (text.empty() || text[0] != '[') return std::nullopt;
-    const size_t close = text.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    return trim(text.substr(1, close - 1));
-}
-
-bool isComment(std::string_view body) {
-    const std::string_view text = trim(body);
-    return !text.empty() && (text[0] == ';' || text[0] == '#');
-}
-
-// Where a "key = value" line's value starts and ends (an inline " ;" comment
-// stays after it); nothing when the line is not one for `key`.
-std::optional<std::pair<size_t, size_t>> valueSpan(std::string_view body, std::string_view key) {
-    if (isComment(body) || headingOf(body)) return std::nullopt;
-    const size_t equals = body.find_first_of("=:");
-    if (equals == std::string_view::npos || !sameName(trim(body.substr(0, equals)), key)) return std::nullopt;
-    size_t start = equals + 1;
-    while (start < body.size() && (body[start] == ' ' || body[start] == '\t')) ++start;
-    size_t end = body.size();
-    for (size_t at = start; at < body.size(); ++at) {
-        if (body[at] == ';' && at > start && (body[at - 1] == ' ' || body[at - 1] == '\t')) {
-            end = at;
-            break;
-        }
-    }
-    while (end > start && (body[end - 1] == ' ' || body[end - 1] == '\t')) --end;
-    return std::pair{start, end};
-}
-
-}  // namespace
+using ini::Line;
+using ini::sameName;
 
 std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
                          std::string_view value) {
-    const std::vector<Line> lines = splitLines(text);
+    const std::vector<Line> lines = ini::splitLines(text);
     const std::string newline = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
     const std::string added = std::string(key) + " = " + std::string(value);
 
@@ -94,23 +27,24 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
     // above "[sound]"): it counts as the section's only once a setting follows.
     bool afterBlank = false;
     for (const Line& line : lines) {
-        if (auto heading = headingOf(line.body)) {
-            inSection = sameName(*heading, section);
+        if (line.kind == Line::Kind::Heading) {
+            inSection = sameName(line.section, section);
             afterBlank = false;
         }
         std::string body(line.body);
-        if (inSection && !headingOf(line.body)) {
-            if (auto span = valueSpan(line.body, key)) {
-                const std::string tail(line.body.substr(span->second));
-                const bool bare = span->first == line.body.size();  // "key =" with nothing after
-                body = std::string(line.body.substr(0, span->first)) + (bare ? " " : "") + std::string(value) +
-                       (tail.empty() || tail[0] == ' ' || tail[0] == '\t' ? tail : " " + tail);
-                replaced = true;
-            }
+        if (inSection && line.kind == Line::Kind::Setting && sameName(line.name, key)) {
+            std::string tail(line.body.substr(line.valueEnd));
+            // A comment right after a value would be taken for part of it.
+            if (!tail.empty() && tail[0] != ' ' && tail[0] != '\t') tail = " " + tail;
+            const bool bare = line.valueBegin == line.body.size() || line.value.empty();
+            const std::string_view head = line.body.substr(0, line.valueBegin);
+            const bool spaced = !head.empty() && (head.back() == ' ' || head.back() == '\t');
+            body = std::string(head) + (bare && !spaced ? " " : "") + std::string(value) + tail;
+            replaced = true;
         }
         out += body;
-        if (inSection && trim(line.body).empty()) afterBlank = true;
-        else if (inSection && !(afterBlank && isComment(line.body))) {
+        if (inSection && line.kind == Line::Kind::Blank) afterBlank = true;
+        else if (inSection && !(afterBlank && line.kind == Line::Kind::Comment)) {
             sectionEnd = out.size();
             afterBlank = false;
         }
@@ -134,21 +68,15 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
 
 bool storeIniValue(const std::string& path, std::string_view section, std::string_view key, std::string_view value,
                    std::string* error) {
-    std::error_code unknown;
     const std::filesystem::path file(path);
-    std::string text;
-    if (std::filesystem::exists(file, unknown)) {
-        std::string why;
-        const auto bytes = files::readRegularFile(path, kLargestConfigFile, "a config file", &why);
-        if (!bytes) {
-            *error = why;
-            return false;
-        }
-        text.assign(bytes->begin(), bytes->end());
-    } else if (unknown) {
-        *error = "cannot look at " + path + ": " + unknown.message();
+    std::string why;
+    std::optional<std::string> read = ini::readConfigText(path, &why);
+    if (!read && !why.empty()) {
+        *error = why;
         return false;
-    } else if (file.has_parent_path()) {
+    }
+    const std::string text = read ? std::move(*read) : std::string();
+    if (!read && file.has_parent_path()) {
         std::error_code made;
         std::filesystem::create_directories(file.parent_path(), made);
         if (made) {

@@ -1,6 +1,8 @@
 // Writes one setting back into the player's config file and leaves the rest
 // of the file as the player wrote it: comments, blank lines, other sections,
-// the order of the lines and lines this build does not know.
+// the order of the lines and lines this build does not know. Its lines are
+// told apart as the readers tell them (ini/ini_lines.h), so a value written
+// here is the value the next start reads.
 #pragma once
 
 #include <string>

@@ -1,16 +1,13 @@
-// The [sound], [rewind] and [video] sections read with libinih, line by line so that every message
-// names its line (the input module reads the same file for its sections).
-#include <ini.h>
+// The [sound], [rewind] and [video] sections, line by line so that every message names its line
+// (the input module reads the same file for its sections).
 #include <strings.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "ini/ini_lines.h"
 #include "shell/player_settings.h"
 
 namespace shell {
@@ -19,33 +16,22 @@ namespace {
 
 class SettingsReader {
 public:
-    SettingsReader(FILE* file, std::string name, PlayerSettings& settings)
-        : file_(file), name_(std::move(name)), settings_(settings) {}
-    ~SettingsReader() { std::free(buffer_); }
+    SettingsReader(std::string name, PlayerSettings& settings) : name_(std::move(name)), settings_(settings) {}
 
-    static char* read(char* out, int size, void* self) { return static_cast<SettingsReader*>(self)->readLine(out, size); }
-    static int handle(void* self, const char* section, const char* name, const char* value) {
-        static_cast<SettingsReader*>(self)->handleLine(section, name, value);
-        return 1;
+    // Lines that cannot be read are the input module's to report; here they
+    // are only left out.
+    void read(std::string_view text) {
+        for (const ini::Line& line : ini::splitLines(text)) {
+            if (line.kind != ini::Line::Kind::Setting) continue;
+            line_ = line.number;
+            handleLine(std::string(line.section).c_str(), std::string(line.name).c_str(),
+                       std::string(line.value).c_str());
+        }
     }
 
     std::vector<std::string> messages;
 
 private:
-    // Lines too long or holding a NUL are the input module's to report; here
-    // they are only left out.
-    char* readLine(char* out, int size) {
-        const ssize_t length = getline(&buffer_, &capacity_, file_);
-        if (length < 0) return nullptr;
-        ++line_;
-        if (length >= size || std::memchr(buffer_, '\0', static_cast<size_t>(length)) != nullptr) {
-            std::strcpy(out, "\n");
-            return out;
-        }
-        std::memcpy(out, buffer_, static_cast<size_t>(length) + 1);
-        return out;
-    }
-
     void handleLine(const char* section, const char* name, const char* value) {
         std::string error;
         if (strcasecmp(section, kVolumeSetting.section) == 0) {
@@ -96,11 +82,8 @@ private:
                  "' (in [video]: window, scale, frame_rate_line, scanlines, vsync, run_ahead)";
     }
 
-    FILE* file_;
     std::string name_;
     PlayerSettings& settings_;
-    char* buffer_ = nullptr;
-    size_t capacity_ = 0;
     int line_ = 0;
 };
 
@@ -109,14 +92,12 @@ private:
 std::vector<std::string> loadPlayerSettings(const std::string& path, PlayerSettings& settings) {
     // The input module says why a file it cannot read is not read; the
     // settings keep their defaults without a second message.
-    struct stat status {};
-    if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) return {};
-    ini_allow_multiline = false;
-    SettingsReader reader(file, path, settings);
-    ini_parse_stream(&SettingsReader::read, &reader, &SettingsReader::handle, &reader);
-    std::fclose(file);
+    std::string error;
+    if (path.empty()) return {};
+    const std::optional<std::string> text = ini::readConfigText(path, &error);
+    if (!text) return {};
+    SettingsReader reader(path, settings);
+    reader.read(*text);
     return std::move(reader.messages);
 }
 

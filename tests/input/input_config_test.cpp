@@ -22,9 +22,7 @@ struct Applied {
 
 Applied apply(const std::string& text) {
     Applied applied;
-    FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    applied.messages = applyInputConfig(file, "kelvoran.ini", applied.map);
-    std::fclose(file);
+    applied.messages = applyInputConfig(text, "kelvoran.ini", applied.map);
     return applied;
 }
 
@@ -88,7 +86,7 @@ TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
         "up = w, up\n"
         "left = a, hyperspace\n"  // bad: left keeps its arrow
         "reset = u\n"             // U leaves turbo
-        "quit =\n"                // no quit key at all
+        "turbo =\n"               // no turbo key at all
         "[gamepad]\n"
         "1 = a\n"                 // A leaves button 2
         "pause = start\n"         // start leaves button 1
@@ -105,8 +103,7 @@ TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
     EXPECT_EQ(map.keysFor(Control::Left), keys({"left"}));
     EXPECT_EQ(map.keysFor(Control::Reset), keys({"u"}));
     EXPECT_TRUE(map.keysFor(Control::Turbo).empty());
-    EXPECT_TRUE(map.keysFor(Control::Quit).empty());
-    EXPECT_EQ(map.controlForKey(*keyByName("escape")), std::nullopt);
+    EXPECT_EQ(map.controlForKey(*keyByName("u")), Control::Reset);
     EXPECT_EQ(map.buttonsFor(Control::Button1), std::vector<GamepadButton>{GamepadButton::A});
     EXPECT_TRUE(map.buttonsFor(Control::Button2).empty());
     EXPECT_EQ(map.controlForButton(GamepadButton::Start), Control::Pause);
@@ -120,13 +117,45 @@ TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
     EXPECT_EQ(map.buttonsFor(Control::Button3), std::vector<GamepadButton>{GamepadButton::Back});
 }
 
-// A line longer than the reader takes is one bad line, not two half lines.
-TEST(InputConfigTest, AnOverlongLineIsOneBadLine) {
-    const Applied applied = apply("[keys]\npause = p" + std::string(300, ' ') + ", = , turbo = x\nreset = t\n");
-    ASSERT_EQ(applied.messages.size(), 1u);
-    EXPECT_NE(applied.messages[0].find("kelvoran.ini:2: longer than"), std::string::npos) << applied.messages[0];
-    EXPECT_EQ(applied.map.keysFor(Control::Reset), keys({"t"}));
-    EXPECT_EQ(applied.map.keysFor(Control::Turbo), keys({"u"}));
+// A long line is a line like any other: the menu's editor writes into it, so
+// the reader must read it.
+TEST(InputConfigTest, ALongLineIsRead) {
+    const Applied applied = apply("[keys]\npause = p" + std::string(300, ' ') + ", t ; " + std::string(300, 'x') +
+                                  "\nreset = r\n");
+    EXPECT_TRUE(applied.messages.empty()) << applied.messages.front();
+    EXPECT_EQ(applied.map.keysFor(Control::Pause), keys({"p", "t"}));
+}
+
+// The menu and quit always keep a key: left without one by the file they get
+// their own back, or a free one while another control has theirs, and one
+// message says so. Other controls may be left without a key.
+TEST(InputConfigTest, TheMenuAndQuitAreNeverLeftWithoutAKey) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<platform::WPARAM> menu, quit;
+        std::vector<std::string> said;  // a part of each message, in order
+    };
+    const Case cases[] = {
+        {"menu emptied", "[keys]\nmenu =\n", keys({"tab"}), keys({"escape"}),
+         {"'menu' was left without a key; its own key tab"}},
+        {"both emptied, in a section spelled apart", "[ Keys ]\nmenu =\nquit =\n", keys({"tab"}), keys({"escape"}),
+         {"'quit' was left without a key; its own key escape", "'menu' was left without a key; its own key tab"}},
+        {"its key taken by another control", "[keys]\nup = tab\n", keys({"f1"}), keys({"escape"}),
+         {"'menu' was left without a key; the free key f1"}},
+        {"the free keys taken too", "[keys]\nup = tab\nmenu =\nsave = f1, f2\n", keys({"f3"}), keys({"escape"}),
+         {"the free key f3"}},
+        {"a key of its own choosing stays", "[keys]\nmenu = f2\nquit = q\n", keys({"f2"}), keys({"q"}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Applied applied = apply(c.text);
+        EXPECT_EQ(applied.map.keysFor(Control::Menu), c.menu);
+        EXPECT_EQ(applied.map.keysFor(Control::Quit), c.quit);
+        ASSERT_EQ(applied.messages.size(), c.said.size());
+        for (size_t i = 0; i < c.said.size(); ++i)
+            EXPECT_NE(applied.messages[i].find(c.said[i]), std::string::npos) << applied.messages[i];
+    }
 }
 
 TEST(InputConfigTest, AMissingFileIsNoErrorAFolderIsReported) {

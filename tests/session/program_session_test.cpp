@@ -431,13 +431,17 @@ TEST_F(ProgramSessionTest, FrameAdvanceRunsOneFramePerPressWhilePaused) {
 namespace {
 
 // F12 after 30 frames writes the picture kelvoran-headless --frames 30
-// --screenshot writes, byte for byte, under the next free number; a held key's
-// repeats take no more pictures, and no file already there is replaced.
+// --screenshot writes, byte for byte, under the lowest free number; a held
+// key's repeats take no more pictures, no file already there is replaced, and
+// a stray high number or a name of another spelling takes no number away.
 TEST_F(ProgramSessionTest, ScreenshotKeySavesNumberedPicturesLikeTheRunner) {
     const fs::path pictures = folder / "pictures";
     fs::create_directories(pictures);
     {
-        std::ofstream(pictures / "kelvoran-0007.png") << "mine";
+        std::ofstream(pictures / "kelvoran-0001.png") << "mine";
+        std::ofstream(pictures / "kelvoran-0003.png") << "mine too";
+        std::ofstream(pictures / "kelvoran-999999999.png") << "stray";
+        std::ofstream(pictures / "kelvoran-2.png") << "not a name of ours";
         std::ofstream(pictures / "kelvoran-12.png.txt") << "not a picture of ours";
     }
     ProgramSession session;
@@ -453,10 +457,10 @@ TEST_F(ProgramSessionTest, ScreenshotKeySavesNumberedPicturesLikeTheRunner) {
                               out, err),
               0)
         << err.str();
-    EXPECT_EQ(readFile(pictures / "kelvoran-0007.png"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
-    EXPECT_EQ(readFile(pictures / "kelvoran-0008.png"), readFile(folder / "runner.png"));
-    EXPECT_TRUE(fs::exists(pictures / "kelvoran-0009.png"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 4);
+    EXPECT_EQ(readFile(pictures / "kelvoran-0001.png"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(readFile(pictures / "kelvoran-0002.png"), readFile(folder / "runner.png"));
+    EXPECT_TRUE(fs::exists(pictures / "kelvoran-0004.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 7);
 }
 
 // The volume and mute keys: heard at once by the sound output, said, and kept
@@ -624,6 +628,54 @@ TEST_F(ProgramSessionTest, RebindingInTheMenuAppliesAtOnceAndIsKept) {
             EXPECT_EQ(text.find("not kept") == std::string::npos, c.writable) << text;
         }
         EXPECT_TRUE(said);
+    }
+}
+
+// Rebinding up to Tab, the menu's key: the first Tab only warns, a second
+// one moves it and the menu gets a free key (F1), so the keyboard still
+// opens it; another key after the warning is bound as usual, Tab staying
+// the menu's. The file gets what the session has.
+TEST_F(ProgramSessionTest, TheMenusKeyIsTakenOnlyWhenConfirmed) {
+    constexpr WPARAM kF1 = 0x70;
+    struct Case {
+        const char* what;
+        std::vector<WPARAM> presses;  // while up waits for its key
+        std::vector<WPARAM> up, menu;
+        WPARAM menuKey;  // what opens the menu afterwards
+        std::string file;
+    };
+    const Case cases[] = {
+        {"confirmed", {kTab, kTab}, {kTab}, {kF1}, kF1, "[keys]\nup = tab\nmenu = f1\n"},
+        {"another key after the warning", {kTab, 'W'}, {'W'}, {kTab}, kTab, "[keys]\nup = w\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        const fs::path config = folder / c.what / "kelvoran.ini";
+        std::vector<Step> steps = {{5, WM_KEYDOWN, kTab}};
+        for (int i = 0; i < 4; ++i) steps.push_back({5, WM_KEYDOWN, VK_DOWN});  // Keys and gamepad
+        steps.push_back({5, WM_KEYDOWN, kEnter});
+        steps.push_back({5, WM_KEYDOWN, kEnter});  // up
+        for (WPARAM key : c.presses) steps.insert(steps.end(), {{5, WM_KEYDOWN, key}, {5, WM_KEYUP, key}});
+        steps.insert(steps.end(), {{5, WM_KEYDOWN, VK_ESCAPE}, {5, WM_KEYDOWN, c.menuKey},  // back, closed
+                                   {8, WM_KEYDOWN, c.menuKey}, {8, WM_KEYDOWN, c.menuKey}, // opened, closed
+                                   {12, WM_KEYDOWN, VK_ESCAPE}});
+        ProgramSession session;
+        session.setMenuAvailable(true);
+        session.setPlayerSettings({}, config.string());
+        bool openedAgain = false;
+        atIdle = [&](int64_t frames) { openedAgain = openedAgain || (frames == 8 && session.menu().isOpen()); };
+        recordRun(steps, session);
+        atIdle = nullptr;
+        EXPECT_EQ(session.inputMap().keysFor(Control::Up), c.up);
+        EXPECT_EQ(session.inputMap().keysFor(Control::Menu), c.menu);
+        EXPECT_TRUE(openedAgain) << "the menu's key did not open it";
+        const std::vector<uint8_t> text = readFile(config);
+        EXPECT_EQ(std::string(text.begin(), text.end()), c.file);
+        const auto warnings = std::count_if(reports.begin(), reports.end(), [](const auto& report) {
+            return report.second == "Tab opens the menu. Press it again to move it to up";
+        });
+        EXPECT_EQ(warnings, 1);
     }
 }
 

@@ -19,6 +19,8 @@
 #include "state_test_support.h"
 #include "video/png_reader.h"
 
+#include <zlib.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,6 +33,32 @@ std::vector<uint8_t> contentOf(const fs::path& path) {
 void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A PNG whose header says `width` x `height` (8-bit RGB), with one short
+// data chunk: a few bytes that would take gigabytes to decode.
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, std::vector<uint8_t> data) {
+        const uint32_t length = static_cast<uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(length >> shift));
+        data.insert(data.begin(), type, type + 4);
+        const uint32_t crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+        png.insert(png.end(), data.begin(), data.end());
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(crc >> shift));
+    };
+    std::vector<uint8_t> header;
+    for (uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<uint8_t>(value >> shift));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", header);
+    std::vector<uint8_t> zeros(64, 0), packed(128);
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()));
+    packed.resize(packedSize);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
 }
 
 // Expected tags from zlib.crc32 over the nine values packed little-endian.
@@ -281,6 +309,52 @@ TEST_F(QuickSlotFiles, SlotInfoTellsEmptyGoodAndUnusableSlotsApart) {
     EXPECT_EQ(describeQuickSlot(infos[2]), "slot 2: unusable (corrupt (CRC mismatch))");
     EXPECT_EQ(describeQuickSlot(infos[1]).rfind("slot 1: saved 20", 0), 0u) << describeQuickSlot(infos[1]);
     EXPECT_EQ(saveMachineState(*game.machine), before) << "looking at the slots changed the machine";
+}
+
+// A slot's picture is judged by its header before anything decodes it: one
+// larger than the board's picture, not a PNG or too large a file makes the
+// slot unusable with the reason, shown without a thumbnail and refused by
+// F8 alike; the machine stays as it was. Its own picture is fine.
+TEST_F(QuickSlotFiles, ASlotsPictureIsJudgedByItsHeaderAlone) {
+    RunningMachine game(KELVORAN_DEMO_ROM_DIR);
+    game.run(10);
+    const state::RomSetIdentity identity = state::recordedRomSet(saveMachineState(*game.machine)).value();
+    struct Case {
+        std::vector<uint8_t> picture;  // empty: the one F5 wrote
+        const char* problem;           // part of it; "" for a usable slot
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {pngClaiming(30000, 30000), "its picture is 30000 x 30000 pixels, a slot's is 224 x 296"},
+        {pngClaiming(225, 296), "its picture is 225 x 296 pixels"},
+        {pngClaiming(224, 297), "its picture is 224 x 297 pixels"},
+        {pngClaiming(200, 100), ""},  // smaller shows as it is
+        {{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, "its picture is not a PNG"},
+        {std::vector<uint8_t>(2 * 1024 * 1024, 0), "too large (2097152 bytes) to be a slot's picture"},
+    };
+    for (int slot = 0; slot < static_cast<int>(std::size(cases)); ++slot) {
+        ASSERT_TRUE(saveQuickSlot(*game.machine, nullptr, slot)) << messages.str();
+        const fs::path picture = state::quickSlotPicturePath(slots, quickSlotSettings().romSet, identity, slot);
+        if (!cases[slot].picture.empty()) writeFile(picture, cases[slot].picture);
+    }
+    game.run(5);
+    const std::vector<uint8_t> before = saveMachineState(*game.machine);
+    for (int slot = 0; slot < static_cast<int>(std::size(cases)); ++slot) {
+        const Case& c = cases[slot];
+        const QuickSlotInfo info = quickSlotInfo(*game.machine, slot);
+        SCOPED_TRACE(describeQuickSlot(info));
+        const bool usable = c.problem[0] == '\0';
+        EXPECT_EQ(info.usable, usable);
+        EXPECT_EQ(info.picture.empty(), !usable);
+        EXPECT_NE(info.problem.find(c.problem), std::string::npos) << info.problem;
+        if (usable) continue;
+        EXPECT_NE(describeQuickSlot(info).find("unusable (" + info.problem), std::string::npos);
+        messages.str("");
+        EXPECT_FALSE(loadQuickSlot(*game.machine, nullptr, slot));
+        EXPECT_NE(messages.str().find("state not loaded: " + info.problem), std::string::npos) << messages.str();
+        EXPECT_EQ(saveMachineState(*game.machine), before);
+    }
+    EXPECT_TRUE(loadQuickSlot(*game.machine, nullptr, 0)) << messages.str();
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <system_error>
 #include <vector>
 
+#include "files/regular_file.h"
+#include "shell/slot_picture.h"
+
 namespace shell {
 
 namespace {
@@ -80,9 +83,18 @@ SDL_Texture* MenuOverlay::thumbnail(SDL_Renderer* renderer, const std::string& f
     if (kept.texture != nullptr) SDL_DestroyTexture(kept.texture);
     kept = {nullptr, writtenAt};
 
+    // The size from the header first: a picture larger than a slot's is not
+    // decoded at all (the slot's row says why).
+    std::string error;
+    const auto bytes = files::readRegularFile(file, kLargestSlotPictureFile, "a slot's picture", &error);
+    if (!bytes) return nullptr;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return nullptr;
+    if (png_image_begin_read_from_memory(&image, bytes->data(), bytes->size()) == 0) return nullptr;
+    if (!slotPictureSizeProblem(image.width, image.height).empty()) {
+        png_image_free(&image);
+        return nullptr;
+    }
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
