@@ -12,6 +12,12 @@
 #include <memory>
 #include <utility>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "app/win_main.h"
 #include "board/board.h"
 #include "board/program_stop.h"
@@ -52,6 +58,8 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void onStopSignal(int number) { stopSignal = number; }
 
+const char* signalName(int number);
+
 class FrameDriver {
 public:
     // `wav`, when not null, receives each frame's sound as soon as it is mixed.
@@ -65,11 +73,17 @@ public:
         platform_.counter().setAutoAdvance(kTicksPerSample);
     }
 
-    // Commands for the console debugger, which attaches before the first frame.
-    void enableDebugger(std::istream& in, std::ostream& out, const SymbolTable& symbols) {
+    // Commands for the console debugger, which attaches before the first
+    // frame. `interactive`: a terminal, whose commands not yet typed are
+    // never waited for. `protectedFiles` are those its commands must not
+    // write over.
+    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, const SymbolTable& symbols,
+                        std::vector<files::NamedPath> protectedFiles) {
         debugInput_ = &in;
+        debugInteractive_ = interactive;
         debugOutput_ = &out;
         symbols_ = &symbols;
+        protectedFiles_ = std::move(protectedFiles);
     }
 
     void onIdle() {
@@ -110,6 +124,10 @@ private:
     void attachDebugger() {
         debugger_ = std::make_unique<Debugger>(*theMachine->cpuDriver, theMachine->board->memory, symbols_);
         console_ = std::make_unique<DebugConsole>(*debugger_, *theMachine, *symbols_, *debugInput_, *debugOutput_);
+        console_->protectFiles(protectedFiles_);
+        // A signal ends the session at once, however many commands are still
+        // coming: the CPU goes on to the end of its frame and the run ends there.
+        console_->setInterruption([] { return stopSignal != 0 ? signalName(stopSignal) : nullptr; });
         debugger_->attach([this](const StopEvent& event) { console_->onStop(event); });
     }
 
@@ -137,6 +155,14 @@ private:
         return false;
     }
 
+    std::string whereTheRunEnded() const {
+        const std::string where =
+            framesRun_ == 0 ? "before its first frame" : "after frame " + std::to_string(framesRun_ - 1);
+        if (stopSignal != 0) return where + " (" + signalName(stopSignal) + ")";
+        if (framesRun_ == options_.frames) return where + " (--frames " + std::to_string(options_.frames) + ")";
+        return where + " (Escape in the key script)";
+    }
+
     bool escapeBefore(int64_t frame) const {
         for (const ScriptedKey& key : keys_)
             if (key.frame == frame && key.message == WM_KEYDOWN && key.key == VK_ESCAPE) return true;
@@ -152,8 +178,10 @@ private:
         return any;
     }
 
-    // The run ends here (its last frame, or Escape next): the debugger goes first.
+    // The run ends here (its last frame, or Escape next): the debugger goes
+    // first, telling where the run ended if it still held it.
     void capture() {
+        if (console_ && debugger_->attached()) console_->endOfRun(whereTheRunEnded(), !debugInteractive_ && stopSignal == 0);
         releaseDebugger();
         memory_.emplace();
         if (theMachine != nullptr && theMachine->board != nullptr)
@@ -190,6 +218,8 @@ private:
     std::string stateError_;
     std::vector<uint8_t> savedState_;
     std::istream* debugInput_ = nullptr;
+    bool debugInteractive_ = false;
+    std::vector<files::NamedPath> protectedFiles_;
     std::ostream* debugOutput_ = nullptr;
     const SymbolTable* symbols_ = nullptr;
     std::unique_ptr<Debugger> debugger_;
@@ -251,8 +281,8 @@ const char* signalName(int number) {
 }
 
 // Every file the run reads or writes, as the options name them.
-std::optional<std::string> findConflict(const RunnerOptions& options) {
-    std::vector<files::NamedPath> inputs, outputs;
+void runFiles(const RunnerOptions& options, std::vector<files::NamedPath>& inputs,
+              std::vector<files::NamedPath>& outputs) {
     if (options.inputScript) inputs.push_back({"--input", *options.inputScript});
     if (options.labels) inputs.push_back({"--labels", *options.labels});
     if (options.loadState) inputs.push_back({"--load-state", *options.loadState});
@@ -265,7 +295,20 @@ std::optional<std::string> findConflict(const RunnerOptions& options) {
     };
     for (const auto& [option, path] : written)
         if (*path) outputs.push_back({option, **path});
+}
+
+std::optional<std::string> findConflict(const RunnerOptions& options) {
+    std::vector<files::NamedPath> inputs, outputs;
+    runFiles(options, inputs, outputs);
     return files::findFileConflict(inputs, outputs);
+}
+
+// What the debugger's save and trace on must leave alone: all of them.
+std::vector<files::NamedPath> protectedFiles(const RunnerOptions& options) {
+    std::vector<files::NamedPath> inputs, outputs;
+    runFiles(options, inputs, outputs);
+    inputs.insert(inputs.end(), outputs.begin(), outputs.end());
+    return inputs;
 }
 
 }  // namespace
@@ -298,7 +341,7 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
 
     SymbolTable symbols;
     if (options->labels && !symbols.readFile(*options->labels, &error)) {
-        err << "kelvoran-headless: " << error << "\n";
+        err << "kelvoran-headless: --labels: " << error << "\n";
         return kExitBadCommandLine;
     }
 
@@ -354,7 +397,14 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
     platform->calls().setEnabled(false);  // a long run keeps no record of its calls
     FrameDriver driver(*platform, *options, std::move(keys), options->wav ? &wav : nullptr,
                        std::move(initialState));
-    if (options->debug) driver.enableDebugger(in, out, symbols);
+    if (options->debug) {
+#ifdef _WIN32
+        const bool terminal = &in == &std::cin && _isatty(0) != 0;
+#else
+        const bool terminal = &in == &std::cin && isatty(STDIN_FILENO) != 0;
+#endif
+        driver.enableDebugger(in, terminal, out, symbols, protectedFiles(*options));
+    }
     platform->window().setIdleHook([&driver] { driver.onIdle(); });
 
     int exitCode = WinMain(*platform, nullptr, nullptr, "", SW_SHOWNORMAL, options->romDirectory.c_str());
