@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         ProgramSession bindings;
         std::ostringstream ignored;
         setUpSession(bindings, {}, ignored);
-        std::printf("%s%s\n%s", kPlayerUsage, kDebuggerUsage,
+        std::printf("%s\n%s", playerUsage(kDebuggerUsage).c_str(),
                     keysHelp(bindings.inputMap(), input::defaultConfigPath()).c_str());
         return 0;
     }
