@@ -18,9 +18,11 @@
 #include "app/session_setup.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
+#include "board/board.h"
 #include "board/program_stop.h"
 #include "debugger/sdl/debugger_view.h"
 #include "debugger/symbol_table.h"
+#include "files/file_conflicts.h"
 #include "input/input_config.h"
 #include "machine/machine.h"
 #include "platform/sdl/sdl_platform.h"
@@ -153,6 +155,12 @@ int main(int argc, char** argv) {
     debugger_sdl::DebuggerView debuggerView(
         menuOverlay, menuOverlay, host->windowSystem(), symbols, [] { return theMachine; },
         [&session](bool holding) { session.setDebugging(holding); });
+    std::vector<files::NamedPath> runFiles;
+    for (const std::string& path : romSetFilePaths(romSet)) runFiles.push_back({"the ROM set", path});
+    if (!options->labelsFile.empty()) runFiles.push_back({"--labels", options->labelsFile});
+    if (!options->recordFile.empty()) runFiles.push_back({"--record", options->recordFile});
+    if (!options->playbackFile.empty()) runFiles.push_back({"--playback", options->playbackFile});
+    debuggerView.protectFiles(std::move(runFiles));
     session.setFinishListener([&debuggerView] { debuggerView.release(); });
     host->setPictureOverlay(&debuggerView);
     host->windows().setEventObserver(&debuggerView);
