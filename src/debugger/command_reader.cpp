@@ -35,7 +35,8 @@ CommandReader::Result CommandReader::next(std::string* line) {
             if (interrupted_ && interrupted_()) return Result::Interrupted;
         }
         if (tooLong) continue;
-        if (line->size() == kLongestLine) {
+        // The CR of a CRLF line end is not counted.
+        if (line->size() > kLongestLine || (line->size() == kLongestLine && c != '\r')) {
             tooLong = true;
             line->clear();
             line->shrink_to_fit();

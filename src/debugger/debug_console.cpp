@@ -144,7 +144,8 @@ void DebugConsole::endOfRun(const std::string& why, bool listLeftOver) {
             if (result == CommandReader::Result::Line && commentOrBlank(line)) continue;
             if (result == CommandReader::Result::Line || result == CommandReader::Result::TooLong) {
                 if (left.size() == kNamed) more = true;
-                else left.push_back(result == CommandReader::Result::Line ? line : "(a line too long to be a command)");
+                else if (result == CommandReader::Result::TooLong) left.push_back("(a line too long to be a command)");
+                else left.push_back(line.substr(line.find_first_not_of(" \t")));
                 continue;
             }
             more = result == CommandReader::Result::Unread;

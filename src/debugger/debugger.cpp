@@ -8,6 +8,7 @@
 #include "board/cpu_driver.h"
 #include "cpu/cpu.h"
 #include "debugger/disassembler.h"
+#include "files/file_identity.h"
 
 Debugger::Debugger(CpuDriver& driver, const uint8_t* memory, const SymbolTable* symbols)
     : driver_(driver),
@@ -149,14 +150,22 @@ void Debugger::resumeFrames(int count) {
 }
 
 bool Debugger::startTrace(const std::string& path, std::string* error) {
-    std::string ignored;
-    stopTrace(&ignored);
-    return trace_.open(path, error);
+    // A trace already under way goes on when the new one cannot start; on
+    // the same file it ends first, its temporary out of the way.
+    std::string failure;
+    if (tracing() && files::sameFile(trace_->target(), path) && !stopTrace(&failure)) traceFailure_ = failure;
+    auto next = std::make_unique<files::ReplacingFile>();
+    if (!next->open(path, error)) return false;
+    if (!stopTrace(&failure)) traceFailure_ = failure;
+    trace_ = std::move(next);
+    return true;
 }
 
 bool Debugger::stopTrace(std::string* error) {
-    if (!trace_.isOpen()) return true;
-    return trace_.commit(error);
+    if (!tracing()) return true;
+    const bool written = trace_->commit(error);
+    trace_.reset();
+    return written;
 }
 
 std::optional<std::string> Debugger::takeTraceFailure() {
@@ -230,7 +239,7 @@ bool Debugger::beforeInstruction(uint16_t pc) {
         pendingStop_ = event;
         return true;  // traced when the run goes on from here
     }
-    if (trace_.isOpen()) writeTraceLine(pc);
+    if (trace_) writeTraceLine(pc);
     return false;
 }
 
@@ -264,7 +273,7 @@ void Debugger::writeTraceLine(uint16_t pc) {
                   "%lld %04X %-24s AF=%04X BC=%04X DE=%04X HL=%04X IX=%04X IY=%04X SP=%04X\n",
                   static_cast<long long>(frame_), pc, in.text.c_str(), s.af, s.bc, s.de, s.hl, s.ix, s.iy, s.sp);
     std::string error;
-    if (trace_.write(line, std::strlen(line), &error)) return;
-    trace_.discard();
+    if (trace_->write(line, std::strlen(line), &error)) return;
+    trace_.reset();  // the temporary goes, the file stays as it was
     traceFailure_ = error + "; the trace stopped there";
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,8 +98,8 @@ public:
     // it was, and the failure is told once by traceFailure().
     bool startTrace(const std::string& path, std::string* error);
     bool stopTrace(std::string* error);
-    bool tracing() const { return trace_.isOpen(); }
-    const std::string& traceTarget() const { return trace_.target(); }
+    bool tracing() const { return trace_ && trace_->isOpen(); }
+    std::string traceTarget() const { return tracing() ? trace_->target() : std::string(); }
     // The failed write of a trace, once; nothing when there was none since.
     std::optional<std::string> takeTraceFailure();
 
@@ -148,6 +149,6 @@ private:
     std::optional<WatchHit> pendingWatch_;
     std::optional<StopEvent> pendingStop_;
     int64_t frame_ = -1;
-    files::ReplacingFile trace_;
+    std::unique_ptr<files::ReplacingFile> trace_;
     std::string traceFailure_;
 };
