@@ -3,7 +3,9 @@
 #include "command_line/parser.h"
 #include "command_line/whole_number.h"
 
-const char* const kPlayerUsage =
+namespace {
+
+constexpr const char* kUsage =
     "usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
     "                [--no-frame-rate-line] [--scanlines] [--vsync]\n"
     "                [--record FILE | --playback FILE] [--help] [--version]\n"
@@ -24,12 +26,20 @@ const char* const kPlayerUsage =
     "  --record FILE  write what reaches the board (joystick, buttons, resets, turbo),\n"
     "                 frame by frame, as a key script for kelvoran-headless --input\n"
     "  --playback FILE  play such a key script back\n"
-
+    "%s"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
     "Exit codes: 0 after a normal quit, 1 when the emulator cannot start (the\n"
     "message says which file and why), 2 for a bad command line.\n";
+
+}  // namespace
+
+std::string playerUsage(const std::string& programOptions) {
+    const std::string usage = kUsage;
+    const size_t at = usage.find("%s");
+    return usage.substr(0, at) + programOptions + usage.substr(at + 2);
+}
 
 std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& arguments, std::string* error) {
     PlayerOptions options;

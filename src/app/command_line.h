@@ -32,7 +32,9 @@ constexpr int kUsageExitCode = 2;     // a bad command line
 constexpr int kStartupExitCode = 1;   // the emulator could not start
 constexpr int kRecordingExitCode = 3; // the run went on, but its --record file could not be written
 
-extern const char* const kPlayerUsage;
+// --help's text, with the options only one program has (`programOptions`,
+// lines like the others) among the others, before --help and the exit codes.
+std::string playerUsage(const std::string& programOptions = "");
 
 // Parses the arguments after the program name. On a bad command line gives
 // nothing and a one-line reason in *error.

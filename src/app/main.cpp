@@ -16,8 +16,10 @@
 #include "app/program_run.h"
 #include "app/rom_set_choice.h"
 #include "app/session_setup.h"
+#include "board/board.h"
 #include "debugger/sdl/debugger_view.h"
 #include "debugger/symbol_table.h"
+#include "files/file_conflicts.h"
 #include "input/input_config.h"
 #include "machine/machine.h"
 #include "platform/sdl/sdl_platform.h"
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
         ProgramSession bindings;
         std::ostringstream ignored;
         setUpSession(bindings, {}, ignored);
-        std::printf("%s%s\n%s", kPlayerUsage, kDebuggerUsage,
+        std::printf("%s\n%s", playerUsage(kDebuggerUsage).c_str(),
                     keysHelp(bindings.inputMap(), input::defaultConfigPath()).c_str());
         return 0;
     }
@@ -138,6 +140,12 @@ int main(int argc, char** argv) {
     debugger_sdl::DebuggerView debuggerView(
         menuOverlay, menuOverlay, host->windowSystem(), symbols, [] { return theMachine; },
         [&session](bool holding) { session.setDebugging(holding); });
+    std::vector<files::NamedPath> runFiles;
+    for (const std::string& path : romSetFilePaths(romSet)) runFiles.push_back({"the ROM set", path});
+    if (!options->labelsFile.empty()) runFiles.push_back({"--labels", options->labelsFile});
+    if (!options->recordFile.empty()) runFiles.push_back({"--record", options->recordFile});
+    if (!options->playbackFile.empty()) runFiles.push_back({"--playback", options->playbackFile});
+    debuggerView.protectFiles(std::move(runFiles));
     session.setFinishListener([&debuggerView] { debuggerView.release(); });
     host->setPictureOverlay(&debuggerView);
     host->windows().setEventObserver(&debuggerView);

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         ProgramSession bindings;
         std::ostringstream ignored;
         setUpSession(bindings, {}, ignored);
-        const std::string usage = std::string(kPlayerUsage) + kExclusiveUsage + "\n" +
+        const std::string usage = playerUsage(kExclusiveUsage) + "\n" +
                                   keysHelp(bindings.inputMap(), input::defaultConfigPath());
         return tell(host, stdout, usage, "Kelvoran", 0);
     }

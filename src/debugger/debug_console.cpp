@@ -1,22 +1,23 @@
 #include "debugger/debug_console.h"
 
-#include <cctype>
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "board/board.h"
 #include "board/bus_handlers.h"
+#include "debugger/debug_numbers.h"
 #include "debugger/disassembler.h"
 #include "debugger/machine_views.h"
 #include "debugger/symbol_table.h"
+#include "files/replacing_file.h"
 #include "machine/machine.h"
 #include "state/machine_state.h"
 
 const char* const DebugConsole::kHelp =
-    "Addresses and bytes are hexadecimal (0x and $ optional) or a label, label+n; counts are decimal.\n"
+    "Addresses and bytes are hexadecimal (0x and $ optional), an address also a label or label+N\n"
+    "(N hexadecimal too, as the names are shown); counts are decimal.\n"
     "  break [ADDRESS]              stop before the instruction at ADDRESS; alone: list the stops\n"
     "  watch [r|w|rw|c] FROM[-TO] [=BYTE]     stop after a memory access in the range\n"
     "                               (c: a write that changes the byte; w is the default)\n"
@@ -46,22 +47,11 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-std::optional<long> parseNumber(std::string text, int base) {
-    if (base == 16) {
-        if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) text = text.substr(2);
-        else if (!text.empty() && text[0] == '$') text = text.substr(1);
-    }
-    if (text.empty() || text.size() > 8) return std::nullopt;
-    for (char c : text)
-        if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
-            return std::nullopt;
-    return std::stol(text, nullptr, base);
-}
+std::string hex(unsigned value, int digits) { return hexText(value, digits); }
 
-std::string hex(unsigned value, int digits) {
-    char text[12];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
+bool commentOrBlank(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t");
+    return first == std::string::npos || line[first] == '#';
 }
 
 struct CommandError {
@@ -72,42 +62,116 @@ struct CommandError {
 
 DebugConsole::DebugConsole(Debugger& debugger, Machine& machine, const SymbolTable& symbols, std::istream& in,
                            std::ostream& out)
-    : debugger_(debugger), machine_(machine), symbols_(symbols), in_(in), out_(out) {}
+    : debugger_(debugger),
+      machine_(machine),
+      symbols_(symbols),
+      out_(out),
+      reader_(in, [this] { return interruption_ && interruption_() != nullptr; }) {}
 
 std::string DebugConsole::nameOf(uint16_t address) const {
     const auto name = symbols_.describe(address);
     return "0x" + hex(address, 4) + (name ? " <" + *name + ">" : "");
 }
 
-std::optional<uint16_t> DebugConsole::addressOf(const std::string& text) const {
+std::optional<uint16_t> DebugConsole::addressOf(const std::string& text, std::string* error) const {
+    auto refuse = [&](const std::string& why) -> std::optional<uint16_t> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
     const size_t plus = text.find('+');
     const std::string base = text.substr(0, plus);
-    std::optional<long> value;
+    std::optional<uint64_t> value;
     if (const auto label = symbols_.addressOf(base)) value = *label;
-    else value = parseNumber(base, 16);
-    if (!value || *value > 0xFFFF) return std::nullopt;
+    else value = hexValue(base);
+    if (!value) return refuse("not an address: " + text);
     if (plus != std::string::npos) {
-        const auto offset = parseNumber(text.substr(plus + 1), 16);
-        if (!offset) return std::nullopt;
+        const std::optional<uint64_t> offset = hexValue(text.substr(plus + 1));
+        if (!offset) return refuse("not an address: " + text);
         *value += *offset;
     }
+    if (*value > 0xFFFF) return refuse(text + " is past FFFF, the last address");
     return static_cast<uint16_t>(*value);
 }
 
 void DebugConsole::onStop(const StopEvent& event) {
     describeStop(event);
-    for (std::string line; std::getline(in_, line);) {
-        if (words(line).empty() || line[line.find_first_not_of(" \t")] == '#') continue;
-        out_ << "> " << line << "\n";
-        if (execute(line)) {
-            out_.flush();
-            return;
+    std::string line;
+    for (;;) {
+        switch (reader_.next(&line)) {
+            case CommandReader::Result::Line:
+                if (commentOrBlank(line)) continue;
+                out_ << "> " << line << "\n";
+                if (execute(line)) {
+                    out_.flush();
+                    return;
+                }
+                continue;
+            case CommandReader::Result::TooLong:
+                out_ << "error: a line over " << CommandReader::kLongestLine
+                     << " bytes is no command; it was skipped\n";
+                continue;
+            case CommandReader::Result::Interrupted: {
+                const char* const what = interruption_ ? interruption_() : nullptr;
+                out_ << (what != nullptr ? what : "interrupted")
+                     << ": the debugger lets go; the run ends after the frame under way\n";
+                break;
+            }
+            case CommandReader::Result::End:
+            case CommandReader::Result::Unread:
+                // The end of the input: the debugger lets go, and the run goes on without it.
+                out_ << "end of commands: the run goes on\n";
+                break;
+        }
+        break;
+    }
+    debugger_.detach();
+    tellTraceFailure();
+    out_.flush();
+}
+
+void DebugConsole::endOfRun(const std::string& why, bool listLeftOver) {
+    out_ << "the run ended " << why << ", before the debugger's next stop";
+    std::string error;
+    const bool traceWritten = debugger_.stopTrace(&error);
+    std::vector<std::string> left;
+    bool more = false;
+    if (listLeftOver) {
+        // Only a look: the input is read no further than what is named here.
+        constexpr size_t kNamed = 10;
+        reader_.limitTo(64 * 1024);
+        for (std::string line; !more;) {
+            const CommandReader::Result result = reader_.next(&line);
+            if (result == CommandReader::Result::Line && commentOrBlank(line)) continue;
+            if (result == CommandReader::Result::Line || result == CommandReader::Result::TooLong) {
+                if (left.size() == kNamed) more = true;
+                else if (result == CommandReader::Result::TooLong) left.push_back("(a line too long to be a command)");
+                else left.push_back(line.substr(line.find_first_not_of(" \t")));
+                continue;
+            }
+            more = result == CommandReader::Result::Unread;
+            break;
         }
     }
-    // The end of the input: the debugger lets go, and the run goes on without it.
-    out_ << "end of commands: the run goes on\n";
+    if (left.empty() && !more) {
+        out_ << (listLeftOver ? "; every command was run\n" : "\n");
+    } else {
+        out_ << "; not run:\n";
+        for (const std::string& line : left) out_ << "  " << line << "\n";
+        if (more) out_ << "  and more\n";
+    }
+    if (!traceWritten) out_ << "error: " << error << "\n";
+    tellTraceFailure();
     out_.flush();
-    debugger_.detach();
+}
+
+void DebugConsole::tellTraceFailure() {
+    if (const auto failure = debugger_.takeTraceFailure()) out_ << "error: " << *failure << "\n";
+}
+
+std::optional<std::string> DebugConsole::refusedTarget(const std::string& command, const std::string& path) const {
+    std::vector<files::NamedPath> others = protected_;
+    if (command != "trace on" && debugger_.tracing()) others.push_back({"trace on", debugger_.traceTarget()});
+    return files::findFileConflict(others, {{command, path}});
 }
 
 std::string DebugConsole::stopText(const StopEvent& event) const {
@@ -132,6 +196,7 @@ std::string DebugConsole::stopText(const StopEvent& event) const {
 }
 
 void DebugConsole::describeStop(const StopEvent& event) {
+    tellTraceFailure();
     out_ << stopText(event) << "\n";
     showInstructions(event.pc, 1);
 }
@@ -160,19 +225,20 @@ bool DebugConsole::execute(const std::string& line) {
     const std::vector<std::string> w = words(line);
     if (w.empty()) return false;
     auto address = [&](const std::string& text) -> uint16_t {
-        const std::optional<uint16_t> value = addressOf(text);
-        if (!value) throw CommandError{"not an address: " + text};
+        std::string error;
+        const std::optional<uint16_t> value = addressOf(text, &error);
+        if (!value) throw CommandError{error};
         return *value;
     };
     auto byte = [&](const std::string& text) -> uint8_t {
-        const auto value = parseNumber(text, 16);
+        const auto value = hexValue(text);
         if (!value || *value > 0xFF) throw CommandError{"not a byte: " + text};
         return static_cast<uint8_t>(*value);
     };
     auto count = [&](size_t index, int fallback, int most) -> int {
         if (w.size() <= index) return fallback;
-        const auto value = parseNumber(w[index], 10);
-        if (!value || *value < 1 || *value > most)
+        const auto value = decimalValue(w[index]);
+        if (!value || *value < 1 || *value > static_cast<uint64_t>(most))
             throw CommandError{"not a count from 1 to " + std::to_string(most) + ": " + w[index]};
         return static_cast<int>(*value);
     };
@@ -227,7 +293,7 @@ bool DebugConsole::execute(const std::string& line) {
             out_ << "watch " << debugger_.addWatchpoint(watch) << "\n";
         } else if (command == "delete") {
             arguments(1, 1);
-            const auto id = parseNumber(w[1], 10);
+            const auto id = decimalValue(w[1]);
             if (!id || !debugger_.remove(static_cast<int>(*id))) throw CommandError{"no breakpoint or watch " + w[1]};
             out_ << "deleted " << *id << "\n";
         } else if (command == "step") {
@@ -261,6 +327,9 @@ bool DebugConsole::execute(const std::string& line) {
                 if (w.size() == 3) throw CommandError{"memory ADDRESS = needs bytes"};
                 std::vector<uint8_t> bytes;
                 for (size_t i = 3; i < w.size(); ++i) bytes.push_back(byte(w[i]));
+                if (from + bytes.size() > 0x10000)
+                    throw CommandError{std::to_string(bytes.size()) + " bytes from " + hex(from, 4) +
+                                       " run past FFFF, the last address"};
                 for (size_t i = 0; i < bytes.size(); ++i) {
                     const uint16_t at = static_cast<uint16_t>(from + i);
                     // Video RAM as the board writes it: both of its copies,
@@ -271,7 +340,11 @@ bool DebugConsole::execute(const std::string& line) {
                 out_ << "set " << bytes.size() << " byte(s) at " << nameOf(from) << "\n";
             } else {
                 arguments(1, 2);
-                const int n = count(2, 64, 65536);
+                // Shown up to FFFF: asked for past it is refused, the 64 by default cut there.
+                const int n = w.size() > 2 ? count(2, 64, 65536) : std::min(64, 0x10000 - from);
+                if (from + n > 0x10000)
+                    throw CommandError{std::to_string(n) + " bytes from " + hex(from, 4) +
+                                       " run past FFFF, the last address"};
                 for (int row = 0; row < n; row += 16) {
                     out_ << hex(static_cast<uint16_t>(from + row), 4) << ":";
                     for (int k = row; k < n && k < row + 16; ++k)
@@ -284,9 +357,12 @@ bool DebugConsole::execute(const std::string& line) {
             showInstructions(w.size() > 1 ? address(w[1]) : debugger_.pc(), count(2, 8, 4096));
         } else if (command == "trace") {
             if (w.size() == 2 && w[1] == "off") {
-                debugger_.stopTrace();
+                tellTraceFailure();
+                std::string error;
+                if (!debugger_.stopTrace(&error)) throw CommandError{error};
                 out_ << "trace off\n";
             } else if (w.size() == 3 && w[1] == "on") {
+                if (const auto conflict = refusedTarget("trace on", w[2])) throw CommandError{*conflict};
                 std::string error;
                 if (!debugger_.startTrace(w[2], &error)) throw CommandError{error};
                 out_ << "tracing to " << w[2] << "\n";
@@ -303,8 +379,8 @@ bool DebugConsole::execute(const std::string& line) {
             arguments(0, 1);
             int first = 0, last = kTileRows - 1;
             if (w.size() == 2) {
-                const auto row = parseNumber(w[1], 10);
-                if (!row || *row >= kTileRows) throw CommandError{"rows go from 0 to 35"};
+                const auto row = decimalValue(w[1]);
+                if (!row || *row >= static_cast<uint64_t>(kTileRows)) throw CommandError{"rows go from 0 to 35"};
                 first = last = static_cast<int>(*row);
             }
             for (int row = first; row <= last; ++row) {
@@ -331,10 +407,10 @@ bool DebugConsole::execute(const std::string& line) {
                      << hex(s.voices[v].frequency, 5) << " volume " << s.voices[v].volume << "\n";
         } else if (command == "save") {
             arguments(1, 1);
+            if (const auto conflict = refusedTarget("save", w[1])) throw CommandError{*conflict};
             const std::vector<uint8_t> state = saveMachineState(machine_);
-            std::ofstream file(w[1], std::ios::binary | std::ios::trunc);
-            file.write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
-            if (!file) throw CommandError{"cannot write " + w[1]};
+            std::string error;
+            if (!files::writeWholeFile(w[1], state.data(), state.size(), &error)) throw CommandError{error};
             out_ << "saved " << state.size() << " bytes to " << w[1] << "\n";
         } else if (command == "quit") {
             arguments(0, 0);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "board/cpu_driver.h"
 #include "cpu/cpu.h"
 #include "debugger/disassembler.h"
+#include "files/file_identity.h"
 
 Debugger::Debugger(CpuDriver& driver, const uint8_t* memory, const SymbolTable* symbols)
     : driver_(driver),
@@ -38,48 +41,83 @@ void Debugger::attach(StopHandler handler) {
 
 void Debugger::detach() {
     clearAll();
-    stopTrace();
+    std::string error;
+    if (!stopTrace(&error)) traceFailure_ = error;
     resumeFree();
     detachAfterSlice_ = true;
 }
 
+namespace {
+
+// The position of `id` in a list ordered by id, removed ones (negated ids) included.
+template <typename List>
+auto findById(List& list, int id) {
+    const auto at = std::lower_bound(list.begin(), list.end(), id,
+                                     [](const auto& x, int wanted) { return std::abs(x.id) < wanted; });
+    return at != list.end() && at->id == id ? at : list.end();
+}
+
+}  // namespace
+
 int Debugger::addBreakpoint(uint16_t address) {
     breakpoints_.push_back({nextId_, address});
-    breakAt_[address] = 1;
+    ++breakAt_[address];
     return nextId_++;
 }
 
 int Debugger::addWatchpoint(Watchpoint watchpoint) {
     watchpoint.id = nextId_++;
-    std::vector<uint8_t>& flags = watchpoint.port ? watchedPorts_ : watchedMemory_;
-    const unsigned high = watchpoint.port ? std::min<unsigned>(watchpoint.high, 255) : watchpoint.high;
-    for (unsigned a = watchpoint.low; a <= high; ++a) flags[a] = 1;
+    countWatch(watchpoint, 1);
     watchpoints_.push_back(watchpoint);
     return watchpoint.id;
 }
 
+void Debugger::countWatch(const Watchpoint& watchpoint, int by) {
+    std::vector<uint32_t>& counts = watchpoint.port ? watchedPorts_ : watchedMemory_;
+    const unsigned high = watchpoint.port ? std::min<unsigned>(watchpoint.high, 255) : watchpoint.high;
+    for (unsigned a = watchpoint.low; a <= high; ++a) counts[a] += static_cast<uint32_t>(by);
+}
+
 bool Debugger::remove(int id) {
-    const auto b = std::find_if(breakpoints_.begin(), breakpoints_.end(), [id](auto& x) { return x.id == id; });
-    const auto w = std::find_if(watchpoints_.begin(), watchpoints_.end(), [id](auto& x) { return x.id == id; });
-    if (b != breakpoints_.end()) breakpoints_.erase(b);
-    else if (w != watchpoints_.end()) watchpoints_.erase(w);
-    else return false;
-    // The flags are derived again from what is left.
-    std::fill(breakAt_.begin(), breakAt_.end(), 0);
-    std::fill(watchedMemory_.begin(), watchedMemory_.end(), 0);
-    std::fill(watchedPorts_.begin(), watchedPorts_.end(), 0);
-    for (const Breakpoint& x : breakpoints_) breakAt_[x.address] = 1;
-    for (const Watchpoint& x : watchpoints_) {
-        std::vector<uint8_t>& flags = x.port ? watchedPorts_ : watchedMemory_;
-        const unsigned high = x.port ? std::min<unsigned>(x.high, 255) : x.high;
-        for (unsigned a = x.low; a <= high; ++a) flags[a] = 1;
+    if (id <= 0) return false;
+    if (const auto b = findById(breakpoints_, id); b != breakpoints_.end()) {
+        --breakAt_[b->address];
+        b->id = -id;
+    } else if (const auto w = findById(watchpoints_, id); w != watchpoints_.end()) {
+        countWatch(*w, -1);
+        w->id = -id;
+    } else {
+        return false;
     }
+    // The marks go once they outnumber what is left: each removal pays for
+    // its own share of the sweep.
+    if (++removed_ > (breakpoints_.size() + watchpoints_.size()) / 2) compact();
     return true;
+}
+
+void Debugger::compact() const {
+    if (removed_ == 0) return;
+    breakpoints_.erase(std::remove_if(breakpoints_.begin(), breakpoints_.end(), [](auto& x) { return x.id < 0; }),
+                       breakpoints_.end());
+    watchpoints_.erase(std::remove_if(watchpoints_.begin(), watchpoints_.end(), [](auto& x) { return x.id < 0; }),
+                       watchpoints_.end());
+    removed_ = 0;
+}
+
+const std::vector<Breakpoint>& Debugger::breakpoints() const {
+    compact();
+    return breakpoints_;
+}
+
+const std::vector<Watchpoint>& Debugger::watchpoints() const {
+    compact();
+    return watchpoints_;
 }
 
 void Debugger::clearAll() {
     breakpoints_.clear();
     watchpoints_.clear();
+    removed_ = 0;
     std::fill(breakAt_.begin(), breakAt_.end(), 0);
     std::fill(watchedMemory_.begin(), watchedMemory_.end(), 0);
     std::fill(watchedPorts_.begin(), watchedPorts_.end(), 0);
@@ -112,17 +150,29 @@ void Debugger::resumeFrames(int count) {
 }
 
 bool Debugger::startTrace(const std::string& path, std::string* error) {
-    stopTrace();
-    trace_.open(path, std::ios::out | std::ios::trunc);
-    if (!trace_) {
-        *error = "cannot write " + path;
-        return false;
-    }
+    // A trace already under way goes on when the new one cannot start; on
+    // the same file it ends first, its temporary out of the way.
+    std::string failure;
+    if (tracing() && files::sameFile(trace_->target(), path) && !stopTrace(&failure)) traceFailure_ = failure;
+    auto next = std::make_unique<files::ReplacingFile>();
+    if (!next->open(path, error)) return false;
+    if (!stopTrace(&failure)) traceFailure_ = failure;
+    trace_ = std::move(next);
     return true;
 }
 
-void Debugger::stopTrace() {
-    if (trace_.is_open()) trace_.close();
+bool Debugger::stopTrace(std::string* error) {
+    if (!tracing()) return true;
+    const bool written = trace_->commit(error);
+    trace_.reset();
+    return written;
+}
+
+std::optional<std::string> Debugger::takeTraceFailure() {
+    if (traceFailure_.empty()) return std::nullopt;
+    std::string failure = std::move(traceFailure_);
+    traceFailure_.clear();
+    return failure;
 }
 
 uint16_t Debugger::pc() const {
@@ -177,7 +227,8 @@ bool Debugger::beforeInstruction(uint16_t pc) {
         event = StopEvent{StopReason::Watchpoint, pc, frame_, {}, pendingWatch_};
         pendingWatch_.reset();
     } else if (breakAt_[pc] != 0 && !first) {
-        const auto b = std::find_if(breakpoints_.begin(), breakpoints_.end(), [pc](auto& x) { return x.address == pc; });
+        const auto b = std::find_if(breakpoints_.begin(), breakpoints_.end(),
+                                    [pc](auto& x) { return x.id > 0 && x.address == pc; });
         event = StopEvent{StopReason::Breakpoint, pc, frame_, b->id, {}};
     } else if (mode_ == Mode::Step && !first && --stepsLeft_ <= 0) {
         event = StopEvent{StopReason::Step, pc, frame_, {}, {}};
@@ -188,7 +239,7 @@ bool Debugger::beforeInstruction(uint16_t pc) {
         pendingStop_ = event;
         return true;  // traced when the run goes on from here
     }
-    if (trace_.is_open()) writeTraceLine(pc);
+    if (trace_) writeTraceLine(pc);
     return false;
 }
 
@@ -199,7 +250,7 @@ void Debugger::access(CpuAccess kind, uint16_t address, uint8_t value) {
     const bool changed = kind == CpuAccess::MemoryWrite && before_[address] != value;
     if (kind == CpuAccess::MemoryWrite) before_[address] = value;
     for (const Watchpoint& w : watchpoints_) {
-        if (w.port != port || address < w.low || address > w.high) continue;
+        if (w.id < 0 || w.port != port || address < w.low || address > w.high) continue;
         if (!(write ? w.writes : w.reads)) continue;
         if (w.changesOnly && !changed) continue;
         if (w.value && *w.value != value) continue;
@@ -221,5 +272,8 @@ void Debugger::writeTraceLine(uint16_t pc) {
     std::snprintf(line, sizeof line,
                   "%lld %04X %-24s AF=%04X BC=%04X DE=%04X HL=%04X IX=%04X IY=%04X SP=%04X\n",
                   static_cast<long long>(frame_), pc, in.text.c_str(), s.af, s.bc, s.de, s.hl, s.ix, s.iy, s.sp);
-    trace_ << line;
+    std::string error;
+    if (trace_->write(line, std::strlen(line), &error)) return;
+    trace_.reset();  // the temporary goes, the file stays as it was
+    traceFailure_ = error + "; the trace stopped there";
 }

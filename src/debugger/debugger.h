@@ -10,13 +10,14 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cpu/cpu_debug.h"
+#include "files/replacing_file.h"
 
 class CpuDriver;
 class SymbolTable;
@@ -74,12 +75,15 @@ public:
     // Attached and not letting go: false from detach() on.
     bool attached() const { return attached_ && !detachAfterSlice_; }
 
+    // Adding and removing cost the watched range, never the number of the
+    // others; a removed one leaves a mark that the lists drop when next asked.
     int addBreakpoint(uint16_t address);
     int addWatchpoint(Watchpoint watchpoint);
     bool remove(int id);  // a breakpoint or a watchpoint
     void clearAll();
-    const std::vector<Breakpoint>& breakpoints() const { return breakpoints_; }
-    const std::vector<Watchpoint>& watchpoints() const { return watchpoints_; }
+    // In the order they were added.
+    const std::vector<Breakpoint>& breakpoints() const;
+    const std::vector<Watchpoint>& watchpoints() const;
 
     // What the CPU does when the stop handler returns; the last call wins.
     void resumeFree();                   // until a breakpoint or watchpoint
@@ -89,9 +93,15 @@ public:
     void resumeFrames(int count = 1);    // to the start of that many frames later
 
     // Every instruction, with the registers before it, as one line of text.
+    // The lines go to a temporary beside the file, put in its place when the
+    // trace stops; a write that fails ends the trace there, the file left as
+    // it was, and the failure is told once by traceFailure().
     bool startTrace(const std::string& path, std::string* error);
-    void stopTrace();
-    bool tracing() const { return trace_.is_open(); }
+    bool stopTrace(std::string* error);
+    bool tracing() const { return trace_ && trace_->isOpen(); }
+    std::string traceTarget() const { return tracing() ? trace_->target() : std::string(); }
+    // The failed write of a trace, once; nothing when there was none since.
+    std::optional<std::string> takeTraceFailure();
 
     int64_t frame() const { return frame_; }
     uint16_t pc() const;
@@ -105,6 +115,8 @@ private:
     void access(CpuAccess kind, uint16_t address, uint8_t value);
     void stop(StopEvent event);
     void writeTraceLine(uint16_t pc);
+    void countWatch(const Watchpoint& watchpoint, int by);
+    void compact() const;
 
     CpuDriver& driver_;
     const uint8_t* memory_;
@@ -114,11 +126,14 @@ private:
     bool attached_ = false;
     bool detachAfterSlice_ = false;
 
-    std::vector<Breakpoint> breakpoints_;
-    std::vector<Watchpoint> watchpoints_;
-    std::vector<uint8_t> breakAt_;      // 65536 flags
-    std::vector<uint8_t> watchedMemory_;  // 65536 flags
-    std::vector<uint8_t> watchedPorts_;   // 256 flags
+    // By id, as added; a removed one stays, its id negated, until compact().
+    mutable std::vector<Breakpoint> breakpoints_;
+    mutable std::vector<Watchpoint> watchpoints_;
+    mutable size_t removed_ = 0;
+    // How many breakpoints and watches cover each address and port.
+    std::vector<uint32_t> breakAt_;        // 65536
+    std::vector<uint32_t> watchedMemory_;  // 65536
+    std::vector<uint32_t> watchedPorts_;   // 256
     // The memory as it was at the last stop, kept up to date by the watched
     // writes since: what a write that changes a byte is told by.
     std::vector<uint8_t> before_;
@@ -134,5 +149,6 @@ private:
     std::optional<WatchHit> pendingWatch_;
     std::optional<StopEvent> pendingStop_;
     int64_t frame_ = -1;
-    std::ofstream trace_;
+    std::unique_ptr<files::ReplacingFile> trace_;
+    std::string traceFailure_;
 };

@@ -1,8 +1,11 @@
 #include "debugger/symbol_table.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
+
+#include "debugger/debug_numbers.h"
+#include "debugger/memory_regions.h"
+#include "files/regular_file.h"
 
 namespace {
 
@@ -27,29 +30,29 @@ bool SymbolTable::read(std::istream& in, std::string* error) {
             return false;
         }
         rest = trim(rest.substr(3));
-        if (!rest.empty() && rest[0] == '$') rest = rest.substr(1);
-        size_t used = 0;
-        unsigned long value = 0;
-        try {
-            value = std::stoul(rest, &used, 16);
-        } catch (...) {
-            used = 0;
-        }
-        if (used == 0 || used != rest.size()) {
+        const std::string name = trim(line.substr(0, colon));
+        const std::optional<uint64_t> value = hexDigitsValue(!rest.empty() && rest[0] == '$' ? rest.substr(1) : rest);
+        if (!value) {
             *error = "line " + std::to_string(number) + " has no hexadecimal value";
             return false;
         }
-        add(trim(line.substr(0, colon)), static_cast<uint16_t>(value));
+        if (*value > 0xFFFF) {
+            *error = "line " + std::to_string(number) + ": " + rest + " is past the last address, FFFF";
+            return false;
+        }
+        if (name.empty()) {
+            *error = "line " + std::to_string(number) + " has no name";
+            return false;
+        }
+        add(name, static_cast<uint16_t>(*value));
     }
     return true;
 }
 
 bool SymbolTable::readFile(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot open " + path;
-        return false;
-    }
+    const auto bytes = files::readRegularFile(path, kLargestFile, "a label file", error);
+    if (!bytes) return false;
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
     std::string reason;
     if (!read(in, &reason)) {
         *error = path + ": " + reason;
@@ -85,5 +88,7 @@ std::optional<std::string> SymbolTable::describe(uint16_t address) const {
     if (found == byAddress_.begin()) return std::nullopt;
     --found;
     if (found->first == address) return found->second;
-    return found->second + "+" + std::to_string(address - found->first);
+    const unsigned offset = address - found->first;
+    if (offset > kLabelReach || memoryRegionStart(found->first) != memoryRegionStart(address)) return std::nullopt;
+    return found->second + "+" + hexText(offset, 1);
 }

@@ -109,7 +109,7 @@ TEST(PlayerCommandLine, RefusedLinesGiveOneLineSayingWhy) {
 }
 
 TEST(PlayerCommandLine, UsageShowsTheLineAndTheExitCodes) {
-    const std::string usage = kPlayerUsage;
+    const std::string usage = playerUsage();
     EXPECT_EQ(usage.rfind("usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
                           "                [--no-frame-rate-line] [--scanlines] [--vsync]\n"
                           "                [--record FILE | --playback FILE] [--help] [--version]\n",
@@ -118,6 +118,10 @@ TEST(PlayerCommandLine, UsageShowsTheLineAndTheExitCodes) {
     for (const char* option :
          {"--window", "--fullscreen", "--scale N", "--mute", "--no-frame-rate-line", "--scanlines", "--vsync", "--record FILE", "--playback FILE", "--help", "--version", ".zip"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    // A program's own options sit with the others, before --help and the exit codes.
+    const std::string withMore = playerUsage("  --only-here    this program's option\n");
+    EXPECT_NE(withMore.find("back\n  --only-here    this program's option\n  --help"), std::string::npos) << withMore;
+    EXPECT_EQ(withMore.size(), usage.size() + 39);
 }
 
 // --help's keys come from the bindings: a key moved in the config file shows

@@ -12,6 +12,12 @@
 #include <memory>
 #include <utility>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "board/board.h"
 #include "board/program_stop.h"
 #include "debugger/debug_console.h"
@@ -43,6 +49,8 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void onStopSignal(int number) { stopSignal = number; }
 
+const char* signalName(int number);
+
 // The run's frames on the frame core: before each frame the script's keys for
 // it (the board's inputs and the reset; turbo changes nothing, since nothing
 // here waits), then the frame, its sound into the WAV file. After the last
@@ -54,11 +62,17 @@ public:
     CoreRun(Emulator& core, const RunnerOptions& options, std::vector<ScriptedKey> keys, WavWriter* wav)
         : core_(core), options_(options), script_(std::move(keys)), wav_(wav) {}
 
-    // Commands for the console debugger, which attaches before the first frame.
-    void enableDebugger(std::istream& in, std::ostream& out, const SymbolTable& symbols) {
+    // Commands for the console debugger, which attaches before the first
+    // frame. `interactive`: a terminal, whose commands not yet typed are
+    // never waited for. `protectedFiles` are those its commands must not
+    // write over.
+    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, const SymbolTable& symbols,
+                        std::vector<files::NamedPath> protectedFiles) {
         debugInput_ = &in;
+        debugInteractive_ = interactive;
         debugOutput_ = &out;
         symbols_ = &symbols;
+        protectedFiles_ = std::move(protectedFiles);
     }
 
     // False when the initial state is refused: nothing runs.
@@ -96,7 +110,19 @@ private:
         Machine& machine = core_.machine();
         debugger_ = std::make_unique<Debugger>(*machine.cpuDriver, machine.board->memory, symbols_);
         console_ = std::make_unique<DebugConsole>(*debugger_, machine, *symbols_, *debugInput_, *debugOutput_);
+        console_->protectFiles(protectedFiles_);
+        // A signal ends the session at once, however many commands are still
+        // coming: the CPU goes on to the end of its frame and the run ends there.
+        console_->setInterruption([] { return stopSignal != 0 ? signalName(stopSignal) : nullptr; });
         debugger_->attach([this](const StopEvent& event) { console_->onStop(event); });
+    }
+
+    std::string whereTheRunEnded() const {
+        const std::string where =
+            framesRun_ == 0 ? "before its first frame" : "after frame " + std::to_string(framesRun_ - 1);
+        if (stopSignal != 0) return where + " (" + signalName(stopSignal) + ")";
+        if (framesRun_ == options_.frames) return where + " (--frames " + std::to_string(options_.frames) + ")";
+        return where + " (Escape in the key script)";
     }
 
     // A board input held or let go, or the reset key going down.
@@ -111,8 +137,11 @@ private:
         core_.setInputs(inputs);
     }
 
-    // The run ends here: the debugger lets go first.
+    // The run ends here: the debugger lets go first, telling where the run
+    // ended if it still held it.
     void capture() {
+        if (console_ && debugger_->attached())
+            console_->endOfRun(whereTheRunEnded(), !debugInteractive_ && stopSignal == 0);
         debugger_.reset();
         console_.reset();
         std::memcpy(memory_.data(), core_.memory(), kMemoryBytes);
@@ -130,6 +159,8 @@ private:
     std::string stateError_;
     std::vector<uint8_t> savedState_;
     std::istream* debugInput_ = nullptr;
+    bool debugInteractive_ = false;
+    std::vector<files::NamedPath> protectedFiles_;
     std::ostream* debugOutput_ = nullptr;
     const SymbolTable* symbols_ = nullptr;
     std::unique_ptr<Debugger> debugger_;
@@ -191,8 +222,8 @@ const char* signalName(int number) {
 }
 
 // Every file the run reads or writes, as the options name them.
-std::optional<std::string> findConflict(const RunnerOptions& options) {
-    std::vector<files::NamedPath> inputs, outputs;
+void runFiles(const RunnerOptions& options, std::vector<files::NamedPath>& inputs,
+              std::vector<files::NamedPath>& outputs) {
     if (options.inputScript) inputs.push_back({"--input", *options.inputScript});
     if (options.labels) inputs.push_back({"--labels", *options.labels});
     if (options.loadState) inputs.push_back({"--load-state", *options.loadState});
@@ -205,7 +236,20 @@ std::optional<std::string> findConflict(const RunnerOptions& options) {
     };
     for (const auto& [option, path] : written)
         if (*path) outputs.push_back({option, **path});
+}
+
+std::optional<std::string> findConflict(const RunnerOptions& options) {
+    std::vector<files::NamedPath> inputs, outputs;
+    runFiles(options, inputs, outputs);
     return files::findFileConflict(inputs, outputs);
+}
+
+// What the debugger's save and trace on must leave alone: all of them.
+std::vector<files::NamedPath> protectedFiles(const RunnerOptions& options) {
+    std::vector<files::NamedPath> inputs, outputs;
+    runFiles(options, inputs, outputs);
+    inputs.insert(inputs.end(), outputs.begin(), outputs.end());
+    return inputs;
 }
 
 }  // namespace
@@ -238,7 +282,7 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
 
     SymbolTable symbols;
     if (options->labels && !symbols.readFile(*options->labels, &error)) {
-        err << "kelvoran-headless: " << error << "\n";
+        err << "kelvoran-headless: --labels: " << error << "\n";
         return kExitBadCommandLine;
     }
 
@@ -297,7 +341,14 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
     }
     core->setSoundHeard(options->wav.has_value());
     CoreRun run(*core, *options, std::move(keys), options->wav ? &wav : nullptr);
-    if (options->debug) run.enableDebugger(in, out, symbols);
+    if (options->debug) {
+#ifdef _WIN32
+        const bool terminal = &in == &std::cin && _isatty(0) != 0;
+#else
+        const bool terminal = &in == &std::cin && isatty(STDIN_FILENO) != 0;
+#endif
+        run.enableDebugger(in, terminal, out, symbols, protectedFiles(*options));
+    }
     if (!run.run(std::move(initialState))) {
         err << "kelvoran-headless: state " << *options->loadState << " refused: " << run.stateError() << "\n";
         return kExitBadCommandLine;

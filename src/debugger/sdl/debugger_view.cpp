@@ -79,6 +79,7 @@ void DebuggerView::open() {
         console_.reset();
         debugger_ = std::make_unique<Debugger>(*machine->cpuDriver, machine->board->memory, &symbols_);
         console_ = std::make_unique<DebugConsole>(*debugger_, *machine, symbols_, noInput_, consoleOutput_);
+        console_->protectFiles(protectedFiles_);
         machine_ = machine;
     }
     open_ = true;

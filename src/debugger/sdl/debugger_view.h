@@ -22,6 +22,7 @@
 
 #include "debugger/debugger.h"
 #include "platform/sdl/picture_overlay.h"
+#include "files/file_conflicts.h"
 #include "platform/sdl/sdl_event_observer.h"
 #include "platform/window_system.h"
 #include "shell/sdl/imgui_layer.h"
@@ -49,6 +50,8 @@ public:
     void close();
     // The run is over: the debugger lets go before the machine goes.
     void release();
+    // Files the console's save and trace on must not write over (the ROM set's).
+    void protectFiles(std::vector<files::NamedPath> files) { protectedFiles_ = std::move(files); }
 
     void draw(SDL_Renderer* renderer, int outputWidth, int outputHeight,
               const platform::PicturePlacement& picture) override;
@@ -81,6 +84,7 @@ private:
     Machine* machine_ = nullptr;  // the one the debugger is attached to
     std::unique_ptr<Debugger> debugger_;
     std::unique_ptr<DebugConsole> console_;
+    std::vector<files::NamedPath> protectedFiles_;
     std::istringstream noInput_;
     std::ostringstream consoleOutput_;
     std::string log_;

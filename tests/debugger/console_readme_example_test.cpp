@@ -1,0 +1,66 @@
+// The README's console debugger session, run exactly as it is written there:
+// its key script and commands as the files it names, its command line given
+// to the shell from a folder where build/ is this build, and what it prints
+// compared with the output the README shows, byte for byte.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The indented block after the README's "<!-- debugger example: NAME -->",
+// its indentation taken off.
+std::string exampleBlock(const std::string& readme, const std::string& name) {
+    const std::string marker = "<!-- debugger example: " + name + " -->\n";
+    const size_t at = readme.find(marker);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no " << marker << "in the README";
+        return {};
+    }
+    std::istringstream lines(readme.substr(at + marker.size()));
+    std::string block;
+    bool started = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!started && line.empty()) continue;
+        if (line.rfind("    ", 0) != 0) break;
+        started = true;
+        block += line.substr(4) + "\n";
+    }
+    EXPECT_FALSE(block.empty()) << name;
+    return block;
+}
+
+TEST(ConsoleReadmeExample, PrintsWhatTheReadmeShows) {
+    std::ifstream file(KELVORAN_README);
+    const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(readme.empty());
+
+    std::string pattern = (fs::temp_directory_path() / "kelvoran-readme-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    fs::create_directory_symlink(KELVORAN_BUILD_DIR, folder / "build");
+    std::ofstream(folder / "keys.txt") << exampleBlock(readme, "keys.txt");
+    std::ofstream(folder / "commands.txt") << exampleBlock(readme, "commands.txt");
+    const std::string command = exampleBlock(readme, "command");
+    const std::string expected = exampleBlock(readme, "output");
+
+    FILE* shell = popen(("cd '" + folder.string() + "' && " + command).c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string printed;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) printed.append(buffer, n);
+    const int status = pclose(shell);
+    fs::remove_all(folder);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, expected);
+}
+
+}  // namespace
