@@ -44,6 +44,17 @@ void SdlWindowSystem::setFullScreen(Window& main, bool fullScreen) {
         SDL_SetWindowSize(main.sdl, width, height);
         SDL_SetWindowPosition(main.sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
+        // Full screen is only a request to the window manager: without one (a
+        // cabinet's bare X server) the window would keep its size while SDL
+        // reports the screen's, and a slow one leaves it small for a while.
+        // The window is first put over the whole display itself, so it covers
+        // the screen whoever does the rest.
+        SDL_Rect screen{};
+        const int display = SDL_GetWindowDisplayIndex(main.sdl);
+        if (display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0) {
+            SDL_SetWindowPosition(main.sdl, screen.x, screen.y);
+            SDL_SetWindowSize(main.sdl, screen.w, screen.h);
+        }
         SDL_SetWindowFullscreen(main.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     settings_.window = !fullScreen;
