@@ -151,8 +151,9 @@ int main(int argc, char** argv) {
     // The debugger's windows over everything (F9); it gives the machine back
     // before the machine goes.
     debugger_sdl::DebuggerView debuggerView(
-        menuOverlay, menuOverlay, host->windowSystem(), symbols, [] { return theMachine; },
-        [&session](bool holding) { session.setDebugging(holding); });
+        menuOverlay, menuOverlay, host->windowSystem(), symbols,
+        {[] { return theMachine; }, [&session] { return session.framesRun(); },
+         [&session](bool holding) { session.setDebugging(holding); }});
     session.setFinishListener([&debuggerView] { debuggerView.release(); });
     host->setPictureOverlay(&debuggerView);
     host->windows().setEventObserver(&debuggerView);
