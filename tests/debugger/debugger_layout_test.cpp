@@ -26,7 +26,8 @@ bool overlap(const PanelArea& a, const PanelArea& b) {
 }
 
 bool covers(const PanelArea& area, const platform::PicturePlacement& picture) {
-    return area.x < picture.x + picture.width && picture.x < area.x + area.width && area.y < picture.y + picture.height &&
+    return area.x < picture.x + picture.width && picture.x < area.x + area.width &&
+           area.y < picture.y + picture.height &&
            picture.y < area.y + area.height;
 }
 
@@ -69,7 +70,8 @@ TEST(DebuggerLayout, FullScreenFrom1280x720UpEveryPanelHasRoomForItsContent) {
         EXPECT_GE(layout.board.height, boardPanelHeight(layout.graphicsScale) * s);
         EXPECT_GE(layout.memory.height, (kTitle + 2 * kPadding + kFrame + 4 * 15) * s);
         EXPECT_GE(layout.console.height, (kTitle + 2 * kPadding + kFrame + 10 * kLine) * s);
-        EXPECT_GE(layout.cpu.height, (kTitle + 2 * kPadding + 2 * kLine + kFrame + 4 * kLine + kFrame + 12 * kLine) * s);
+        EXPECT_GE(layout.cpu.height,
+                  (kTitle + 2 * kPadding + 2 * kLine + kFrame + 4 * kLine + kFrame + 12 * kLine) * s);
         // The sheets no wider than their panel.
         EXPECT_LE((2 * kSheet * static_cast<float>(layout.graphicsScale) + kSheetGap + 2 * kPadding) * s,
                   layout.board.width);
