@@ -2,7 +2,9 @@
 # Suite: Real window (Xvfb)
 # kelvoran in a real X window on a virtual screen, driven the way a player
 # would: the picture at a whole-number scale, centred, black around it, and
-# the same as the headless runner's picture of the same ROM set; with
+# the same as the headless runner's picture of the same ROM set, also after
+# F11 switches a running window to full screen (kept as
+# build/full-screen-switch.png) and Alt+Enter back; with
 # --no-frame-rate-line the playfield alone, centred; with --scanlines at 3x the
 # middle row of each line darkened, and F12's screenshot without them; an Escape
 # pressed as soon as the window is on the screen ends the program with 0;
@@ -161,6 +163,38 @@ shoot_window 1000 700 "$work/window.png"
 check_picture "$work/window.png" 1000 700 2 "$work/playfield.png"
 [ "$top" = "62" ] || fail "the playfield alone is at row $top, 62 expected"
 echo "no frame-rate line: the playfield alone at 2x at ($left, $top), $differing pixels differ from the headless run"
+quit_program
+
+# --- The switch to full screen while running -----------------------------------
+# F11 from a window at 2x (448 x 592): the screen's picture is the largest whole
+# scale for the screen (3x in 1280 x 1024), centred, black around it, nothing
+# cut off. No window manager runs here, so nothing but the program makes the
+# window grow. Alt+Enter, the other switch key, gives the window back at the 2x
+# asked for.
+# Waits (5 s at most) until the program's window is WIDTHxHEIGHT.
+wait_window_size() {
+  for _ in $(seq 1 50); do
+    [ "$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }')" = "$1" ] && break
+    sleep 0.1
+  done
+  sleep 0.5  # drawn at that size
+}
+start_program --window --scale 2
+sleep 2
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key F11
+wait_window_size 1280x1024
+timeout 20 import -window root "$work/full-screen.png"
+cp "$work/full-screen.png" "$root/build/full-screen-switch.png"
+check_picture "$work/full-screen.png" 1280 1024 3 "$work/reference.png"
+echo "F11 from a window: full screen at 3x at ($left, $top) in 1280x1024, $differing pixels differ from the headless run"
+xdotool key alt+Return
+wait_window_size 448x592
+timeout 20 import -window "$window" "$work/window-again.png"
+[ "$(identify -format '%w %h' "$work/window-again.png")" = "448 592" ] ||
+  fail "Alt+Enter back gave a window of $(identify -format '%wx%h' "$work/window-again.png"), 448x592 expected"
+check_picture "$work/window-again.png" 448 592 2 "$work/reference.png"
+echo "Alt+Enter: a window at 2x again, $differing pixels differ from the headless run"
 quit_program
 
 # Scanlines at 3x, in a window sized for it (672 x 888): within each line of

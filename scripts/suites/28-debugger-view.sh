@@ -1,45 +1,77 @@
 #!/usr/bin/env bash
 # Suite: Debugger view (Xvfb)
-# kelvoran full screen in a real X display on our game, with the assembler's
-# labels: F9 opens the debugger, which stops the CPU at the start of the next
-# frame and shows the disassembly there, labels in place of addresses (read
-# back from the screen by OCR). Its Step button runs one instruction; F9 lets
-# go and the game runs on; Escape ends the program normally. The shot of the
-# open view is kept as build/debugger-view.png.
+# kelvoran full screen in a real 1280 x 720 X display on our game, with the
+# assembler's labels: F9 opens the debugger, which stops the CPU at the start
+# of the next frame and shows the disassembly there, labels in place of
+# addresses (read back from the screen by OCR), the frame numbered from
+# power-on, every panel whole: the close button's text, the voices. Its
+# console shows many lines of answers, long ones wrapped; its Step button runs
+# one instruction; F9 lets go and the game runs on; Escape ends the program
+# normally. The panels are whole at 1280 x 1024 and 2560 x 1440 too. The shot
+# of the open view is kept as build/debugger-view.png.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 command -v tesseract >/dev/null || scripts/install-deps.sh --test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target kelvoran kelvoran-game-rom-set >/dev/null
+cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-game-rom-set >/dev/null
 kelvoran=$root/build/src/app/kelvoran
+headless=$root/build/tools/headless/kelvoran-headless
 roms=$root/build/game/roms
 labels=$root/build/demo/game/program/game.labels
 
 source "$root/scripts/lib/program_on_display.sh"
-on_display 281 320 1280x1024x24
 
-"$kelvoran" "$roms" --fullscreen --labels "$labels" 2>"$work/stderr" &
-program=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelvoran$' | head -n 1) || fail "no window"
-xdotool mousemove 640 1000
-sleep 2
+# The game's own frame counter (the word at frame_count) runs behind the frames
+# since power-on by the frames its start-up takes: the headless runner says by how many.
+"$headless" --rom-dir "$roms" --frames 300 --dump-memory "$work/memory.bin" >/dev/null
+counted=$(od -An -tu2 -j $((0x4C00)) -N2 "$work/memory.bin" | tr -d ' ')
+behind=$((300 - counted))
 
-# The screen's text as OCR reads it: blown up, so the 13-pixel font reads well.
+# Starts the program full screen on a fresh display of SIZE (WxH) and lets it play.
+start_program() {
+  [[ -n $xvfb ]] && { kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; }
+  on_display 281 320 "$1x24"
+  width=${1%x*}
+  height=${1#*x}
+  "$kelvoran" "$roms" --fullscreen --labels "$labels" 2>"$work/stderr" &
+  program=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelvoran$' | head -n 1) || fail "no window"
+  xdotool mousemove $((width / 2)) $((height - 20))  # over the picture, away from the panels
+  sleep 2
+}
+ends_normally() {
+  xdotool key Escape
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  status=0
+  wait "$program" || status=$?
+  program=
+  [[ $status == 0 ]] || fail "the program ended with $status"
+}
+
+# The screen's text as OCR reads it, of the left third (or the right with
+# `right`): blown up four times and smoothed, so the 13-pixel font reads well
+# (at a view scale of 2 its letters are twice as big already).
 read_screen() {
+  local third=$((width / 3)) from=0
+  [[ ${2:-} == right ]] && from=$((width - third))
+  blow=4
+  ((height >= 1440)) && blow=2
   import -window root "$work/$1.png"
-  convert "$work/$1.png" -crop 420x1024+0+0 +repage -filter point -resize 300% -colorspace gray -negate \
-    -threshold 60% "$work/$1-ocr.png"
+  convert "$work/$1.png" -crop "${third}x${height}+${from}+0" +repage -filter point -resize "$((blow * 100))%" \
+    -blur 0x2 -colorspace gray -negate -threshold 60% "$work/$1-ocr.png"
   tesseract "$work/$1-ocr.png" "$work/$1" --psm 6 txt tsv >/dev/null 2>&1 || fail "tesseract failed"
 }
 # Fails, showing what OCR read, unless screen NAME's text holds PATTERN.
 expect_text() { grep -q -- "$2" "$work/$1.txt" || { cat "$work/$1.txt"; fail "$3"; }; }
 # Where OCR read WORD on screen NAME: "X Y" on the display, or nothing.
 where() {
-  awk -F'\t' -v word="$2" '$12 == word { printf "%d %d\n", ($7 + $9 / 2) / 3, ($8 + $10 / 2) / 3; exit }' \
+  awk -F'\t' -v word="$2" -v blow="$blow" \
+    '$12 == word { printf "%d %d\n", ($7 + $9 / 2) / blow, ($8 + $10 / 2) / blow; exit }' \
     "$work/$1.tsv"
 }
 
+start_program 1280x720
 read_screen before
 xdotool key F9
 sleep 2
@@ -54,6 +86,15 @@ expect_text open 'frame_in.errup' "no label frame_interrupt in the disassembly"
 expect_text open '^> .*push af' "PC's line is not the handler's push af"
 expect_text open 'SP 4FEE' "no registers (SP 4FEE)"
 echo "ok:   F9 stops the CPU and shows the disassembly at frame_interrupt with its label, and the registers"
+
+# Whole at 1280 x 720: the close button's text, and on the right the three
+# voices down to their last line.
+expect_text open 'F9: close' "the close button does not read F9: close"
+read_screen board right
+expect_text board 'Voices' "no voices panel on the screen"
+[[ $(grep -c 'frequency .*volume' "$work/board.txt") == 3 ]] ||
+  { cat "$work/board.txt"; fail "not all three voices whole on the screen"; }
+echo "ok:   at 1280x720 the close button reads F9: close and all three voices are on the screen"
 
 # Stopped, the picture stands still.
 import -window root "$work/still.png"
@@ -71,6 +112,33 @@ expect_text stepped '^> .*push h' "Step did not go on to push hl"
 expect_text stepped 'SP 4FEC' "the registers do not show the push (SP 4FEC)"
 echo "ok:   Step runs one instruction: PC on the next, SP two bytes lower"
 
+# The console: the list of commands, then the game's frame counter. Many
+# lines of answers at once, the long ones wrapped whole; the stop's frame is
+# counted from power-on: the game's counter plus the start-up's frames.
+frame=$(grep -o 'frame [0-9]*, stopped' "$work/open.txt" | grep -o '[0-9]*') || fail "no frame number in the stop"
+((frame > 60)) || fail "frame $frame after two seconds of play"
+# The command field is right under the Console's title bar (its faint hint
+# reads badly).
+read -r x y < <(where open Console) || fail "no console on the screen"
+xdotool mousemove "$x" $((y + 26)) click 1
+sleep 0.5
+xdotool type --delay 50 'help'
+xdotool key Return
+xdotool type --delay 50 'memory frame_count 2'
+xdotool key Return
+xdotool mousemove $((width / 2)) $((height - 20))
+sleep 1
+read_screen console
+for text in 'memory ADDRESS = BYTE' 'disassemble' 'trace on FILE' 'colours, sound' 'save FILE' 'quit'; do
+  expect_text console "$text" "the console does not show \"$text\" of the command list"
+done
+# (OCR may take the font's dotted zero for an O.)
+read -r low high < <(tr O 0 <"$work/console.txt" | grep -o '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | cut -d' ' -f2-) ||
+  { cat "$work/console.txt"; fail "no answer to memory frame_count 2"; }
+[[ $frame == $((0x$high$low + behind)) ]] ||
+  fail "the stop says frame $frame, the game has counted 0x$high$low frames and its start-up takes $behind"
+echo "ok:   the console shows the commands' many lines, long ones wrapped; frame $frame counts from power-on"
+
 # F9 lets go: the game runs on, the view gone.
 xdotool key F9
 sleep 2
@@ -87,10 +155,21 @@ done
 [[ $moved == yes ]] || fail "the game does not run on after the view closed"
 echo "ok:   F9 again lets go; the game runs on"
 
-xdotool key Escape
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-status=0
-wait "$program" || status=$?
-program=
-[[ $status == 0 ]] || fail "the program ended with $status"
+ends_normally
 echo "ok:   Escape ends the program with exit code 0"
+
+# Larger screens: the panels as whole, the biggest at twice the size.
+for size in 1280x1024 2560x1440; do
+  start_program "$size"
+  xdotool key F9
+  sleep 2
+  read_screen "cpu-$size"
+  read_screen "board-$size" right
+  expect_text "cpu-$size" 'F9: close' "at $size the close button does not read F9: close"
+  [[ $(grep -c 'frequency .*volume' "$work/board-$size.txt") == 3 ]] ||
+    { cat "$work/board-$size.txt"; fail "at $size not all three voices are whole on the screen"; }
+  xdotool key F9  # lets go: Escape is the program's again
+  sleep 1
+  ends_normally
+  echo "ok:   at $size the close button reads F9: close and all three voices are on the screen"
+done

@@ -138,8 +138,9 @@ int main(int argc, char** argv) {
     // The debugger's windows over everything (F9); it gives the machine back
     // before the machine goes.
     debugger_sdl::DebuggerView debuggerView(
-        menuOverlay, menuOverlay, host->windowSystem(), symbols, [] { return theMachine; },
-        [&session](bool holding) { session.setDebugging(holding); });
+        menuOverlay, menuOverlay, host->windowSystem(), symbols,
+        {[] { return theMachine; }, [&session] { return session.framesRun(); },
+         [&session](bool holding) { session.setDebugging(holding); }});
     std::vector<files::NamedPath> runFiles;
     for (const std::string& path : romSetFilePaths(romSet)) runFiles.push_back({"the ROM set", path});
     if (!options->labelsFile.empty()) runFiles.push_back({"--labels", options->labelsFile});

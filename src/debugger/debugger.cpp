@@ -30,8 +30,9 @@ Debugger::~Debugger() {
     }
 }
 
-void Debugger::attach(StopHandler handler) {
+void Debugger::attach(StopHandler handler, int64_t firstFrame) {
     handler_ = std::move(handler);
+    frame_ = firstFrame - 1;  // counted up as the next slice starts
     attached_ = true;
     detachAfterSlice_ = false;
     resumeFrames(1);

@@ -53,7 +53,7 @@ struct WatchHit {
 struct StopEvent {
     StopReason reason;
     uint16_t pc;
-    int64_t frame;  // frames counted from the attach, the first one 0
+    int64_t frame;  // the frame under way, numbered from the attach's first
     std::optional<int> breakpoint;
     std::optional<WatchHit> watch;
 };
@@ -68,9 +68,10 @@ public:
     Debugger(const Debugger&) = delete;
     Debugger& operator=(const Debugger&) = delete;
 
-    // Attaching stops at the start of the next frame. Detaching lets go for
-    // good after the slice under way.
-    void attach(StopHandler handler);
+    // Attaching stops at the start of the next frame, which is numbered
+    // `firstFrame` (the frames the machine ran before, to count from its
+    // power-on). Detaching lets go for good after the slice under way.
+    void attach(StopHandler handler, int64_t firstFrame = 0);
     void detach();
     // Attached and not letting go: false from detach() on.
     bool attached() const { return attached_ && !detachAfterSlice_; }

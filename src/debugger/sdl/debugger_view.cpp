@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "board/board.h"
 #include "debugger/debug_console.h"
@@ -20,7 +21,9 @@ namespace debugger_sdl {
 namespace {
 
 constexpr platform::UINT kSysKeyDown = 0x0104;  // WM_SYSKEYDOWN
-constexpr int kDisassemblyLines = 18;
+// The listing fills its panel: this many lines at least, and at most.
+constexpr int kFewestListingLines = 4;
+constexpr int kMostListingLines = 64;
 const ImVec4 kPcColour(1.0f, 0.88f, 0.38f, 1.0f);
 const ImVec4 kBreakColour(1.0f, 0.35f, 0.35f, 1.0f);
 const ImVec4 kLabelColour(0.55f, 0.8f, 1.0f, 1.0f);
@@ -31,9 +34,24 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
-ImU32 opaque(uint32_t rgb) {
-    return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
-}
+// Buttons as wide as their text, side by side while the line has room for
+// the next one, on the next line when it has not.
+class ButtonRow {
+public:
+    bool button(const char* label) {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float width = ImGui::CalcTextSize(label, nullptr, true).x + 2 * style.FramePadding.x;
+        if (!first_) {
+            const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+            if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+        }
+        first_ = false;
+        return ImGui::Button(label);
+    }
+
+private:
+    bool first_ = true;
+};
 
 // A start a little before `pc` from which decoding lands on `pc`, so the
 // listing shows what leads up to it; `pc` itself when none does.
@@ -53,18 +71,12 @@ uint16_t listingStart(const uint8_t* memory, uint16_t pc) {
 }  // namespace
 
 DebuggerView::DebuggerView(platform::PictureOverlay& under, platform::SdlEventObserver& underEvents,
-                           platform::WindowSystem& windows, const SymbolTable& symbols,
-                           std::function<Machine*()> machine, std::function<void(bool)> holding)
-    : under_(under),
-      underEvents_(underEvents),
-      windows_(windows),
-      symbols_(symbols),
-      machineNow_(std::move(machine)),
-      holding_(std::move(holding)) {}
+                           platform::WindowSystem& windows, const SymbolTable& symbols, Session session)
+    : under_(under), underEvents_(underEvents), windows_(windows), symbols_(symbols), session_(std::move(session)) {}
 
 DebuggerView::~DebuggerView() {
     release();
-    dropTextures();
+    board_.dropTextures();
     if (platformWindow_ != nullptr) {
         layer_.makeCurrent();
         ImGui_ImplSDL2_Shutdown();
@@ -73,7 +85,7 @@ DebuggerView::~DebuggerView() {
 
 void DebuggerView::open() {
     if (open_) return;
-    Machine* machine = machineNow_();
+    Machine* machine = session_.machine ? session_.machine() : nullptr;
     if (machine == nullptr) return;
     if (machine != machine_ || !debugger_) {
         console_.reset();
@@ -85,9 +97,10 @@ void DebuggerView::open() {
     open_ = true;
     redraw_ = true;
     stopText_ = "running: stops at the start of the next frame";
-    if (holding_) holding_(true);
-    // The CPU stops at the start of the next frame.
-    debugger_->attach([this](const StopEvent& event) { onStop(event); });
+    if (session_.holding) session_.holding(true);
+    // The CPU stops at the start of the next frame, numbered from power-on.
+    debugger_->attach([this](const StopEvent& event) { onStop(event); },
+                      session_.framesRun ? session_.framesRun() : 0);
 }
 
 void DebuggerView::close() {
@@ -96,7 +109,7 @@ void DebuggerView::close() {
     SDL_StopTextInput();
     redraw_ = true;
     if (debugger_) debugger_->detach();  // breakpoints and watches go; the run goes on
-    if (holding_) holding_(false);
+    if (session_.holding) session_.holding(false);
     if (stopped_) resumed_ = true;
 }
 
@@ -174,16 +187,10 @@ bool DebuggerView::needsRedraw() {
     return underChanged || again;
 }
 
-void DebuggerView::dropTextures() {
-    if (tiles_ != nullptr) SDL_DestroyTexture(tiles_);
-    if (sprites_ != nullptr) SDL_DestroyTexture(sprites_);
-    tiles_ = sprites_ = nullptr;
-}
-
 void DebuggerView::rendererDestroying(SDL_Renderer* renderer) {
     under_.rendererDestroying(renderer);
     if (renderer != layer_.renderer()) return;
-    dropTextures();
+    board_.dropTextures();
     layer_.detach();
     if (platformWindow_ != nullptr) {
         layer_.makeCurrent();
@@ -223,8 +230,8 @@ void DebuggerView::sdlEvent(const SDL_Event& event) {
 void DebuggerView::draw(SDL_Renderer* renderer, int outputWidth, int outputHeight,
                         const platform::PicturePlacement& picture) {
     under_.draw(renderer, outputWidth, outputHeight, picture);
-    if (!open_ || outputWidth <= 0 || outputHeight <= 0 || !debugger_ || machineNow_() != machine_) return;
-    if (renderer != layer_.renderer()) dropTextures();
+    if (!open_ || outputWidth <= 0 || outputHeight <= 0 || !debugger_ || session_.machine() != machine_) return;
+    if (renderer != layer_.renderer()) board_.dropTextures();
     layer_.begin(renderer);
     SDL_Window* window = SDL_RenderGetWindow(renderer);
     if (window != platformWindow_) {
@@ -236,67 +243,87 @@ void DebuggerView::draw(SDL_Renderer* renderer, int outputWidth, int outputHeigh
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(outputWidth), static_cast<float>(outputHeight));
     io.DeltaTime = 1.0f / 60.0f;
+    // A new size of the output (a switch to full screen, a window resized)
+    // puts every panel in its place for it again; otherwise they stay where
+    // the player moved them.
+    const DebuggerLayout layout = layOutDebugger(outputWidth, outputHeight, picture);
+    const bool placeAgain = !(layout == layout_);
+    layout_ = layout;
+    useScale(layout.scale);
     ImGui::NewFrame();
     pressedSinceFrame_.clear();
-    drawWindows(picture, outputWidth, outputHeight);
-    drawGraphics(renderer);
+    drawWindows(layout, placeAgain);
+    // Built after the windows that show them, for the next draw: cheap, and
+    // the colour sets may have changed.
+    board_.updateTextures(renderer, *machine_->board);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     for (const SDL_Event& released : releasedAfterFrame_) ImGui_ImplSDL2_ProcessEvent(&released);
     if (!releasedAfterFrame_.empty()) redraw_ = true;
     releasedAfterFrame_.clear();
-    // The program reads keys alone; text comes only while a field is typed in.
-    if (io.WantTextInput != (SDL_IsTextInputActive() == SDL_TRUE)) {
-        if (io.WantTextInput) SDL_StartTextInput();
+    // The program reads keys alone; text comes only while a field is typed
+    // in, and while the command field takes the keyboard back after a
+    // command, so the next one typed straight on loses no letter.
+    const bool wantText = io.WantTextInput || std::exchange(commandEntered_, false);
+    if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (wantText) SDL_StartTextInput();
         else SDL_StopTextInput();
     }
 }
 
-void DebuggerView::drawWindows(const platform::PicturePlacement& picture, int outputWidth, int outputHeight) {
-    // Left of the picture the CPU, right of it the board; where there is no
-    // room beside it, over it. Each window can be moved and folded.
-    const float leftRoom = static_cast<float>(picture.x);
-    const float rightFrom = static_cast<float>(picture.x + picture.width);
-    const float rightRoom = static_cast<float>(outputWidth) - rightFrom;
-    const float height = static_cast<float>(outputHeight);
-    const float leftWidth = std::max(leftRoom, 330.0f);
-    const float rightX = rightRoom >= 300 ? rightFrom : std::max(0.0f, static_cast<float>(outputWidth) - 330.0f);
-    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Once);
-    ImGui::SetNextWindowSize(ImVec2(leftWidth, height * 0.62f), ImGuiCond_Once);
+void DebuggerView::useScale(int scale) {
+    if (scale == styleScale_) return;
+    // ImGui's own style, as the layer set it up, with every size times the scale.
+    ImGuiStyle& style = ImGui::GetStyle();
+    ImGuiStyle scaled;
+    scaled.AntiAliasedFill = style.AntiAliasedFill;
+    scaled.AntiAliasedLines = style.AntiAliasedLines;
+    scaled.AntiAliasedLinesUseTex = style.AntiAliasedLinesUseTex;
+    scaled.ScaleAllSizes(static_cast<float>(scale));
+    style = scaled;
+    ImGui::GetIO().FontGlobalScale = static_cast<float>(scale);
+    styleScale_ = scale;
+}
+
+void DebuggerView::drawWindows(const DebuggerLayout& layout, bool placeAgain) {
+    // Each window can still be moved, sized and folded by the player.
+    const ImGuiCond when = placeAgain ? ImGuiCond_Always : ImGuiCond_Once;
+    auto place = [when](const PanelArea& area) {
+        ImGui::SetNextWindowPos(ImVec2(area.x, area.y), when);
+        ImGui::SetNextWindowSize(ImVec2(area.width, area.height), when);
+    };
+    place(layout.cpu);
     if (ImGui::Begin("Debugger")) {
         drawControls();
         ImGui::Separator();
         drawDisassembly();
     }
     ImGui::End();
-    ImGui::SetNextWindowPos(ImVec2(0, height * 0.62f), ImGuiCond_Once);
-    ImGui::SetNextWindowSize(ImVec2(leftWidth, height * 0.38f), ImGuiCond_Once);
-    if (ImGui::Begin("Memory")) drawMemory();
+    place(layout.console);
+    if (ImGui::Begin("Console")) drawConsole();
     ImGui::End();
-    ImGui::SetNextWindowPos(ImVec2(rightX, 0), ImGuiCond_Once);
-    ImGui::SetNextWindowSize(ImVec2(std::max(rightRoom, 330.0f), height), ImGuiCond_Once);
-    if (ImGui::Begin("Board")) drawBoard();
+    place(layout.board);
+    if (ImGui::Begin("Board")) board_.draw(*machine_->board, static_cast<float>(layout.graphicsScale * layout.scale));
+    ImGui::End();
+    place(layout.memory);
+    if (ImGui::Begin("Memory")) drawMemory();
     ImGui::End();
 }
 
 void DebuggerView::drawControls() {
     ImGui::TextWrapped("%s", stopText_.c_str());
     const bool stopped = stopped_;
+    ButtonRow row;
     if (!stopped) ImGui::BeginDisabled();
-    if (ImGui::Button("Step")) execute("step");
-    ImGui::SameLine();
-    if (ImGui::Button("Next")) execute("next");
-    ImGui::SameLine();
-    if (ImGui::Button("Frame")) execute("frame");
-    ImGui::SameLine();
-    if (ImGui::Button("Continue")) execute("continue");
+    if (row.button("Step")) execute("step");
+    if (row.button("Next")) execute("next");
+    if (row.button("Frame")) execute("frame");
+    if (row.button("Continue")) execute("continue");
     if (!stopped) ImGui::EndDisabled();
-    ImGui::SameLine();
     if (stopped) ImGui::BeginDisabled();
-    if (ImGui::Button("Break")) debugger_->resumeStep(1);  // stops before the next instruction
+    if (row.button("Break")) debugger_->resumeStep(1);  // stops before the next instruction
     if (stopped) ImGui::EndDisabled();
-    ImGui::SameLine();
-    if (ImGui::Button("F9: close")) close();
+    if (row.button("F9: close")) close();
 
     const RegisterView r = registersNow();
     const CpuState& s = r.cpu;
@@ -305,9 +332,12 @@ void DebuggerView::drawControls() {
     ImGui::Text("IX %04X  IY %04X  SP %04X  PC %04X", s.ix, s.iy, s.sp, s.pc);
     ImGui::Text("I %02X  R %02X  IM %u  IFF %d  flags %s", s.i, s.r, s.interruptMode, s.interruptsEnabled != 0 ? 1 : 0,
                 r.flags.c_str());
+    drawBreakpoints();
+}
 
-    // Breakpoints: added by address or label, removed with their button.
-    ImGui::SetNextItemWidth(140);
+void DebuggerView::drawBreakpoints() {
+    // Added by address or label, removed with their button.
+    ImGui::SetNextItemWidth(ImGui::CalcTextSize("address or label").x + 2 * ImGui::GetStyle().FramePadding.x);
     const bool entered = ImGui::InputTextWithHint("##break", "address or label", breakText_, sizeof breakText_,
                                                   ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
@@ -332,17 +362,23 @@ void DebuggerView::drawControls() {
         ImGui::TextColored(kBreakColour, "%d: watch %s%04X-%04X", w.id, w.port ? "port " : "", w.low, w.high);
     }
     if (remove != 0) execute("delete " + std::to_string(remove));
+}
 
-    // The console's commands, with their answers.
+void DebuggerView::drawConsole() {
+    // The console's commands, with their answers under them: long lines
+    // wrap, and the newest answer stays in sight unless scrolled away from.
     ImGui::SetNextItemWidth(-1);
     if (ImGui::InputTextWithHint("##command", "command (help lists them)", commandText_, sizeof commandText_,
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
         if (commandText_[0] != '\0') execute(commandText_);
         commandText_[0] = '\0';
         ImGui::SetKeyboardFocusHere(-1);
+        commandEntered_ = true;
     }
-    ImGui::BeginChild("log", ImVec2(0, ImGui::GetTextLineHeightWithSpacing() * 4), true);
-    ImGui::TextUnformatted(log_.c_str());
+    ImGui::BeginChild("output", ImVec2(0, 0), true);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(log_.c_str(), log_.c_str() + log_.size());
+    ImGui::PopTextWrapPos();
     if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
 }
@@ -353,7 +389,9 @@ void DebuggerView::drawDisassembly() {
     uint16_t address = listingStart(memory, pc);
     shownDisassembly_.clear();
     const std::vector<Breakpoint>& breakpoints = debugger_->breakpoints();
-    for (int line = 0; line < kDisassemblyLines; ++line) {
+    const float lineHeight = ImGui::GetTextLineHeightWithSpacing();
+    for (int line = 0; line < kMostListingLines; ++line) {
+        if (line >= kFewestListingLines && ImGui::GetContentRegionAvail().y < lineHeight) break;
         const DisassembledInstruction in = disassemble(memory, address, &symbols_);
         if (const auto label = symbols_.nameOf(address, false)) {
             ImGui::TextColored(kLabelColour, "%s:", label->c_str());
@@ -380,25 +418,31 @@ void DebuggerView::drawDisassembly() {
 }
 
 void DebuggerView::drawMemory() {
-    ImGui::SetNextItemWidth(140);
+    ImGui::SetNextItemWidth(ImGui::CalcTextSize("address or label").x + 2 * ImGui::GetStyle().FramePadding.x);
     if (ImGui::InputTextWithHint("##address", "address or label", memoryAddressText_, sizeof memoryAddressText_,
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
         if (const auto at = console_->addressOf(memoryAddressText_)) memoryAddress_ = *at & 0xFFF0;
     }
     ImGui::SameLine();
-    ImGui::TextUnformatted("each byte can be typed over");
+    ImGui::TextUnformatted("type over any byte");
     uint8_t* memory = machine_->board->memory;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 1));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(1, 0));
-    const float cell = ImGui::CalcTextSize("FF").x + 4;
-    for (int row = 0; row < 16; ++row) {
-        const uint16_t base = static_cast<uint16_t>(memoryAddress_ + row * 8);
+    const float unit = ImGui::GetFontSize() / 13.0f;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4 * unit, 1 * unit));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(1 * unit, 0));
+    // As many rows of sixteen bytes as the panel holds, or of eight in a narrow one.
+    const float cell = ImGui::CalcTextSize("FF").x + 4 * unit;
+    const float addressWidth = ImGui::CalcTextSize("FFFF").x;
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    const int perRow = addressWidth + 16 * (cell + 4 * unit) <= room.x ? 16 : 8;
+    const int rows = std::clamp(static_cast<int>(room.y / ImGui::GetFrameHeightWithSpacing()), 4, 256 / perRow);
+    for (int row = 0; row < rows; ++row) {
+        const uint16_t base = static_cast<uint16_t>(memoryAddress_ + row * perRow);
         ImGui::Text("%04X", base);
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < perRow; ++k) {
             const uint16_t at = static_cast<uint16_t>(base + k);
             uint8_t value = memory[at];
             ImGui::SameLine();
-            ImGui::PushID(row * 8 + k);
+            ImGui::PushID(row * perRow + k);
             ImGui::SetNextItemWidth(cell);
             if (ImGui::InputScalar("##b", ImGuiDataType_U8, &value, nullptr, nullptr, "%02X",
                                    ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue))
@@ -407,84 +451,6 @@ void DebuggerView::drawMemory() {
         }
     }
     ImGui::PopStyleVar(2);
-}
-
-void DebuggerView::drawGraphics(SDL_Renderer* renderer) {
-    // Built after the windows that show them, for the next draw: cheap, and
-    // the colour sets may have changed.
-    const Board& board = *machine_->board;
-    const PaletteView palette = paletteNow(board);
-    auto fill = [&](SDL_Texture*& texture, const uint8_t* images, int count, int size, int perRow, int set) {
-        const int side = perRow * size;
-        if (texture == nullptr) {
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
-            if (texture == nullptr) return;
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-        }
-        std::vector<uint32_t> pixels(static_cast<size_t>(side * side), 0xFF000000u);
-        for (int image = 0; image < count; ++image)
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) {
-                    const int px = (image % perRow) * size + x;
-                    const int py = (image / perRow) * size + y;
-                    pixels[static_cast<size_t>(py * side + px)] =
-                        0xFF000000u | palette.setColor(set, images[image * size * size + y * size + x]);
-                }
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), side * 4);
-    };
-    fill(tiles_, board.tileGraphics, 256, 8, 16, tileColorSet_);
-    fill(sprites_, board.spriteGraphics, 64, 16, 8, spriteColorSet_);
-}
-
-void DebuggerView::drawBoard() {
-    const Board& board = *machine_->board;
-    if (ImGui::CollapsingHeader("Tiles", ImGuiTreeNodeFlags_DefaultOpen)) {
-        ImGui::SliderInt("colour set##tiles", &tileColorSet_, 0, 31);
-        if (tiles_ != nullptr) ImGui::Image(tiles_, ImVec2(256, 256));
-    }
-    if (ImGui::CollapsingHeader("Sprites", ImGuiTreeNodeFlags_DefaultOpen)) {
-        ImGui::SliderInt("colour set##sprites", &spriteColorSet_, 0, 31);
-        if (sprites_ != nullptr) ImGui::Image(sprites_, ImVec2(256, 256));
-        ImGui::TextUnformatted("slot image flip colour  x   y");
-        for (const SpriteView& s : spritesNow(board))
-            ImGui::Text("  %d   %2d    %c%c    %2d   %3d %3d", s.slot, s.image, s.flipX ? 'x' : '-', s.flipY ? 'y' : '-',
-                        s.colorSet, s.coordinateX, s.coordinateY);
-    }
-    if (ImGui::CollapsingHeader("Palette and colour sets", ImGuiTreeNodeFlags_DefaultOpen)) {
-        const PaletteView palette = paletteNow(board);
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        const float box = 9;
-        ImVec2 at = ImGui::GetCursorScreenPos();
-        for (int i = 0; i < 32; ++i)
-            list->AddRectFilled(ImVec2(at.x + i * box, at.y), ImVec2(at.x + (i + 1) * box - 1, at.y + box - 1),
-                                opaque(palette.colors[i]));
-        ImGui::Dummy(ImVec2(32 * box, box + 2));
-        at = ImGui::GetCursorScreenPos();
-        // The 32 colour sets, four entries each, in two rows of sixteen.
-        for (int set = 0; set < 32; ++set)
-            for (int k = 0; k < 4; ++k) {
-                const float x = at.x + (set % 16) * (4 * box + 4) + k * box;
-                const float y = at.y + (set / 16) * (box + 2);
-                list->AddRectFilled(ImVec2(x, y), ImVec2(x + box - 1, y + box - 1),
-                                    opaque(palette.setColor(set, k)));
-            }
-        ImGui::Dummy(ImVec2(16 * (4 * box + 4), 2 * (box + 2)));
-    }
-    if (ImGui::CollapsingHeader("Voices", ImGuiTreeNodeFlags_DefaultOpen)) {
-        const SoundView sound = voicesNow(board);
-        ImGui::Text("sound %s", sound.enabled ? "on" : "off");
-        for (int v = 0; v < 3; ++v) {
-            const VoiceView& voice = sound.voices[v];
-            float wave[32];
-            for (int k = 0; k < 32; ++k) wave[k] = static_cast<float>(board.soundRom[voice.waveform * 32 + k] & 0x0F);
-            ImGui::PushID(v);
-            ImGui::PlotLines("##wave", wave, 32, 0, nullptr, 0.0f, 15.0f, ImVec2(96, 28));
-            ImGui::PopID();
-            ImGui::SameLine();
-            ImGui::Text("voice %d\nwaveform %d\nfrequency %05X volume %d", v, voice.waveform, voice.frequency,
-                        voice.volume);
-        }
-    }
 }
 
 }  // namespace debugger_sdl

@@ -6,8 +6,10 @@
 // lets the CPU go on. It shows the disassembly around PC with the assembler's
 // labels, the registers and flags, an editable memory view, the breakpoints,
 // the decoded tiles and sprites in a chosen colour set, the palette and the
-// colour sets, the eight sprite registers and the three voices; its command
-// line takes the console debugger's commands.
+// colour sets, the eight sprite registers and the three voices; its console
+// takes the console debugger's commands and keeps their answers. The panels
+// are laid out for the output's size (see debugger_layout.h) and again each
+// time it changes; frames are counted from the machine's power-on.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "debugger/debugger.h"
+#include "debugger/sdl/board_panel.h"
+#include "debugger/sdl/debugger_layout.h"
 #include "platform/sdl/picture_overlay.h"
 #include "files/file_conflicts.h"
 #include "platform/sdl/sdl_event_observer.h"
@@ -35,12 +39,17 @@ namespace debugger_sdl {
 
 class DebuggerView : public platform::PictureOverlay, public platform::SdlEventObserver {
 public:
+    // What the view asks of the program it runs in.
+    struct Session {
+        std::function<Machine*()> machine;            // the machine once it runs, else null
+        std::function<int64_t()> framesRun;           // frames the machine has run since power-on
+        std::function<void(bool holding)> holding;    // told when the view starts and stops holding it
+    };
+
     // `under` and `underEvents` are drawn first and told the events while the
-    // view is closed (the menu). `machine` gives the machine once it runs.
-    // `holding` is told when the view starts and stops holding the machine.
+    // view is closed (the menu).
     DebuggerView(platform::PictureOverlay& under, platform::SdlEventObserver& underEvents,
-                 platform::WindowSystem& windows, const SymbolTable& symbols, std::function<Machine*()> machine,
-                 std::function<void(bool holding)> holding);
+                 platform::WindowSystem& windows, const SymbolTable& symbols, Session session);
     ~DebuggerView() override;
     DebuggerView(const DebuggerView&) = delete;
     DebuggerView& operator=(const DebuggerView&) = delete;
@@ -66,20 +75,19 @@ private:
     void onStop(const StopEvent& event);
     void resume();  // the CPU goes on as the last command asked
     void execute(const std::string& command);
-    void drawWindows(const platform::PicturePlacement& picture, int outputWidth, int outputHeight);
+    void useScale(int scale);
+    void drawWindows(const DebuggerLayout& layout, bool placeAgain);
     void drawControls();
+    void drawBreakpoints();
+    void drawConsole();
     void drawDisassembly();
     void drawMemory();
-    void drawGraphics(SDL_Renderer* renderer);
-    void drawBoard();
-    void dropTextures();
 
     platform::PictureOverlay& under_;
     platform::SdlEventObserver& underEvents_;
     platform::WindowSystem& windows_;
     const SymbolTable& symbols_;
-    std::function<Machine*()> machineNow_;
-    std::function<void(bool)> holding_;
+    Session session_;
 
     Machine* machine_ = nullptr;  // the one the debugger is attached to
     std::unique_ptr<Debugger> debugger_;
@@ -96,10 +104,9 @@ private:
 
     shell::ImGuiLayer layer_;
     SDL_Window* platformWindow_ = nullptr;  // ImGui's SDL half, on this window
-    SDL_Texture* tiles_ = nullptr;
-    SDL_Texture* sprites_ = nullptr;
-    int tileColorSet_ = 1;
-    int spriteColorSet_ = 1;
+    BoardPanel board_;
+    DebuggerLayout layout_;  // the last one applied
+    int styleScale_ = 1;
     uint16_t memoryAddress_ = 0x4C00;
     char memoryAddressText_[16] = "4C00";
     char breakText_[32] = "";
@@ -108,6 +115,7 @@ private:
     std::vector<SDL_Scancode> pressedSinceFrame_;
     std::vector<SDL_Event> releasedAfterFrame_;
     bool redraw_ = false;
+    bool commandEntered_ = false;  // the command field gets the keyboard back at the next draw
 };
 
 }  // namespace debugger_sdl
