@@ -1,5 +1,7 @@
-// What the running program adds around the machine: the key and gamepad
-// bindings, what is held, pause, the screenshot key, recording and playback.
+// What the running program adds around the frame core: the key and gamepad
+// bindings, what is held, pause, the screenshot and state keys, rewind,
+// recording and playback, the kept high scores; the menu (MenuController) and
+// the player's settings (SettingsStore) are rooms of their own beside it.
 // WindowProc hands it the key and gamepad messages; the message loop asks it
 // before each frame. Everything here happens between frames.
 #pragma once
@@ -14,8 +16,9 @@
 #include <vector>
 
 #include "app/high_score_keeping.h"
-#include "app/key_rebinding.h"
+#include "app/menu_controller.h"
 #include "app/rewind_keys.h"
+#include "app/settings_store.h"
 #include "input/input_map.h"
 #include "input/input_state.h"
 #include "platform/window_system.h"
@@ -53,26 +56,30 @@ public:
     // them, and the config file the keys write a change back into (empty:
     // none, a change lasts for this run).
     void setPlayerSettings(const shell::PlayerSettings& settings, std::string configPath);
-    const shell::PlayerSettings& playerSettings() const { return settings_; }
+    const shell::PlayerSettings& playerSettings() const { return settings_.settings(); }
     HighScoreKeeping& highScores() { return highScores_; }
     const RewindKeys& rewind() const { return rewind_; }
     RewindKeys& rewind() { return rewind_; }
-    const std::string& configPath() const { return configPath_; }
+    const std::string& configPath() const { return settings_.configPath(); }
     // What plays the sound: told the volume to play at (0 to 100 %) now and
     // after every change. soundOffForRun: --mute, there is no sound to hear.
-    void setSoundVolumeSink(std::function<void(int)> sink, bool soundOffForRun = false);
+    void setSoundVolumeSink(std::function<void(int)> sink, bool soundOffForRun = false) {
+        settings_.setSoundSink(std::move(sink), soundOffForRun);
+    }
     // What shows the picture: told the video settings the menu changes, at
     // once. largestScale: the largest whole scale that fits the display.
-    void setVideoSink(std::function<void(const shell::VideoSettings&)> sink, int largestScale);
+    void setVideoSink(std::function<void(const shell::VideoSettings&)> sink, int largestScale) {
+        settings_.setVideoSink(std::move(sink), largestScale);
+    }
 
     // The in-program menu (the menu key opens it): the frames stop while it
     // is open, and the player's own pause is as it was once it closes.
-    shell::Menu& menu() { return menu_; }
+    shell::Menu& menu() { return menu_.menu(); }
     // Only a program that draws the menu offers it (the SDL program); elsewhere
     // the menu key does nothing rather than stop the frames unseen.
-    void setMenuAvailable(bool available) { menuAvailable_ = available; }
+    void setMenuAvailable(bool available) { menu_.setAvailable(available); }
     // Between waits while no frames run: carries out what was clicked in the menu.
-    void whilePaused(platform::HWND window);
+    void whilePaused(platform::HWND window) { menu_.whilePaused(window); }
 
     // A WM_KEYDOWN or WM_KEYUP. True when the key was the quit key going down,
     // which WindowProc answers without default processing.
@@ -113,6 +120,7 @@ public:
     bool recordingFailed() const { return recordingFailed_; }
 
 private:
+    friend class MenuController;
     enum class Origin { Player, Script };
 
     void act(platform::HWND window, input::Control control, bool down, bool repeat, input::InputSource source,
@@ -129,22 +137,8 @@ private:
     void stepSlot(platform::HWND window, int step);
     // The volume and mute keys: applied at once, kept in the config file.
     void changeSound(input::Control control);
-    // Applies the sound settings now and keeps what changed since `before`.
-    void applySound(const shell::PlayerSettings& before);
-    // Writes settings into the config file; `text` says what changed, and
-    // why it was not kept when it could not be.
-    void keepSettings(const std::vector<shell::SettingLine>& lines, std::string text);
-    void openMenu(platform::HWND window);
-    void closeMenu();
-    // A key or button going down while the menu is open.
-    void menuKey(platform::HWND window, platform::WPARAM key, bool repeat);
-    void menuButton(platform::HWND window, input::GamepadButton button);
-    void runMenuCommand(platform::HWND window, const shell::MenuCommand& command);
-    // Binds the control the menu waits for to this key or button alone, and
-    // keeps the change; one of the menu's or quit's asks to be pressed again.
-    void rebind(std::optional<platform::WPARAM> key, std::optional<input::GamepadButton> button);
-    // What the menu shows, from the session as it is now.
-    void refreshMenu();
+    // The quit key and the menu's Quit: the window is asked to close.
+    void postClose(platform::HWND window) const;
     void togglePause();
     void takeScreenshot();
     bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
@@ -177,18 +171,11 @@ private:
     std::string screenshotFolder_;
     std::function<void(const std::string&)> reporter_;
     int slot_ = 0;  // the quick slot F5 and F8 use
-    shell::PlayerSettings settings_;
-    std::string configPath_;
-    std::function<void(int)> soundVolumeSink_;
-    bool soundOffForRun_ = false;
+    SettingsStore settings_;
     std::function<void(bool)> pauseListener_;
-    std::function<void(const shell::VideoSettings&)> videoSink_;
-    int largestScale_ = 1;
-    shell::Menu menu_;
-    KeyRebinding rebinding_;
+    MenuController menu_;
     std::function<void()> finishListener_;
     bool debugging_ = false;
-    bool menuAvailable_ = false;
     std::string playbackFile_;
     bool paused_ = false;
     bool frameAdvance_ = false;
