@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     // before the machine goes.
     debugger_sdl::DebuggerView debuggerView(
         menuOverlay, menuOverlay, host->windowSystem(), symbols,
-        {[] { return theMachine; }, [&session] { return session.framesRun(); },
+        {[&session] { return session.machine(); }, [&session] { return session.framesRun(); },
          [&session](bool holding) { session.setDebugging(holding); }});
     std::vector<files::NamedPath> runFiles;
     for (const std::string& path : romSetFilePaths(romSet)) runFiles.push_back({"the ROM set", path});

@@ -60,7 +60,7 @@ void ProgramSession::notify(const std::string& text) const {
 bool ProgramSession::handleKey(HWND window, UINT message, WPARAM key, LPARAM lParam) {
     // The open menu has every key going down; letting go still counts below
     // (a board input held when it opened would be stuck down otherwise).
-    if (menu_.isOpen() && message == WM_KEYDOWN && theMachine != nullptr) {
+    if (menu_.isOpen() && message == WM_KEYDOWN && emulator_ != nullptr) {
         menu_.key(window, key, (lParam & kKeyWasDown) != 0);
         return false;
     }
@@ -73,7 +73,7 @@ bool ProgramSession::handleKey(HWND window, UINT message, WPARAM key, LPARAM lPa
         postClose(window);
         return true;
     }
-    if (theMachine == nullptr) return false;
+    if (emulator_ == nullptr) return false;
     act(window, *control, down, down && (lParam & kKeyWasDown) != 0,
         InputSource{InputSource::Kind::Key, 0, static_cast<int32_t>(key)}, Origin::Player);
     return false;
@@ -85,7 +85,7 @@ void ProgramSession::handleGamepad(HWND window, UINT message, WPARAM wParam, LPA
         return;
     }
     if (message == WM_GAMEPAD_REMOVED) notify("gamepad gone");
-    if (theMachine == nullptr) return;
+    if (emulator_ == nullptr) return;
     const int32_t pad = gamepadOf(wParam);
     const int code = gamepadCodeOf(wParam);
     switch (message) {
@@ -134,7 +134,7 @@ void ProgramSession::handleGamepad(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 void ProgramSession::act(HWND window, Control control, bool down, bool repeat, InputSource source, Origin origin) {
-    Machine& machine = *theMachine;
+    Machine& machine = emulator_->machine();
     const bool fromPlayer = origin == Origin::Player;
     if (input::isBoardInput(control) || control == Control::Reset) {
         if (fromPlayer && scriptDrivesBoard()) return;
@@ -228,7 +228,7 @@ bool ProgramSession::quickLoad(HWND window) {
                          name + ": state not loaded");
         return false;
     }
-    if (!loadQuickSlot(*theMachine, window, slot_)) return false;
+    if (!loadQuickSlot(emulator_->machine(), window, slot_)) return false;
     syncHeldBoardInputs();
     return true;
 }
@@ -262,6 +262,8 @@ void ProgramSession::setEmulator(Emulator* emulator) {
     emulator_ = emulator;
     if (emulator_ != nullptr) emulator_->setRunAhead(settings_.settings().runAhead);
 }
+
+Machine* ProgramSession::machine() const { return emulator_ != nullptr ? &emulator_->machine() : nullptr; }
 
 bool ProgramSession::runFrame() {
     Emulator& core = *emulator_;
@@ -299,7 +301,7 @@ void ProgramSession::changeSound(Control control) {
 // Round and round: from 9 up is 0 again, from 0 down is 9.
 void ProgramSession::stepSlot(HWND window, int step) {
     slot_ = (slot_ + step + state::kQuickSlotCount) % state::kQuickSlotCount;
-    const std::string line = describeQuickSlot(quickSlotInfo(*theMachine, slot_));
+    const std::string line = describeQuickSlot(quickSlotInfo(emulator_->machine(), slot_));
     showStateMessage(window, line, line);
 }
 
@@ -307,7 +309,7 @@ void ProgramSession::syncBoardInput(Control control, bool wasHeld) {
     const bool held = state_.held(control);
     // Written every time, so a key let go that was never seen going down
     // still leaves its bit set.
-    input::applyBoardInput(theMachine->board->memory, control, held);
+    emulator_->setInput(control, held);
     if (held != wasHeld) record(control, held);
 }
 
@@ -315,10 +317,10 @@ void ProgramSession::togglePause() {
     paused_ = !paused_;
     if (pauseListener_) pauseListener_(paused_);
     if (paused_) {
-        theMachine->pause();
+        emulator_->machine().pause();
         report("paused (P goes on)");
     } else {
-        theMachine->resume();
+        emulator_->machine().resume();
     }
 }
 
@@ -326,7 +328,7 @@ void ProgramSession::takeScreenshot() {
     if (screenshotFolder_.empty()) return;
     std::string error;
     const std::optional<std::string> path = screenshot::createNextScreenshotFile(screenshotFolder_, &error);
-    if (path && writeMachinePicture(*theMachine, *path, &error)) {
+    if (path && writeMachinePicture(emulator_->machine(), *path, &error)) {
         report("screenshot saved to " + *path + " (after frame " + std::to_string(framesRun_) + ")");
         return;
     }
@@ -335,7 +337,7 @@ void ProgramSession::takeScreenshot() {
 }
 
 bool ProgramSession::beforeFrame(HWND window) {
-    if (!player_ || theMachine == nullptr) return true;
+    if (!player_ || emulator_ == nullptr) return true;
     if (!playbackStarted_) {
         playbackStarted_ = true;
         notify(playbackFile_.empty() ? "playback started" : "playing back " + playbackFile_);
@@ -362,7 +364,7 @@ bool ProgramSession::beforeFrame(HWND window) {
 
 void ProgramSession::afterFrame() {
     ++framesRun_;
-    if (theMachine != nullptr) highScores_.afterFrame(*theMachine, reporter());
+    if (emulator_ != nullptr) highScores_.afterFrame(emulator_->machine(), reporter());
     if (framesRun_ != 1 || !recorder_) return;
     recorder_->putInPlace();
     if (recorder_->failure().empty()) notify("recording to " + recorder_->path());
@@ -384,7 +386,7 @@ void ProgramSession::reportRecordingFailure() {
 
 void ProgramSession::finish() {
     if (finishListener_) finishListener_();
-    if (theMachine != nullptr) highScores_.finish(*theMachine, reporter());
+    if (emulator_ != nullptr) highScores_.finish(emulator_->machine(), reporter());
     if (!recorder_) return;
     recorder_->finish(framesRun_);
     reportRecordingFailure();

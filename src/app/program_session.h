@@ -99,6 +99,8 @@ public:
     bool beforeFrame(platform::HWND window);
     // The frame core the session drives, while WinMain runs it (null: none).
     void setEmulator(Emulator* emulator);
+    // Its machine, for what looks inside between frames (the debugger); null without a core.
+    Machine* machine() const;
     // The frame itself, on the core: played on, or while the rewind key is
     // held, the one before the frame shown. False when it was not shown: the
     // loop neither paces nor counts it.

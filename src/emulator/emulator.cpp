@@ -98,6 +98,12 @@ void Emulator::setInputs(const FrameInputs& inputs) {
         input::applyBoardInput(machine_->board->memory, static_cast<input::Control>(c), inputs.*kInputFields[c]);
 }
 
+void Emulator::setInput(input::Control control, bool held) {
+    if (!input::isBoardInput(control)) return;
+    setHeld(inputs_, control, held);
+    input::applyBoardInput(machine_->board->memory, control, held);
+}
+
 bool Emulator::runOneFrame() {
     if (platform_ == nullptr) {
         machine_->emulate();

@@ -74,6 +74,9 @@ public:
     // Held until changed; the board's program reads them during the next frame.
     void setInputs(const FrameInputs& inputs);
     const FrameInputs& inputs() const { return inputs_; }
+    // One of the board's inputs alone (input::isBoardInput): only its own bit
+    // is written, whatever the others hold.
+    void setInput(input::Control control, bool held);
     // One frame: the CPU's slice and the frame interrupt, the picture and the
     // frame's sound, ready for picture() and sound(), the frames ahead run
     // when run-ahead is on. False when the display failed for good to show

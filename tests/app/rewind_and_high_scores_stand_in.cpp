@@ -7,6 +7,7 @@
 
 #include "app/high_score_keeping.h"
 #include "app/rewind_keys.h"
+#include "board/board.h"
 #include "emulator/emulator.h"
 #include "machine/machine.h"
 #include "platform/memory/memory_platform.h"
@@ -34,6 +35,9 @@ bool Emulator::runFrameAlone() {
     return machine_->present();
 }
 void Emulator::reset() { machine_->resetCpu(); }
+void Emulator::setInput(input::Control control, bool held) {
+    input::applyBoardInput(machine_->board->memory, control, held);
+}
 void Emulator::setRunAhead(int frames) { runAhead_ = frames; }
 
 RewindKeys::RewindKeys() = default;

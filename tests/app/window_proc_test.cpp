@@ -162,6 +162,7 @@ TEST_F(WindowProcTest, EscapeDownPostsCloseWithoutDefaultHandling) {
 
 TEST_F(WindowProcTest, KeysWithoutAMachineChangeNothing) {
     theMachine = nullptr;
+    session.setEmulator(nullptr);
     for (WPARAM code : {WPARAM{VK_UP}, WPARAM{'3'}, WPARAM{'1'}, WPARAM{'R'}, WPARAM{'U'}}) {
         key(WM_KEYDOWN, code);
     }
