@@ -47,9 +47,50 @@ public:
     // `listLeftOver`, the commands still in the input are named, up to ten.
     void endOfRun(const std::string& why, bool listLeftOver);
 
-    static const char* const kHelp;
+    // The commands and what they do, one line each, as `help` shows them.
+    static std::string help();
 
 private:
+    using Words = std::vector<std::string>;
+    // One command of the table (console_commands.cpp): its words after the
+    // name; true when it resumes the CPU. A mistake is thrown as CommandError.
+    using Handler = bool (DebugConsole::*)(const Words& w);
+    struct Command {
+        const char* name;
+        size_t leastArguments;
+        size_t mostArguments;  // kAny: the handler checks them
+        Handler handler;
+        const char* help;  // its lines in the help, or null when a neighbour's line covers it
+    };
+    static constexpr size_t kAny = static_cast<size_t>(-1);
+    static const Command kCommands[];
+
+    bool helpCommand(const Words& w);
+    bool breakCommand(const Words& w);
+    bool watchCommand(const Words& w);
+    bool deleteCommand(const Words& w);
+    bool stepCommand(const Words& w);
+    bool nextCommand(const Words& w);
+    bool untilCommand(const Words& w);
+    bool continueCommand(const Words& w);
+    bool frameCommand(const Words& w);
+    bool registersCommand(const Words& w);
+    bool memoryCommand(const Words& w);
+    bool disassembleCommand(const Words& w);
+    bool traceCommand(const Words& w);
+    bool spritesCommand(const Words& w);
+    bool tilesCommand(const Words& w);
+    bool paletteCommand(const Words& w);
+    bool voicesCommand(const Words& w);
+    bool saveCommand(const Words& w);
+    bool quitCommand(const Words& w);
+
+    // The commands' arguments: an address (addressOf), a hexadecimal byte,
+    // the decimal count at w[index] (fallback when absent, 1 to most).
+    uint16_t addressArgument(const std::string& text) const;
+    static uint8_t byteArgument(const std::string& text);
+    static int countArgument(const Words& w, size_t index, int fallback, int most);
+    void listStops();
     void describeStop(const StopEvent& event);
     void tellTraceFailure();
     void showRegisters();
