@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 #include "board/bus_handlers.h"
-#include "cpu/core_state.h"
+#include "cpu/cpu.h"
 #include "input/controls.h"
 #include "machine/machine.h"
 #include "platform/memory/memory_platform.h"
@@ -42,8 +42,7 @@ std::unique_ptr<Emulator> Emulator::open(romset::RomSource& roms, std::string* e
     // frame-rate figure are process-wide and go into saved states: a machine
     // opened again starts them as one in a new process does, so the same
     // frames give the same picture, sound and state bytes.
-    cpuElapsedCycles(1);
-    cpu::cyclesRemaining = 0;
+    cpuSetCycleCounters(0, 0);
     frameInterruptLatch = 1;
     interruptVector = 0;
     displayedFrameRate = 0;
