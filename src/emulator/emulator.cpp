@@ -7,7 +7,6 @@
 #include "board/board.h"
 #include "board/bus_handlers.h"
 #include "cpu/cpu.h"
-#include "input/controls.h"
 #include "machine/machine.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/soft/soft_direct_draw.h"
@@ -65,16 +64,9 @@ Emulator::~Emulator() {
     anEmulatorIsOpen = false;
 }
 
-void Emulator::setInputs(const FrameInputs& inputs) {
+void Emulator::setInputs(const BoardInputs& inputs) {
     inputs_ = inputs;
-    // The board's input bits, through the same table as the keyboard's keys.
-    using input::Control;
-    const std::pair<Control, bool> controls[] = {
-        {Control::Up, inputs.up},           {Control::Down, inputs.down},       {Control::Left, inputs.left},
-        {Control::Right, inputs.right},     {Control::Button1, inputs.button1}, {Control::Button2, inputs.button2},
-        {Control::Button3, inputs.button3},
-    };
-    for (const auto& [control, held] : controls) input::applyBoardInput(machine_->board->memory, control, held);
+    writeBoardInputs(machine_->board->memory, inputs);
 }
 
 void Emulator::runOneFrame() {

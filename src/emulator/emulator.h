@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board_inputs.h"
+
 class Machine;
 namespace platform {
 class MemoryPlatform;
@@ -24,16 +26,8 @@ namespace romset {
 class RomSource;
 }
 
-// The board's controls as a frontend sees them: held (true) or not.
-struct FrameInputs {
-    bool up = false;
-    bool down = false;
-    bool left = false;
-    bool right = false;
-    bool button1 = false;
-    bool button2 = false;
-    bool button3 = false;
-};
+// The name the emulator's users first knew the board's inputs by.
+using FrameInputs = BoardInputs;
 
 class Emulator {
 public:
@@ -54,7 +48,7 @@ public:
     Emulator& operator=(const Emulator&) = delete;
 
     // Held until changed; the board's program reads them during the next frame.
-    void setInputs(const FrameInputs& inputs);
+    void setInputs(const BoardInputs& inputs);
     // One frame: the CPU's slice and the frame interrupt, the picture and the
     // frame's sound, ready for picture() and sound().
     void runFrame();
@@ -95,7 +89,7 @@ private:
 
     std::unique_ptr<platform::MemoryPlatform> platform_;
     std::unique_ptr<Machine> machine_;
-    FrameInputs inputs_;
+    BoardInputs inputs_;
     std::vector<uint32_t> picture_;
     std::vector<int16_t> sound_;
     uint64_t framesRun_ = 0;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "board/board_inputs.h"
+
 namespace input {
 
 enum class Control {
@@ -40,14 +42,8 @@ constexpr int kControlCount = static_cast<int>(Control::FrameAdvance) + 1;
 
 constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
 
-// Where a board input lives: its byte and the mask of its bit.
-struct BoardInputBit {
-    uint16_t address;
-    uint8_t mask;
-};
-
-// Only for board inputs.
-BoardInputBit boardInputBit(Control control);
+// The board's input a board-input control drives. Only for board inputs.
+BoardInput boardInputOf(Control control);
 
 // Writes a board input's bit into the board's memory: cleared while held
 // (active low), set otherwise; the other bits stay as they are.
