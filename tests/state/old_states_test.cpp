@@ -81,7 +81,10 @@ class OldStates : public testing::TestWithParam<OldState> {
 protected:
     void SetUp() override {
         const OldState& old = GetParam();
-        dir = fs::path(testing::TempDir()) / (std::string("kelvoran_old_") + old.file);
+        // Each test its own folder: CTest runs them side by side.
+        dir = fs::path(testing::TempDir()) /
+              (std::string("kelvoran_old_") + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               old.file);
         fs::remove_all(dir);
         fs::create_directories(dir);
         // A copy, so nothing a run writes lands beside the test data.
