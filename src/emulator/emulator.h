@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/board_inputs.h"
+#include "platform/picture_size.h"
 
 class Machine;
 namespace platform {
@@ -31,8 +32,9 @@ using FrameInputs = BoardInputs;
 
 class Emulator {
 public:
-    static constexpr int kPictureWidth = 224;  // the playfield, without the frame-rate line under it
-    static constexpr int kPictureHeight = 288;
+    // The playfield, without the frame-rate line under it.
+    static constexpr int kPictureWidth = platform::kPictureWidth;
+    static constexpr int kPictureHeight = platform::kPlayfieldHeight;
     static constexpr uint32_t kSampleRate = 48000;
     static constexpr size_t kSamplesPerFrame = kSampleRate / 60;  // 800
     static constexpr int kFramesPerSecond = 60;
