@@ -24,11 +24,9 @@ ProgramSession* appSession = nullptr;
 
 namespace {
 
-constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;  // a held key's repeat
-
 // Besides the arrows and Escape, the keys that choose in the menu, whatever they are bound to.
-constexpr WPARAM kEnterKey = 0x0D;
-constexpr WPARAM kSpaceKey = 0x20;
+constexpr WPARAM kEnterKey = VK_RETURN;
+constexpr WPARAM kSpaceKey = VK_SPACE;
 
 void appPlatformPostClose(HWND window) {
     if (appPlatform != nullptr) appPlatform->windowSystem().PostMessageA(window, WM_CLOSE, 0, 0);
