@@ -40,8 +40,11 @@ struct OldState {
     uint32_t sound;      // of the run's samples
 };
 
-// Our game saved in its attract mode, and in play with a key held and the
-// sound on; the test card with a voice sounding and the ship moving.
+// Made with kelvoran-headless --save-state: our game after 240 frames of its
+// attract mode; our game after 320 frames of the keys "10 down 3, 11 up 3,
+// 20 down 1, 21 up 1, 200 down left" (in play, left held); the test card
+// after 150 frames of "10 down 1, 40 down right" (a voice sounding, the ship
+// moving).
 const OldState kOldStates[] = {
     {"game-attract.state", "game", 90, "30 down 3\n31 up 3\n40 down 1\n41 up 1\n", 0x8C2391D8, 0xAAA5FED4,
      0x535480B6},
