@@ -107,7 +107,7 @@ EMSCRIPTEN_KEEPALIVE const char* kv_identity() { return identity.c_str(); }
 // Bits 0-6: up, down, left, right, button 1, 2, 3.
 EMSCRIPTEN_KEEPALIVE void kv_set_inputs(int bits) {
     if (!emulator) return;
-    FrameInputs inputs;
+    BoardInputs inputs;
     inputs.up = bits & 1;
     inputs.down = bits & 2;
     inputs.left = bits & 4;

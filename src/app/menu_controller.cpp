@@ -16,8 +16,8 @@ using input::Control;
 namespace {
 
 // Besides the arrows and Escape, the keys that choose in the menu, whatever they are bound to.
-constexpr WPARAM kEnterKey = 0x0D;
-constexpr WPARAM kSpaceKey = 0x20;
+constexpr WPARAM kEnterKey = VK_RETURN;
+constexpr WPARAM kSpaceKey = VK_SPACE;
 
 }  // namespace
 

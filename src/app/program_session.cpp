@@ -23,11 +23,6 @@ using input::InputSource;
 
 ProgramSession* appSession = nullptr;
 
-namespace {
-
-constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;  // a held key's repeat
-
-}  // namespace
 
 ProgramSession::ProgramSession() : map_(input::InputMap::defaults()), menu_(*this) {}
 

@@ -13,8 +13,8 @@
 
 class Machine;
 
-constexpr platform::WPARAM kSaveStateKey = 0x74;  // F5
-constexpr platform::WPARAM kLoadStateKey = 0x77;  // F8
+constexpr platform::WPARAM kSaveStateKey = platform::VK_F5;
+constexpr platform::WPARAM kLoadStateKey = platform::VK_F8;
 
 struct QuickSlotSettings {
     std::filesystem::path romSet;     // the slot is named after it and the set's identity; empty: the current directory

@@ -45,7 +45,3 @@ extern bool recordChangedByHost;
 #if defined(__ELF__)
 #pragma GCC visibility pop
 #endif
-
-// Budget left after the last run (or inside a handler, the budget left in the
-// run in progress). Lets a host or a test see an overdraft.
-int32_t cpuCyclesRemaining();

@@ -104,6 +104,12 @@ void* cpuGetState(void* destination);        // copies the whole record out
 const void* cpuSetState(const void* source);  // replaces the whole record
 uint32_t cpuStateSize();                      // sizeof(CpuState) on this host
 uint32_t cpuElapsedCycles(int32_t clear);     // read, and with clear != 0 reset, in one exchange
+// Budget left after the last run (or inside a handler, the budget left in the
+// run in progress). Lets a host or a test see an overdraft.
+int32_t cpuCyclesRemaining();
+// Puts both counters where a saved state had them (or, with zeros, where a new
+// process starts them); inside a handler, for the run in progress.
+void cpuSetCycleCounters(uint32_t elapsed, int32_t remaining);
 void cpuEndSlice();                           // ends the run in progress before its next instruction
 void cpuReset();
 int32_t cpuInterrupt(uint32_t data);          // 0 accepted, -1 refused

@@ -26,6 +26,6 @@ struct CpuDebugHooks {
 // where this one stopped, as though it had never stopped.
 constexpr uint32_t kCpuRunStopped = 0x40000000u;
 
-int32_t cpuCyclesRemaining();                      // also in cpu/core_state.h
+int32_t cpuCyclesRemaining();                      // also in cpu/cpu.h
 void cpuSetDebugHooks(const CpuDebugHooks* hooks);  // null: none
 uint32_t cpuRunDebugged(int32_t budget);            // as cpuRun, or kCpuRunStopped

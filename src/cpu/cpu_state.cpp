@@ -72,6 +72,13 @@ void cpuEndSlice() {
 
 int32_t cpuCyclesRemaining() { return cpu::cyclesRemaining; }
 
+void cpuSetCycleCounters(uint32_t elapsed, int32_t remaining) {
+    recordChangedByHost = true;
+    cpu::cyclesRemaining = remaining;
+    if (cpu::runInProgress) cpu::runBase = elapsed + static_cast<uint32_t>(remaining);
+    else cpu::elapsedCycles.store(elapsed);
+}
+
 void cpuReset() {
     recordChangedByHost = true;
     record.halted = 0;

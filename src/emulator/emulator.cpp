@@ -7,8 +7,7 @@
 
 #include "board/board.h"
 #include "board/bus_handlers.h"
-#include "cpu/core_state.h"
-#include "input/controls.h"
+#include "cpu/cpu.h"
 #include "machine/machine.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/soft/soft_direct_draw.h"
@@ -67,8 +66,7 @@ std::unique_ptr<Emulator> Emulator::build(std::unique_ptr<Emulator> emulator, pl
     // frame-rate figure are process-wide and go into saved states: a machine
     // opened again starts them as one in a new process does, so the same
     // frames give the same picture, sound and state bytes.
-    cpuElapsedCycles(1);
-    cpu::cyclesRemaining = 0;
+    cpuSetCycleCounters(0, 0);
     frameInterruptLatch = 1;
     interruptVector = 0;
     displayedFrameRate = 0;
@@ -91,17 +89,15 @@ Emulator::~Emulator() {
     anEmulatorIsOpen = false;
 }
 
-void Emulator::setInputs(const FrameInputs& inputs) {
+void Emulator::setInputs(const BoardInputs& inputs) {
     inputs_ = inputs;
-    // The board's input bits, through the same table as the keyboard's keys.
-    for (int c = 0; c < static_cast<int>(std::size(kInputFields)); ++c)
-        input::applyBoardInput(machine_->board->memory, static_cast<input::Control>(c), inputs.*kInputFields[c]);
+    writeBoardInputs(machine_->board->memory, inputs);
 }
 
 void Emulator::setInput(input::Control control, bool held) {
     if (!input::isBoardInput(control)) return;
     setHeld(inputs_, control, held);
-    input::applyBoardInput(machine_->board->memory, control, held);
+    writeBoardInput(machine_->board->memory, input::boardInputOf(control), held);
 }
 
 bool Emulator::runOneFrame() {
@@ -179,9 +175,6 @@ bool Emulator::loadState(const uint8_t* data, size_t size, std::string* reason) 
     else
         loaded = loadMachineState(*machine_, data, size, &why);
     if (!loaded && reason != nullptr) *reason = why;
-    if (loaded) {
-        for (int c = 0; c < static_cast<int>(std::size(kInputFields)); ++c)
-            inputs_.*kInputFields[c] = input::boardInputHeld(machine_->board->memory, static_cast<input::Control>(c));
-    }
+    if (loaded) inputs_ = readBoardInputs(machine_->board->memory);
     return loaded;
 }

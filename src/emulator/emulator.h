@@ -20,9 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_system.h"
-
+#include "board/board_inputs.h"
 #include "input/controls.h"
+#include "platform/picture_size.h"
+#include "platform/window_system.h"
 
 class Machine;
 namespace platform {
@@ -34,24 +35,17 @@ namespace romset {
 class RomSource;
 }
 
-// The board's controls as a frontend sees them: held (true) or not.
-struct FrameInputs {
-    bool up = false;
-    bool down = false;
-    bool left = false;
-    bool right = false;
-    bool button1 = false;
-    bool button2 = false;
-    bool button3 = false;
-};
+// The name the emulator's users first knew the board's inputs by.
+using FrameInputs = BoardInputs;
 
 // Sets the field of one of the board's inputs (input::isBoardInput).
 void setHeld(FrameInputs& inputs, input::Control control, bool held);
 
 class Emulator {
 public:
-    static constexpr int kPictureWidth = 224;  // the playfield, without the frame-rate line under it
-    static constexpr int kPictureHeight = 288;
+    // The playfield, without the frame-rate line under it.
+    static constexpr int kPictureWidth = platform::kPictureWidth;
+    static constexpr int kPictureHeight = platform::kPlayfieldHeight;
     static constexpr uint32_t kSampleRate = 48000;
     static constexpr size_t kSamplesPerFrame = kSampleRate / 60;  // 800
     static constexpr int kFramesPerSecond = 60;

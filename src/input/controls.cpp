@@ -11,19 +11,17 @@ namespace {
 struct ControlEntry {
     Control control;
     const char* name;
-    BoardInputBit bit;  // board inputs only
+    BoardInput boardInput;  // board inputs only
 };
 
-// The board's wiring: directions and the third button on the first byte,
-// the first two buttons on the second.
 constexpr ControlEntry kControls[kControlCount] = {
-    {Control::Up, "up", {0x5000, 0x01}},
-    {Control::Left, "left", {0x5000, 0x02}},
-    {Control::Right, "right", {0x5000, 0x04}},
-    {Control::Down, "down", {0x5000, 0x08}},
-    {Control::Button1, "1", {0x5040, 0x20}},
-    {Control::Button2, "2", {0x5040, 0x40}},
-    {Control::Button3, "3", {0x5000, 0x20}},
+    {Control::Up, "up", BoardInput::Up},
+    {Control::Left, "left", BoardInput::Left},
+    {Control::Right, "right", BoardInput::Right},
+    {Control::Down, "down", BoardInput::Down},
+    {Control::Button1, "1", BoardInput::Button1},
+    {Control::Button2, "2", BoardInput::Button2},
+    {Control::Button3, "3", BoardInput::Button3},
     {Control::Reset, "reset", {}},
     {Control::Turbo, "turbo", {}},
     {Control::Pause, "pause", {}},
@@ -43,7 +41,7 @@ constexpr ControlEntry kControls[kControlCount] = {
 
 }  // namespace
 
-BoardInputBit boardInputBit(Control control) { return kControls[static_cast<int>(control)].bit; }
+BoardInput boardInputOf(Control control) { return kControls[static_cast<int>(control)].boardInput; }
 
 std::string_view controlName(Control control) { return kControls[static_cast<int>(control)].name; }
 
@@ -56,14 +54,8 @@ std::optional<Control> controlByName(std::string_view name) {
 }
 
 void applyBoardInput(uint8_t* memory, Control control, bool held) {
-    const BoardInputBit bit = boardInputBit(control);
-    if (held) memory[bit.address] &= static_cast<uint8_t>(~bit.mask);
-    else memory[bit.address] |= bit.mask;
+    writeBoardInput(memory, boardInputOf(control), held);
 }
 
-bool boardInputHeld(const uint8_t* memory, Control control) {
-    const BoardInputBit bit = boardInputBit(control);
-    return (memory[bit.address] & bit.mask) == 0;
-}
 
 }  // namespace input

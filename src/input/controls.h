@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "board/board_inputs.h"
+
 namespace input {
 
 enum class Control {
@@ -40,20 +42,12 @@ constexpr int kControlCount = static_cast<int>(Control::FrameAdvance) + 1;
 
 constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
 
-// Where a board input lives: its byte and the mask of its bit.
-struct BoardInputBit {
-    uint16_t address;
-    uint8_t mask;
-};
-
-// Only for board inputs.
-BoardInputBit boardInputBit(Control control);
+// The board's input a board-input control drives. Only for board inputs.
+BoardInput boardInputOf(Control control);
 
 // Writes a board input's bit into the board's memory: cleared while held
 // (active low), set otherwise; the other bits stay as they are.
 void applyBoardInput(uint8_t* memory, Control control, bool held);
-// Whether the board's memory has a board input held (its bit cleared).
-bool boardInputHeld(const uint8_t* memory, Control control);
 
 std::string_view controlName(Control control);
 // Case-insensitive; nothing for an unknown name.

@@ -2,32 +2,36 @@
 
 #include <algorithm>
 
+#include "platform/win32_constants.h"
+
 namespace input {
+
+using namespace platform;
 
 InputMap InputMap::defaults() {
     InputMap map;
-    map.keys_[index(Control::Up)] = {0x26};
-    map.keys_[index(Control::Left)] = {0x25};
-    map.keys_[index(Control::Right)] = {0x27};
-    map.keys_[index(Control::Down)] = {0x28};
+    map.keys_[index(Control::Up)] = {VK_UP};
+    map.keys_[index(Control::Left)] = {VK_LEFT};
+    map.keys_[index(Control::Right)] = {VK_RIGHT};
+    map.keys_[index(Control::Down)] = {VK_DOWN};
     map.keys_[index(Control::Button1)] = {'1'};
     map.keys_[index(Control::Button2)] = {'2'};
     map.keys_[index(Control::Button3)] = {'3'};
     map.keys_[index(Control::Reset)] = {'R'};
     map.keys_[index(Control::Turbo)] = {'U'};
     map.keys_[index(Control::Pause)] = {'P'};
-    map.keys_[index(Control::Save)] = {0x74};        // F5
-    map.keys_[index(Control::Load)] = {0x77};        // F8
-    map.keys_[index(Control::Screenshot)] = {0x7B};  // F12
-    map.keys_[index(Control::Quit)] = {0x1B};        // Escape
-    map.keys_[index(Control::SlotDown)] = {0x75};    // F6
-    map.keys_[index(Control::SlotUp)] = {0x76};      // F7
-    map.keys_[index(Control::VolumeDown)] = {0xBD};  // minus
-    map.keys_[index(Control::VolumeUp)] = {0xBB};    // equals (plus unshifted)
+    map.keys_[index(Control::Save)] = {VK_F5};
+    map.keys_[index(Control::Load)] = {VK_F8};
+    map.keys_[index(Control::Screenshot)] = {VK_F12};
+    map.keys_[index(Control::Quit)] = {VK_ESCAPE};
+    map.keys_[index(Control::SlotDown)] = {VK_F6};
+    map.keys_[index(Control::SlotUp)] = {VK_F7};
+    map.keys_[index(Control::VolumeDown)] = {VK_OEM_MINUS};
+    map.keys_[index(Control::VolumeUp)] = {VK_OEM_PLUS};  // equals (plus unshifted)
     map.keys_[index(Control::Mute)] = {'M'};
-    map.keys_[index(Control::Rewind)] = {0x08};      // Backspace
-    map.keys_[index(Control::Menu)] = {0x09};  // Tab
-    map.keys_[index(Control::FrameAdvance)] = {0xDC};  // backslash
+    map.keys_[index(Control::Rewind)] = {VK_BACK};
+    map.keys_[index(Control::Menu)] = {VK_TAB};
+    map.keys_[index(Control::FrameAdvance)] = {VK_OEM_5};  // backslash
 
     map.buttons_[index(Control::Up)] = {GamepadButton::DpadUp};
     map.buttons_[index(Control::Left)] = {GamepadButton::DpadLeft};

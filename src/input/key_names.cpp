@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/win32_constants.h"
+
 namespace input {
 
 namespace {
@@ -14,26 +16,29 @@ struct KeyName {
     platform::WPARAM key;
 };
 
-// Virtual-key codes: letters and main-keyboard digits are their ASCII
-// capitals, the function keys start at 0x70, the keypad's digits at 0x60.
+// Letters and main-keyboard digits are their ASCII capitals; the keypad's
+// digits and the function keys follow on from their first.
 std::vector<KeyName> buildKeyNames() {
+    using namespace platform;
     std::vector<KeyName> names = {
-        {"up", 0x26},        {"down", 0x28},       {"left", 0x25},       {"right", 0x27},
-        {"escape", 0x1B},    {"space", 0x20},      {"enter", 0x0D},      {"tab", 0x09},
-        {"backspace", 0x08}, {"insert", 0x2D},     {"delete", 0x2E},     {"home", 0x24},
-        {"end", 0x23},       {"pageup", 0x21},     {"pagedown", 0x22},   {"shift", 0x10},
-        {"ctrl", 0x11},      {"alt", 0x12},        {"pause", 0x13},      {"capslock", 0x14},
-        {"printscreen", 0x2C}, {"scrolllock", 0x91}, {"numlock", 0x90},
-        {"semicolon", 0xBA}, {"equals", 0xBB},     {"comma", 0xBC},      {"minus", 0xBD},
-        {"period", 0xBE},    {"slash", 0xBF},      {"backquote", 0xC0},  {"leftbracket", 0xDB},
-        {"backslash", 0xDC}, {"rightbracket", 0xDD}, {"quote", 0xDE},
-        {"kpmultiply", 0x6A}, {"kpplus", 0x6B},    {"kpminus", 0x6D},    {"kpperiod", 0x6E},
-        {"kpdivide", 0x6F},
+        {"up", VK_UP},               {"down", VK_DOWN},           {"left", VK_LEFT},
+        {"right", VK_RIGHT},         {"escape", VK_ESCAPE},       {"space", VK_SPACE},
+        {"enter", VK_RETURN},        {"tab", VK_TAB},             {"backspace", VK_BACK},
+        {"insert", VK_INSERT},       {"delete", VK_DELETE},       {"home", VK_HOME},
+        {"end", VK_END},             {"pageup", VK_PRIOR},        {"pagedown", VK_NEXT},
+        {"shift", VK_SHIFT},         {"ctrl", VK_CONTROL},        {"alt", VK_MENU},
+        {"pause", VK_PAUSE},         {"capslock", VK_CAPITAL},    {"printscreen", VK_SNAPSHOT},
+        {"scrolllock", VK_SCROLL},   {"numlock", VK_NUMLOCK},     {"semicolon", VK_OEM_1},
+        {"equals", VK_OEM_PLUS},     {"comma", VK_OEM_COMMA},     {"minus", VK_OEM_MINUS},
+        {"period", VK_OEM_PERIOD},   {"slash", VK_OEM_2},         {"backquote", VK_OEM_3},
+        {"leftbracket", VK_OEM_4},   {"backslash", VK_OEM_5},     {"rightbracket", VK_OEM_6},
+        {"quote", VK_OEM_7},         {"kpmultiply", VK_MULTIPLY}, {"kpplus", VK_ADD},
+        {"kpminus", VK_SUBTRACT},    {"kpperiod", VK_DECIMAL},    {"kpdivide", VK_DIVIDE},
     };
-    for (char c = 'a'; c <= 'z'; ++c) names.push_back({std::string(1, c), static_cast<platform::WPARAM>(c - 'a' + 'A')});
-    for (char c = '0'; c <= '9'; ++c) names.push_back({std::string(1, c), static_cast<platform::WPARAM>(c)});
-    for (int n = 0; n <= 9; ++n) names.push_back({"kp" + std::to_string(n), static_cast<platform::WPARAM>(0x60 + n)});
-    for (int n = 1; n <= 24; ++n) names.push_back({"f" + std::to_string(n), static_cast<platform::WPARAM>(0x70 + n - 1)});
+    for (char c = 'a'; c <= 'z'; ++c) names.push_back({std::string(1, c), static_cast<WPARAM>(VK_A + (c - 'a'))});
+    for (char c = '0'; c <= '9'; ++c) names.push_back({std::string(1, c), static_cast<WPARAM>(VK_0 + (c - '0'))});
+    for (int n = 0; n <= 9; ++n) names.push_back({"kp" + std::to_string(n), static_cast<WPARAM>(VK_NUMPAD0 + n)});
+    for (int n = 1; n <= 24; ++n) names.push_back({"f" + std::to_string(n), static_cast<WPARAM>(VK_F1 + n - 1)});
     return names;
 }
 

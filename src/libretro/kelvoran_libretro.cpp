@@ -156,7 +156,7 @@ RETRO_API void retro_reset() {
 RETRO_API void retro_run() {
     if (emulator == nullptr) return;
     inputPoll();
-    FrameInputs inputs;
+    BoardInputs inputs;
     inputs.up = held(RETRO_DEVICE_ID_JOYPAD_UP);
     inputs.down = held(RETRO_DEVICE_ID_JOYPAD_DOWN);
     inputs.left = held(RETRO_DEVICE_ID_JOYPAD_LEFT);

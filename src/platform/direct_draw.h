@@ -5,43 +5,10 @@
 // caller's reference and the object deletes itself when none is left.
 #pragma once
 
+#include "platform/win32_constants.h"
 #include "platform/win32_types.h"
 
 namespace platform {
-
-// Results.
-constexpr HRESULT DD_OK = 0;
-constexpr HRESULT DDERR_GENERIC = E_FAIL;
-constexpr HRESULT DDERR_OUTOFMEMORY = E_OUTOFMEMORY;
-constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
-constexpr HRESULT DDERR_WASSTILLDRAWING = static_cast<HRESULT>(0x8876021Cu);
-constexpr HRESULT DDERR_SURFACEBUSY = static_cast<HRESULT>(0x887601AEu);
-constexpr HRESULT DDERR_NOEXCLUSIVEMODE = static_cast<HRESULT>(0x887600E1u);
-
-// Cooperative levels.
-constexpr DWORD DDSCL_FULLSCREEN = 0x00000001u;
-constexpr DWORD DDSCL_ALLOWREBOOT = 0x00000002u;
-constexpr DWORD DDSCL_EXCLUSIVE = 0x00000010u;
-
-// Surface description flags and capabilities.
-constexpr DWORD DDSD_CAPS = 0x00000001u;
-constexpr DWORD DDSD_HEIGHT = 0x00000002u;
-constexpr DWORD DDSD_WIDTH = 0x00000004u;
-constexpr DWORD DDSD_PITCH = 0x00000008u;
-constexpr DWORD DDSD_LPSURFACE = 0x00000800u;
-constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x00000040u;
-constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x00000200u;
-
-// Lock flags (0 = do not wait for the device) and copy flags.
-constexpr DWORD DDLOCK_WAIT = 0x00000001u;
-constexpr DWORD DDBLTFAST_NOCOLORKEY = 0x00000000u;
-
-// Palette capabilities and entry flags.
-constexpr DWORD DDPCAPS_8BIT = 0x00000004u;
-constexpr DWORD DDPCAPS_INITIALIZE = 0x00000008u;
-constexpr DWORD DDPCAPS_ALLOW256 = 0x00000040u;  // entries 0 and 255 may be set in the exclusive mode
-constexpr uint8_t PC_NOCOLLAPSE = 0x04;
 
 struct PALETTEENTRY {
     uint8_t peRed;

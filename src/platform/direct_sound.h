@@ -3,32 +3,10 @@
 // Objects are reference-counted like the display objects.
 #pragma once
 
+#include "platform/win32_constants.h"
 #include "platform/win32_types.h"
 
 namespace platform {
-
-constexpr HRESULT DS_OK = 0;
-constexpr HRESULT DSERR_GENERIC = E_FAIL;
-constexpr HRESULT DSERR_OUTOFMEMORY = E_OUTOFMEMORY;
-constexpr HRESULT DSERR_INVALIDPARAM = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT DSERR_NODRIVER = static_cast<HRESULT>(0x88780078u);
-constexpr HRESULT DSERR_BUFFERLOST = static_cast<HRESULT>(0x88780096u);
-
-constexpr DWORD DSSCL_PRIORITY = 0x00000002u;
-
-constexpr DWORD DSBCAPS_CTRLFREQUENCY = 0x00000020u;
-constexpr DWORD DSBCAPS_CTRLPAN = 0x00000040u;
-constexpr DWORD DSBCAPS_CTRLVOLUME = 0x00000080u;
-
-constexpr DWORD DSBPLAY_LOOPING = 0x00000001u;
-constexpr DWORD DSBSTATUS_PLAYING = 0x00000001u;
-constexpr DWORD DSBSTATUS_LOOPING = 0x00000004u;
-
-constexpr int32_t DSBVOLUME_MIN = -10000;  // hundredths of a decibel: silence
-constexpr int32_t DSBVOLUME_MAX = 0;
-constexpr DWORD DSBFREQUENCY_MIN = 100;
-
-constexpr uint16_t WAVE_FORMAT_PCM = 1;
 
 struct WAVEFORMATEX {
     uint16_t wFormatTag;

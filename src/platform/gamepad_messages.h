@@ -8,7 +8,6 @@
 
 namespace platform {
 
-constexpr UINT WM_APP = 0x8000;
 constexpr UINT WM_GAMEPAD_BUTTONDOWN = WM_APP + 1;  // code: a GamepadButton
 constexpr UINT WM_GAMEPAD_BUTTONUP = WM_APP + 2;
 constexpr UINT WM_GAMEPAD_AXIS = WM_APP + 3;        // code: a StickAxis; lParam -32768..32767

@@ -1,5 +1,6 @@
-// Basic types and constants of the host-platform services the emulator calls:
-// windows and messages, DirectDraw-style display and DirectSound-style sound.
+// Basic types of the host-platform services the emulator calls: windows and
+// messages, DirectDraw-style display and DirectSound-style sound (their
+// constants are in platform/win32_constants.h).
 // The names follow the platform's own spelling so that the emulator code reads
 // like the platform calls it makes. Nothing here includes an OS header.
 #pragma once
@@ -18,10 +19,6 @@ using LRESULT = intptr_t;
 // Opaque handles; their targets belong to a backend.
 using HWND = struct WindowObject*;
 using HINSTANCE = struct InstanceObject*;
-
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 
 inline bool FAILED(HRESULT result) { return result < 0; }
 inline bool SUCCEEDED(HRESULT result) { return result >= 0; }

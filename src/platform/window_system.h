@@ -5,51 +5,10 @@
 
 #include <string>
 
+#include "platform/win32_constants.h"
 #include "platform/win32_types.h"
 
 namespace platform {
-
-// Window messages.
-constexpr UINT WM_CREATE = 0x0001;
-constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_PAINT = 0x000F;
-constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_QUIT = 0x0012;
-constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
-
-// Virtual keys.
-constexpr WPARAM VK_ESCAPE = 0x1B;
-constexpr WPARAM VK_LEFT = 0x25;
-constexpr WPARAM VK_UP = 0x26;
-constexpr WPARAM VK_RIGHT = 0x27;
-constexpr WPARAM VK_DOWN = 0x28;
-
-// Class styles.
-constexpr UINT CS_VREDRAW = 0x0001;
-constexpr UINT CS_HREDRAW = 0x0002;
-constexpr UINT CS_DBLCLKS = 0x0008;
-constexpr UINT CS_OWNDC = 0x0020;
-
-// Window styles.
-constexpr DWORD WS_POPUP = 0x80000000u;
-constexpr DWORD WS_VISIBLE = 0x10000000u;
-constexpr DWORD WS_EX_TOPMOST = 0x00000008u;
-
-// Stock resources named by the window class.
-constexpr int IDI_APPLICATION = 32512;
-constexpr int IDC_ARROW = 32512;
-constexpr int BLACK_BRUSH = 4;
-
-// System metrics.
-constexpr int SM_CXSCREEN = 0;
-constexpr int SM_CYSCREEN = 1;
-
-// Message box and PeekMessage flags, show commands.
-constexpr UINT MB_OK = 0x00000000u;
-constexpr UINT PM_REMOVE = 0x0001u;
-constexpr int SW_SHOWNORMAL = 1;
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "platform/direct_draw.h"
+#include "platform/picture_size.h"
 
 namespace platform {
 class SoftScreen;
 }
 
-constexpr int kScreenshotWidth = 224;
-constexpr int kScreenshotHeight = 296;
+constexpr int kScreenshotWidth = platform::kPictureWidth;
+constexpr int kScreenshotHeight = platform::kPictureHeight;
 
 // False, with a reason in *error (when error is not null), if the file cannot
 // be written; a file left half-written is removed.

@@ -3,40 +3,36 @@
 // variables. (The sprite and voice records are taken afresh from memory at
 // the end of every CPU slice, so they are not part of a state.)
 #include "board/bus_handlers.h"
-#include "state/state_section.h"
+#include "state/field_section.h"
 
 namespace state {
 
 namespace {
 
-class BoardSection final : public StateSection {
-public:
-    const char* tag() const override { return "BORD"; }
-    size_t size() const override { return 2; }
+struct BoardFields {
+    static constexpr char kTag[5] = "BORD";
 
-    void save(const Machine&, ByteWriter& out) const override {
-        out.u8(frameInterruptLatch);
-        out.u8(interruptVector);
+    struct Record {
+        uint8_t latch = 0;
+        uint8_t vector = 0;
+    };
+
+    static Record capture(const Machine&) { return {frameInterruptLatch, interruptVector}; }
+
+    template <class Archive>
+    static void visit(Archive& archive, Record& record) {
+        archive.u8(record.latch);
+        archive.u8(record.vector);
     }
 
-    bool decode(const Machine&, ByteReader& in, std::string*) override {
-        latch_ = in.u8();
-        vector_ = in.u8();
-        return in.ok();
+    static void apply(Machine&, const Record& record) {
+        frameInterruptLatch = record.latch;
+        interruptVector = record.vector;
     }
-
-    void apply(Machine&) const override {
-        frameInterruptLatch = latch_;
-        interruptVector = vector_;
-    }
-
-private:
-    uint8_t latch_ = 0;
-    uint8_t vector_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<StateSection> makeBoardSection() { return std::make_unique<BoardSection>(); }
+std::unique_ptr<StateSection> makeBoardSection() { return std::make_unique<FieldSection<BoardFields>>(); }
 
 }  // namespace state

@@ -1,99 +1,72 @@
 // The CPU: the register block of the core's state record, its spare word,
 // and the two cycle counters. The record's host pointers (memory image and
-// handler lists) stay those of the running machine.
-#include "cpu/core_state.h"
+// handler lists) are not saved: a load keeps those of the running machine.
+#include <type_traits>
+
 #include "cpu/cpu.h"
-#include "state/state_section.h"
+#include "state/field_section.h"
 
 namespace state {
 
 namespace {
 
-struct CpuRecord {
-    CpuState registers{};  // only the fields from `reserved` on are used
-    uint32_t elapsedCycles = 0;
-    int32_t cyclesRemaining = 0;
-};
+// The record is packed, so a field of it is never bound by reference: each
+// goes through a local of its own type, at the width of that type.
+template <auto Field, class Archive>
+void packedField(Archive& archive, CpuState& state) {
+    auto value = state.*Field;
+    using Type = decltype(value);
+    if constexpr (std::is_same_v<Type, uint32_t>) archive.u32(value);
+    else if constexpr (std::is_same_v<Type, uint16_t>) archive.u16(value);
+    else {
+        static_assert(std::is_same_v<Type, uint8_t>);
+        archive.u8(value);
+    }
+    state.*Field = value;
+}
 
-class CpuSection final : public StateSection {
-public:
-    const char* tag() const override { return "CPU "; }
-    size_t size() const override { return 5 * 4 + 12 * 2 + 2 + 2 * 2 + 4 + 4; }
+template <auto... Fields, class Archive>
+void packedFields(Archive& archive, CpuState& state) {
+    (packedField<Fields>(archive, state), ...);
+}
 
-    void save(const Machine&, ByteWriter& out) const override {
-        CpuState r{};
-        cpuGetState(&r);
-        out.u32(r.interruptActive);
-        out.u32(r.interruptMode);
-        out.u32(r.interruptsEnabled);
-        out.u32(r.halted);
-        out.u32(r.reserved);
-        for (uint16_t pair : {r.af, r.bc, r.de, r.hl, r.afAlt, r.bcAlt, r.deAlt, r.hlAlt, r.ix, r.iy, r.sp, r.pc})
-            out.u16(pair);
-        out.u8(r.i);
-        out.u8(r.r);
-        out.u16(r.nmiAddress);
-        out.u16(r.intAddress);
-        out.u32(cpuElapsedCycles(0));
-        out.i32(cpuCyclesRemaining());
+struct CpuFields {
+    static constexpr char kTag[5] = "CPU ";
+
+    struct Record {
+        CpuState registers{};
+        uint32_t elapsedCycles = 0;
+        int32_t cyclesRemaining = 0;
+    };
+
+    static Record capture(const Machine&) {
+        Record record;
+        cpuGetState(&record.registers);
+        record.elapsedCycles = cpuElapsedCycles(0);
+        record.cyclesRemaining = cpuCyclesRemaining();
+        return record;
     }
 
-    bool decode(const Machine&, ByteReader& in, std::string*) override {
-        CpuState& r = record_.registers;
-        r.interruptActive = in.u32();
-        r.interruptMode = in.u32();
-        r.interruptsEnabled = in.u32();
-        r.halted = in.u32();
-        r.reserved = in.u32();
-        for (uint16_t* pair : {&r.af, &r.bc, &r.de, &r.hl, &r.afAlt, &r.bcAlt, &r.deAlt, &r.hlAlt, &r.ix, &r.iy,
-                               &r.sp, &r.pc})
-            *pair = in.u16();
-        r.i = in.u8();
-        r.r = in.u8();
-        r.nmiAddress = in.u16();
-        r.intAddress = in.u16();
-        record_.elapsedCycles = in.u32();
-        record_.cyclesRemaining = in.i32();
-        return in.ok();  // any register values are ones the core can run from
+    // Any register values are ones the core can run from: nothing to check.
+    template <class Archive>
+    static void visit(Archive& archive, Record& record) {
+        packedFields<&CpuState::interruptActive, &CpuState::interruptMode, &CpuState::interruptsEnabled,
+                     &CpuState::halted, &CpuState::reserved, &CpuState::af, &CpuState::bc, &CpuState::de,
+                     &CpuState::hl, &CpuState::afAlt, &CpuState::bcAlt, &CpuState::deAlt, &CpuState::hlAlt,
+                     &CpuState::ix, &CpuState::iy, &CpuState::sp, &CpuState::pc, &CpuState::i, &CpuState::r,
+                     &CpuState::nmiAddress, &CpuState::intAddress>(archive, record.registers);
+        archive.u32(record.elapsedCycles);
+        archive.i32(record.cyclesRemaining);
     }
 
-    void apply(Machine&) const override {
-        CpuState merged{};
-        cpuGetState(&merged);  // keeps this machine's memory and handler lists
-        const CpuState& r = record_.registers;
-        merged.reserved = r.reserved;
-        merged.interruptActive = r.interruptActive;
-        merged.interruptMode = r.interruptMode;
-        merged.interruptsEnabled = r.interruptsEnabled;
-        merged.halted = r.halted;
-        merged.af = r.af;
-        merged.bc = r.bc;
-        merged.de = r.de;
-        merged.hl = r.hl;
-        merged.afAlt = r.afAlt;
-        merged.bcAlt = r.bcAlt;
-        merged.deAlt = r.deAlt;
-        merged.hlAlt = r.hlAlt;
-        merged.ix = r.ix;
-        merged.iy = r.iy;
-        merged.sp = r.sp;
-        merged.pc = r.pc;
-        merged.nmiAddress = r.nmiAddress;
-        merged.intAddress = r.intAddress;
-        merged.i = r.i;
-        merged.r = r.r;
-        cpuSetState(&merged);
-        // The core has no setter for its counters; they are its own process-wide state.
-        cpu::elapsedCycles.store(record_.elapsedCycles);
-        cpu::cyclesRemaining = record_.cyclesRemaining;
+    static void apply(Machine&, const Record& record) {
+        cpuSetState(&record.registers);
+        cpuSetCycleCounters(record.elapsedCycles, record.cyclesRemaining);
     }
-
-private:
-    CpuRecord record_;
 };
 
 }  // namespace
 
-std::unique_ptr<StateSection> makeCpuSection() { return std::make_unique<CpuSection>(); }
+std::unique_ptr<StateSection> makeCpuSection() { return std::make_unique<FieldSection<CpuFields>>(); }
 
 }  // namespace state

@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "machine/machine.h"
-#include "state/state_section.h"
+#include "state/field_section.h"
 
 namespace state {
 
@@ -12,29 +12,29 @@ namespace {
 
 constexpr size_t kAddressSpace = 65536;
 
-class MemorySection final : public StateSection {
-public:
-    const char* tag() const override { return "MEM "; }
-    size_t size() const override { return kAddressSpace; }
+struct MemoryFields {
+    static constexpr char kTag[5] = "MEM ";
 
-    void save(const Machine& machine, ByteWriter& out) const override {
-        out.bytes(machine.board->memory, kAddressSpace);
+    // The machine's memory when saving; when loading, the image inside the
+    // caller's bytes, which outlive the load.
+    struct Record {
+        const uint8_t* image = nullptr;
+    };
+
+    static Record capture(const Machine& machine) { return {machine.board->memory}; }
+
+    template <class Archive>
+    static void visit(Archive& archive, Record& record) {
+        archive.bytes(record.image, kAddressSpace);
     }
 
-    bool decode(const Machine&, ByteReader& in, std::string*) override {
-        image_ = in.bytes(kAddressSpace);
-        return image_ != nullptr;
+    static void apply(Machine& machine, const Record& record) {
+        std::memcpy(machine.board->memory, record.image, kAddressSpace);
     }
-
-    // The image points into the caller's bytes, which outlive the load.
-    void apply(Machine& machine) const override { std::memcpy(machine.board->memory, image_, kAddressSpace); }
-
-private:
-    const uint8_t* image_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<StateSection> makeMemorySection() { return std::make_unique<MemorySection>(); }
+std::unique_ptr<StateSection> makeMemorySection() { return std::make_unique<FieldSection<MemoryFields>>(); }
 
 }  // namespace state

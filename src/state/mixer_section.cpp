@@ -8,7 +8,7 @@
 #include "machine/machine.h"
 #include "platform/platform.h"
 #include "sound/sound_device.h"
-#include "state/state_section.h"
+#include "state/field_section.h"
 #include "state/voice_memory.h"
 
 namespace state {
@@ -16,7 +16,6 @@ namespace state {
 namespace {
 
 constexpr int kVoices = 3;
-constexpr size_t kRecordSize = 5 + 4 + 4 + 4 + 8 + 4;
 constexpr uint32_t kFastestRate = 3 * 0xFFFFF;  // the voice update's rate for the largest frequency
 
 platform::IDirectSoundBuffer* voiceBuffer(const Machine& machine, int voice) {
@@ -31,62 +30,59 @@ bool plausible(const platform::SoundBufferPlayback& p) {
            p.pan <= 10000 && p.position < end && std::isfinite(p.gain) && p.gain >= 0.0f && p.gain <= 1.0f;
 }
 
-class MixerSection final : public StateSection {
-public:
-    const char* tag() const override { return "MIXR"; }
-    size_t size() const override { return kVoices * kRecordSize; }
+struct MixerFields {
+    static constexpr char kTag[5] = "MIXR";
+    static constexpr const char* kOutOfRange = "corrupt (sound playback out of range)";
 
-    void save(const Machine& machine, ByteWriter& out) const override {
+    struct Voice {
+        bool present = false;
+        platform::SoundBufferPlayback playback;
+    };
+    struct Record {
+        Voice voices[kVoices];
+    };
+
+    static Record capture(const Machine& machine) {
+        Record record;
         for (int v = 0; v < kVoices; ++v) {
-            platform::SoundBufferPlayback p;
+            Voice& voice = record.voices[v];
             platform::IDirectSoundBuffer* buffer = voiceBuffer(machine, v);
-            const bool present = buffer && machine.soundDevice->host->getSoundBufferPlayback(buffer, &p);
-            if (!present) p = {};
-            out.u8(present ? 1 : 0);
-            out.u8(p.playing ? 1 : 0);
-            out.u8(p.looping ? 1 : 0);
-            out.u8(p.ended ? 1 : 0);
-            out.u8(p.restartPending ? 1 : 0);
-            out.u32(p.rate);
-            out.i32(p.volume);
-            out.i32(p.pan);
-            out.u64(p.position);
-            out.f32(p.gain);
+            voice.present = buffer && machine.soundDevice->host->getSoundBufferPlayback(buffer, &voice.playback);
+            if (!voice.present) voice.playback = {};
         }
+        return record;
     }
 
-    bool decode(const Machine&, ByteReader& in, std::string* reason) override {
-        bool valid = true;
-        for (Voice& voice : voices_) {
-            uint8_t flags[5];
-            for (uint8_t& flag : flags) {
-                flag = in.u8();
-                valid = valid && flag <= 1;
-            }
+    template <class Archive>
+    static void visit(Archive& archive, Record& record) {
+        for (Voice& voice : record.voices) {
             platform::SoundBufferPlayback& p = voice.playback;
-            voice.present = flags[0] != 0;
-            p.playing = flags[1] != 0;
-            p.looping = flags[2] != 0;
-            p.ended = flags[3] != 0;
-            p.restartPending = flags[4] != 0;
-            p.rate = in.u32();
-            p.volume = in.i32();
-            p.pan = in.i32();
-            p.position = in.u64();
-            p.gain = in.f32();
-            if (voice.present) valid = valid && plausible(p);
+            archive.flag(voice.present);
+            archive.flag(p.playing);
+            archive.flag(p.looping);
+            archive.flag(p.ended);
+            archive.flag(p.restartPending);
+            archive.u32(p.rate);
+            archive.i32(p.volume);
+            archive.i32(p.pan);
+            archive.u64(p.position);
+            archive.f32(p.gain);
         }
-        if (!in.ok()) return false;
-        if (!valid) *reason = "corrupt (sound playback out of range)";
-        return valid;
     }
 
-    void apply(Machine& machine) const override {
+    static bool check(const Record& record) {
+        for (const Voice& voice : record.voices)
+            if (voice.present && !plausible(voice.playback)) return false;
+        return true;
+    }
+
+    static void apply(Machine& machine, const Record& record) {
         SoundDevice* sound = machine.soundDevice;
         for (int v = 0; v < kVoices; ++v) {
             platform::IDirectSoundBuffer* buffer = voiceBuffer(machine, v);
             if (!buffer) continue;
-            if (voices_[v].present && sound->host->setSoundBufferPlayback(buffer, voices_[v].playback)) continue;
+            const Voice& voice = record.voices[v];
+            if (voice.present && sound->host->setSoundBufferPlayback(buffer, voice.playback)) continue;
             // The buffer's playback could not be carried over: it stops, and
             // the voice update starts it again on the next frame if the voice
             // sounds, sending its rate and volume anew.
@@ -95,17 +91,10 @@ public:
             sound->lastVolume[v] = kVoiceSettingUnknown;
         }
     }
-
-private:
-    struct Voice {
-        bool present = false;
-        platform::SoundBufferPlayback playback;
-    };
-    Voice voices_[kVoices];
 };
 
 }  // namespace
 
-std::unique_ptr<StateSection> makeMixerSection() { return std::make_unique<MixerSection>(); }
+std::unique_ptr<StateSection> makeMixerSection() { return std::make_unique<FieldSection<MixerFields>>(); }
 
 }  // namespace state

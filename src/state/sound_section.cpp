@@ -4,7 +4,7 @@
 // buffer again.
 #include "machine/machine.h"
 #include "sound/sound_device.h"
-#include "state/state_section.h"
+#include "state/field_section.h"
 #include "state/voice_memory.h"
 
 namespace state {
@@ -13,64 +13,64 @@ namespace {
 
 constexpr int kVoices = 3;
 
-struct VoiceMemory {
-    int32_t frequency = 0;
-    int32_t volume = 0;
-    int32_t waveform = 0;
-};
+struct SoundFields {
+    static constexpr char kTag[5] = "SND ";
+    static constexpr const char* kOutOfRange = "corrupt (sound registers out of range)";
 
-class SoundSection final : public StateSection {
-public:
-    const char* tag() const override { return "SND "; }
-    size_t size() const override { return 1 + kVoices * 12; }
+    struct Voice {
+        int32_t frequency = 0;
+        int32_t volume = 0;
+        int32_t waveform = 0;
+    };
+    struct Record {
+        bool voicesOn = false;
+        Voice voices[kVoices];
+    };
 
-    void save(const Machine& machine, ByteWriter& out) const override {
+    static Record capture(const Machine& machine) {
         const SoundDevice& sound = *machine.soundDevice;
-        out.u8(sound.voicesOn ? 1 : 0);
-        for (int v = 0; v < kVoices; ++v) {
-            out.i32(sound.lastFrequency[v]);
-            out.i32(sound.lastVolume[v]);
-            out.i32(sound.lastWaveform[v]);
+        Record record;
+        record.voicesOn = sound.voicesOn;
+        for (int v = 0; v < kVoices; ++v)
+            record.voices[v] = {sound.lastFrequency[v], sound.lastVolume[v], sound.lastWaveform[v]};
+        return record;
+    }
+
+    template <class Archive>
+    static void visit(Archive& archive, Record& record) {
+        archive.flag(record.voicesOn);
+        for (Voice& voice : record.voices) {
+            archive.i32(voice.frequency);
+            archive.i32(voice.volume);
+            archive.i32(voice.waveform);
         }
     }
 
-    bool decode(const Machine&, ByteReader& in, std::string* reason) override {
-        const uint8_t on = in.u8();
-        voicesOn_ = on != 0;
-        for (VoiceMemory& voice : voices_) {
-            voice.frequency = in.i32();
-            voice.volume = in.i32();
-            voice.waveform = in.i32();
+    // The ranges of the sound registers; anything else was never saved by this emulator.
+    static bool check(const Record& record) {
+        for (const Voice& voice : record.voices) {
+            if (voice.frequency < kVoiceSettingUnknown || voice.frequency > 0xFFFFF ||
+                voice.volume < kVoiceSettingUnknown || voice.volume > 15 || voice.waveform < 0 || voice.waveform > 7)
+                return false;
         }
-        if (!in.ok()) return false;
-        // The ranges of the sound registers; anything else was never saved by this emulator.
-        bool valid = on <= 1;
-        for (const VoiceMemory& voice : voices_)
-            valid = valid && voice.frequency >= kVoiceSettingUnknown && voice.frequency <= 0xFFFFF &&
-                    voice.volume >= kVoiceSettingUnknown && voice.volume <= 15 && voice.waveform >= 0 &&
-                    voice.waveform <= 7;
-        if (!valid) *reason = "corrupt (sound registers out of range)";
-        return valid;
+        return true;
     }
 
-    void apply(Machine& machine) const override {
+    static void apply(Machine& machine, const Record& record) {
         SoundDevice& sound = *machine.soundDevice;
         for (int v = 0; v < kVoices; ++v) {
-            if (voices_[v].waveform != sound.lastWaveform[v]) sound.loadWaveform(v, voices_[v].waveform);
-            sound.lastFrequency[v] = voices_[v].frequency;
-            sound.lastVolume[v] = voices_[v].volume;
-            sound.lastWaveform[v] = voices_[v].waveform;
+            const Voice& voice = record.voices[v];
+            if (voice.waveform != sound.lastWaveform[v]) sound.loadWaveform(v, voice.waveform);
+            sound.lastFrequency[v] = voice.frequency;
+            sound.lastVolume[v] = voice.volume;
+            sound.lastWaveform[v] = voice.waveform;
         }
-        sound.voicesOn = voicesOn_;
+        sound.voicesOn = record.voicesOn;
     }
-
-private:
-    bool voicesOn_ = false;
-    VoiceMemory voices_[kVoices];
 };
 
 }  // namespace
 
-std::unique_ptr<StateSection> makeSoundSection() { return std::make_unique<SoundSection>(); }
+std::unique_ptr<StateSection> makeSoundSection() { return std::make_unique<FieldSection<SoundFields>>(); }
 
 }  // namespace state

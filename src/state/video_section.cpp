@@ -2,32 +2,31 @@
 // frames per second under the playfield. (The picture itself is redrawn in
 // full after a load.)
 #include "machine/machine.h"
-#include "state/state_section.h"
+#include "state/field_section.h"
 
 namespace state {
 
 namespace {
 
-class VideoSection final : public StateSection {
-public:
-    const char* tag() const override { return "VID "; }
-    size_t size() const override { return 4; }
+struct VideoFields {
+    static constexpr char kTag[5] = "VID ";
 
-    void save(const Machine&, ByteWriter& out) const override { out.i32(displayedFrameRate); }
+    struct Record {
+        int32_t frameRate = 0;
+    };
 
-    bool decode(const Machine&, ByteReader& in, std::string*) override {
-        frameRate_ = in.i32();
-        return in.ok();
+    static Record capture(const Machine&) { return {displayedFrameRate}; }
+
+    template <class Archive>
+    static void visit(Archive& archive, Record& record) {
+        archive.i32(record.frameRate);
     }
 
-    void apply(Machine&) const override { displayedFrameRate = frameRate_; }
-
-private:
-    int32_t frameRate_ = 0;
+    static void apply(Machine&, const Record& record) { displayedFrameRate = record.frameRate; }
 };
 
 }  // namespace
 
-std::unique_ptr<StateSection> makeVideoSection() { return std::make_unique<VideoSection>(); }
+std::unique_ptr<StateSection> makeVideoSection() { return std::make_unique<FieldSection<VideoFields>>(); }
 
 }  // namespace state

@@ -121,7 +121,7 @@ void Display::restoreSurfaces(Renderer& renderer) {
 
 PresentOutcome Display::copyToScreen(Renderer& renderer) {
     using namespace platform;
-    RECT frame{0, 0, kPlayfieldWidth, kFrameHeight};
+    RECT frame{0, 0, kPictureWidth, kPictureHeight};
     for (int attempt = 0; attempt < kMaxCopyAttempts; ++attempt) {
         const HRESULT result = primarySurface->BltFast(0, 0, offscreenSurface, &frame, DDBLTFAST_NOCOLORKEY);
         if (result == DD_OK) return PresentOutcome::Presented;

@@ -44,7 +44,7 @@ constexpr std::array<int32_t, kCellCount> makeCellOffsets() {
     std::array<int32_t, kCellCount> offsets{};
     for (int cell = 0; cell < kCellCount; ++cell) {
         const int x = cellX(cell);
-        offsets[cell] = (x < 0 || x >= kPlayfieldWidth) ? -1 : cellY(cell) * kSurfacePitch + x;
+        offsets[cell] = (x < 0 || x >= platform::kPictureWidth) ? -1 : cellY(cell) * kSurfacePitch + x;
     }
     return offsets;
 }
@@ -179,7 +179,7 @@ void Renderer::drawSprites(uint8_t* surface) {
         const int left = sprite.x - kSpriteSize;
         const int top = sprite.y + kSpriteSize;
         const int firstCol = left < 0 ? -left : 0;
-        const int endCol = left + kSpriteSize > kPlayfieldWidth ? kPlayfieldWidth - left : kSpriteSize;
+        const int endCol = left + kSpriteSize > platform::kPictureWidth ? platform::kPictureWidth - left : kSpriteSize;
         const int firstRow = top < 0 ? -top : 0;
         const int endRow = top + kSpriteSize > kSpriteBottom ? kSpriteBottom - top : kSpriteSize;
         const bool wholeRows = firstCol == 0 && endCol == kSpriteSize;
@@ -210,7 +210,7 @@ void Renderer::markAllCells() {
 }
 
 void Renderer::drawFrameRate(uint8_t* surface, int32_t value) const {
-    constexpr int kDigitRow = kPlayfieldHeight;  // the band under the playfield
+    constexpr int kDigitRow = platform::kPlayfieldHeight;  // the band under the playfield
     constexpr int kUnitsX = 120;
     const uint8_t* lookup = board->colorLookupRom + 4;  // colour set 1
     int32_t rest = value < 0 ? 0 : value;

@@ -7,13 +7,11 @@
 #include <cstdint>
 
 #include "platform/direct_draw.h"
+#include "platform/picture_size.h"
 
 class Board;
 
 constexpr int kSurfacePitch = 640;   // bytes between rows of the drawing target
-constexpr int kPlayfieldWidth = 224;
-constexpr int kPlayfieldHeight = 288;
-constexpr int kFrameHeight = 296;    // playfield plus the band with the frame-rate digits
 
 class Renderer {
 public:

@@ -10,7 +10,6 @@
 #include <initializer_list>
 #include <vector>
 
-#include "cpu/core_state.h"
 #include "cpu/cpu.h"
 
 namespace enginetest {

@@ -19,7 +19,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "cpu/core_state.h"
 #include "cpu/cpu.h"
 #include "cpu/list_walk_engine.h"
 

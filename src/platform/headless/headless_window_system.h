@@ -20,8 +20,6 @@
 
 namespace platform {
 
-constexpr int IDOK = 1;
-
 class HeadlessWindowSystem : public WindowSystem {
 public:
     struct RegisteredClass {

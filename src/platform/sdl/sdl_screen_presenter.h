@@ -17,6 +17,7 @@
 
 #include "platform/direct_draw.h"
 #include "platform/sdl/picture_overlay.h"
+#include "platform/picture_size.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/soft/soft_direct_draw.h"
@@ -31,9 +32,8 @@ void convertPicture(const uint8_t* pixels, int pitch, int width, int height, con
 
 // The part of the screen that is shown: the playfield, and the frame-rate
 // line under it when that is asked for.
-constexpr int kShownWidth = 224;
-constexpr int kShownHeight = 296;
-constexpr int kPlayfieldHeight = 288;
+constexpr int kShownWidth = kPictureWidth;
+constexpr int kShownHeight = kPictureHeight;
 int shownHeight(bool frameRateLine);
 
 // Where the shown part goes in an output of the given size: in a window at the

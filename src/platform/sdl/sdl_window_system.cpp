@@ -9,19 +9,6 @@
 
 namespace platform {
 
-namespace win32 {
-constexpr UINT WM_SYSCHAR = 0x0106;
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_MINIMIZE = 6;
-constexpr int SW_SHOWMINNOACTIVE = 7;
-constexpr UINT MB_ICONERROR = 0x10;
-constexpr UINT MB_ICONWARNING = 0x30;
-constexpr UINT MB_ICONMASK = 0xF0;
-constexpr int IDOK = 1;
-}  // namespace win32
-
 namespace {
 
 // The character a key-down types, 0 for none. Shifted digits and punctuation

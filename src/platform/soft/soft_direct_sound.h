@@ -36,10 +36,6 @@
 
 namespace platform {
 
-constexpr HRESULT DSERR_CONTROLUNAVAIL = static_cast<HRESULT>(0x8878001Eu);
-constexpr DWORD DSBLOCK_ENTIREBUFFER = 0x00000002u;
-constexpr DWORD DSBFREQUENCY_ORIGINAL = 0;
-
 // Creates the device object over `system` (which must outlive it and its
 // buffers). `faults` and `calls` may be null.
 HRESULT createSoftDirectSound(SoftSoundSystem& system, FaultInjector* faults, CallLog* calls,

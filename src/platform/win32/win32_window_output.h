@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture_size.h"
+
 namespace win32 {
 
 // What goes over the picture: messages at the bottom (oldest first) and the
@@ -29,8 +31,8 @@ struct OverlayText {
 
 class WindowOutput {
 public:
-    static constexpr int kPictureWidth = 224;
-    static constexpr int kPictureHeight = 296;
+    static constexpr int kPictureWidth = platform::kPictureWidth;
+    static constexpr int kPictureHeight = platform::kPictureHeight;
 
     WindowOutput() = default;
     ~WindowOutput();

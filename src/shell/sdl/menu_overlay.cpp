@@ -12,6 +12,7 @@
 
 #include "files/regular_file.h"
 #include "shell/slot_picture.h"
+#include "platform/picture_size.h"
 
 namespace shell {
 
@@ -26,7 +27,7 @@ constexpr ImU32 kGreyColour = IM_COL32(128, 128, 128, 255);
 constexpr ImU32 kChosenColour = IM_COL32(48, 80, 160, 255);
 constexpr ImU32 kPointerColour = IM_COL32(255, 255, 255, 255);
 // The board's picture, whose thumbnails the slots have.
-constexpr float kThumbnailAspect = 224.0f / 288.0f;
+constexpr float kThumbnailAspect = static_cast<float>(platform::kPictureWidth) / platform::kPlayfieldHeight;
 
 bool inside(const ImVec2& point, const ImVec2& from, const ImVec2& to) {
     return point.x >= from.x && point.x < to.x && point.y >= from.y && point.y < to.y;
