@@ -182,7 +182,7 @@ grep -q " down 1\$" "$work/menu.keys" && grep -q " up 1\$" "$work/menu.keys" ||
   fail "Z, bound to button 1 in the menu, did not reach the board: $(cat "$work/menu.keys")"
 expected=$'; my keys\n[keys]\n1 = z ; the coin\n\n; my sound\n[sound]\nvolume = 80'
 [[ $(cat "$config") == "$expected" ]] || fail "the config file is now: $(cat "$config")"
-grep -q "1 is now key z" "$work/stderr" || fail "the rebinding was not said"
+grep -q "Button 1 is now key Z" "$work/stderr" || fail "the rebinding was not said"
 echo "the menu opened with Tab; Z bound to button 1 in it reached the board; the config file kept its comments"
 
 # Slots 1 and 2 saved from the menu at two moments; each loaded back from it

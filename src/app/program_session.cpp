@@ -14,6 +14,7 @@
 #include "screenshot/png_screenshot.h"
 #include "screenshot/screenshot_folder.h"
 #include "shell/config_file_editor.h"
+#include "shell/counted.h"
 #include "state/quick_slot.h"
 
 using namespace platform;
@@ -224,8 +225,8 @@ bool ProgramSession::quickLoad(HWND window) {
     // would put the machine where the script cannot follow.
     if (recorder_ || scriptDrivesBoard()) {
         const std::string name = "slot " + std::to_string(slot_);
-        showStateMessage(window, name + ": state not loaded: not while " + scriptedRun(),
-                         name + ": state not loaded");
+        const std::string refused = ": state not loaded: not while " + scriptedRun();
+        showStateMessage(window, name + refused, name + ": state not loaded", "Slot " + std::to_string(slot_) + refused);
         return false;
     }
     if (!loadQuickSlot(*theMachine, window, slot_)) return false;
@@ -336,9 +337,9 @@ void ProgramSession::refreshMenu() {
     std::vector<shell::MenuSlot> slots;
     if (theMachine != nullptr) {
         for (const QuickSlotInfo& info : quickSlotInfos(*theMachine)) {
-            // Its row has room for the time alone ("slot 3: saved " left out); the
+            // Its row has room for the time alone ("Slot 3: saved " left out); the
             // whole line goes under the list.
-            const std::string text = describeQuickSlot(info);
+            const std::string text = summarizeQuickSlot(info);
             const std::string number = std::to_string(info.slot) + ": ";
             std::string label = number + (!info.used ? "empty" : info.usable ? "" : "unusable");
             if (info.usable) label += text.substr(std::min(text.size(), text.find(": saved ") + 8));
@@ -349,12 +350,13 @@ void ProgramSession::refreshMenu() {
     std::vector<shell::MenuBinding> bindings;
     for (int c = 0; c < input::kControlCount; ++c) {
         const auto control = static_cast<Control>(c);
+        // In words; the config file keeps its own names.
         std::string keys;
-        for (WPARAM key : map_.keysFor(control)) keys += (keys.empty() ? "" : ", ") + input::keyName(key);
+        for (WPARAM key : map_.keysFor(control)) keys += (keys.empty() ? "" : ", ") + input::keyLabel(key);
         std::string buttons;
         for (input::GamepadButton button : map_.buttonsFor(control))
-            buttons += (buttons.empty() ? "" : ", ") + std::string(input::gamepadButtonName(button));
-        bindings.push_back({std::string(input::controlName(control)), keys.empty() ? "-" : keys,
+            buttons += (buttons.empty() ? "" : ", ") + std::string(input::gamepadButtonLabel(button));
+        bindings.push_back({std::string(input::controlLabel(control)), keys.empty() ? "-" : keys,
                             buttons.empty() ? "-" : buttons});
     }
     menu_.setBindings(std::move(bindings));
@@ -448,8 +450,9 @@ void ProgramSession::rebind(std::optional<WPARAM> key, std::optional<input::Game
         }
     }
     refreshMenu();
-    const std::string what = key ? "key " + input::keyName(*key) : "button " + std::string(input::gamepadButtonName(*button));
-    keepSettings(lines, std::string(input::controlName(control)) + " is now " + what);
+    const std::string what =
+        key ? "key " + input::keyLabel(*key) : "button " + std::string(input::gamepadButtonLabel(*button));
+    keepSettings(lines, std::string(input::controlLabel(control)) + " is now " + what);
 }
 
 void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& command) {
@@ -516,7 +519,7 @@ void ProgramSession::runMenuCommand(HWND window, const shell::MenuCommand& comma
                 changed.push_back({shell::kRewindSetting, shell::switchValue(settings_.rewind)});
             if (settings_.rewindSeconds != before.rewindSeconds)
                 changed.push_back({shell::kRewindSecondsSetting, std::to_string(settings_.rewindSeconds)});
-            keepSettings(changed, "run-ahead " + std::to_string(settings_.runAhead) + " frames, rewind " +
+            keepSettings(changed, "run-ahead " + shell::counted(settings_.runAhead, "frame", "frames") + ", rewind " +
                                       (settings_.rewind ? "on, " + std::to_string(settings_.rewindSeconds) + " s"
                                                         : std::string("off")));
             return;
@@ -543,8 +546,9 @@ void ProgramSession::whilePaused(HWND window) {
 // Round and round: from 9 up is 0 again, from 0 down is 9.
 void ProgramSession::stepSlot(HWND window, int step) {
     slot_ = (slot_ + step + state::kQuickSlotCount) % state::kQuickSlotCount;
-    const std::string line = describeQuickSlot(quickSlotInfo(*theMachine, slot_));
-    showStateMessage(window, line, line);
+    const QuickSlotInfo info = quickSlotInfo(*theMachine, slot_);
+    const std::string line = describeQuickSlot(info);
+    showStateMessage(window, line, line, summarizeQuickSlot(info));
 }
 
 void ProgramSession::syncBoardInput(Control control, bool wasHeld) {

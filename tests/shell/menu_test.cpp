@@ -24,7 +24,7 @@ std::vector<shell::MenuSlot> tenSlots() {
 Menu openMenu(int largestScale = 3) {
     Menu menu;
     menu.setSlots(tenSlots());
-    menu.setBindings({{"up", "up", "dpup"}, {"1", "1", "start"}, {"menu", "tab", "guide"}});
+    menu.setBindings({{"Up", "Up", "D-pad up"}, {"Button 1", "1", "Start"}, {"Menu", "Tab", "Guide"}});
     menu.setVideo({}, largestScale);
     menu.setSound(70, false);
     menu.open();
@@ -111,9 +111,9 @@ TEST(Menu, ChoosingAControlWaitsForItsKeyUntilBoundOrCancelled) {
     Menu menu = openMenu();
     pressAll(menu, {MenuKey::Down, MenuKey::Down, MenuKey::Down, MenuKey::Down, MenuKey::Accept, MenuKey::Down});
     ASSERT_EQ(menu.page(), MenuPage::Keys);
-    EXPECT_EQ(menu.items()[1].label, "1");
-    EXPECT_EQ(menu.items()[1].value, "1  |  start");
-    EXPECT_EQ(menu.detail(), "1: keys 1; gamepad start");
+    EXPECT_EQ(menu.items()[1].label, "Button 1");
+    EXPECT_EQ(menu.items()[1].value, "1  |  Start");
+    EXPECT_EQ(menu.detail(), "Button 1: keyboard 1; gamepad Start");
     EXPECT_EQ(menu.press(MenuKey::Accept), MenuCommand::rebind(1));
     EXPECT_EQ(menu.rebinding(), 1);
     // Meanwhile the menu neither moves nor closes; Escape cancels.
