@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -176,8 +177,13 @@ TEST(Menu, RunAheadAndRewindChangesGiveTheWholeNewSetting) {
     ASSERT_EQ(menu.page(), MenuPage::Video);
     EXPECT_EQ(menu.items()[5].value, "off");
     std::vector<int> frames;
-    for (int i = 0; i < 4; ++i) frames.push_back(menu.click(5)->latency.runAhead);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back(menu.click(5)->latency.runAhead);
+        shown.push_back(menu.items()[5].value);
+    }
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"1 frame", "2 frames", "3 frames", "off"}));
     EXPECT_EQ(menu.press(MenuKey::Left)->latency.runAhead, 3);
     EXPECT_EQ(menu.click(6), MenuCommand::changeLatency({.runAhead = 3, .rewind = false, .rewindSeconds = 45}));
     EXPECT_EQ(menu.click(7)->latency.rewindSeconds, 60);
