@@ -27,7 +27,7 @@ constexpr float kThumbnailAspect = 224.0f / 288.0f;
 
 }  // namespace
 
-MenuOverlay::MenuOverlay(Menu& menu, MessageOverlay& messages) : menu_(menu), under_(messages) {}
+MenuOverlay::MenuOverlay(Menu& menu, MessageOverlay& messages) : menu_(menu), messages_(messages) {}
 
 MenuOverlay::~MenuOverlay() { dropThumbnails(); }
 
@@ -38,7 +38,7 @@ void MenuOverlay::dropThumbnails() {
 }
 
 void MenuOverlay::rendererDestroying(SDL_Renderer* renderer) {
-    under_.rendererDestroying(renderer);
+    messages_.rendererDestroying(renderer);
     if (renderer != layer_.renderer()) return;
     dropThumbnails();  // textures of the renderer that goes
     layer_.detach();
@@ -46,7 +46,7 @@ void MenuOverlay::rendererDestroying(SDL_Renderer* renderer) {
 
 bool MenuOverlay::needsRedraw() {
     // The messages' check first: it takes down those whose time is over.
-    const bool underChanged = under_.needsRedraw();
+    const bool underChanged = messages_.needsRedraw();
     if (menu_.isOpen() != drawnOpen_ || menu_.revision() != drawnRevision_) return true;
     return underChanged || (menu_.isOpen() && (pointerMoved_ || pointer_.pending()));
 }
@@ -103,9 +103,9 @@ SDL_Texture* MenuOverlay::thumbnail(SDL_Renderer* renderer, const std::string& f
 void MenuOverlay::draw(SDL_Renderer* renderer, int outputWidth, int outputHeight,
                        const platform::PicturePlacement& picture) {
     const std::optional<platform::PicturePlacement> messagesPlace = drawMenu(renderer, outputWidth, outputHeight, picture);
-    if (!menu_.isOpen()) under_.draw(renderer, outputWidth, outputHeight, picture);
-    else if (messagesPlace) under_.draw(renderer, outputWidth, outputHeight, *messagesPlace);
-    else under_.skipDraw();
+    if (!menu_.isOpen()) messages_.draw(renderer, outputWidth, outputHeight, picture);
+    else if (messagesPlace) messages_.draw(renderer, outputWidth, outputHeight, *messagesPlace);
+    else messages_.skipDraw();
 }
 
 std::optional<platform::PicturePlacement> MenuOverlay::drawMenu(SDL_Renderer* renderer, int outputWidth,
@@ -149,7 +149,7 @@ std::optional<platform::PicturePlacement> MenuOverlay::drawMenu(SDL_Renderer* re
         if (!detail.empty()) needs.detailHeight = font->CalcTextSizeA(fontSize, FLT_MAX, innerWidth, detail.c_str()).y;
         // Room for a message of one line is kept even while none is up, so
         // the list stays where it is when one comes (longer ones take more).
-        needs.messagesHeight = std::max(under_.stackHeight(font, innerWidth, scale), MessageOverlay::oneLineHeight(scale));
+        needs.messagesHeight = std::max(messages_.stackHeight(font, innerWidth, scale), MessageOverlay::oneLineHeight(scale));
         needs.items = static_cast<int>(menu_.items().size());
         needs.cursor = menu_.cursor();
         needs.slotPage = menu_.page() == MenuPage::SaveState || menu_.page() == MenuPage::LoadState;

@@ -56,7 +56,7 @@ private:
     SDL_Texture* thumbnail(SDL_Renderer* renderer, const std::string& file);
 
     Menu& menu_;
-    MessageOverlay& under_;
+    MessageOverlay& messages_;
     ImGuiLayer layer_;
     std::map<std::string, Thumbnail> thumbnails_;
     uint64_t drawnRevision_ = 0;
