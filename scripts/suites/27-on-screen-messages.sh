@@ -11,7 +11,10 @@
 # message stays inside the picture, black around it as before.
 # The menu (Tab) in the same window: drawn while no frames run, a key bound
 # anew through it driving the board and kept in the config file beside the
-# player's comments, and two slots saved and loaded back through it.
+# player's comments, and two slots saved and loaded back through it. Its keys
+# page in words (read with OCR), an empty slot said to be empty in one line,
+# and messages below the menu's text while it is open, at 1x, 2x and full
+# screen.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -182,7 +185,7 @@ grep -q " down 1\$" "$work/menu.keys" && grep -q " up 1\$" "$work/menu.keys" ||
   fail "Z, bound to button 1 in the menu, did not reach the board: $(cat "$work/menu.keys")"
 expected=$'; my keys\n[keys]\n1 = z ; the coin\n\n; my sound\n[sound]\nvolume = 80'
 [[ $(cat "$config") == "$expected" ]] || fail "the config file is now: $(cat "$config")"
-grep -q "1 is now key z" "$work/stderr" || fail "the rebinding was not said"
+grep -q "Button 1 is now key Z" "$work/stderr" || fail "the rebinding was not said"
 echo "the menu opened with Tab; Z bound to button 1 in it reached the board; the config file kept its comments"
 
 # Slots 1 and 2 saved from the menu at two moments; each loaded back from it
@@ -216,6 +219,104 @@ cmp -s "$work/slot1.bin" "$work/slot2.bin" && fail "slots 1 and 2 hold the same 
 echo "slots 1 and 2, saved and loaded from the menu, each came back as the machine it saved"
 [[ -e imgui.ini ]] && fail "Dear ImGui wrote imgui.ini into the current directory"
 
+# The text of a 2x shot as OCR reads it (NAME.png to NAME.txt): back to 1x,
+# blown up and smoothed, so the 13-pixel bitmap font reads well.
+read_text() {
+  convert "$work/$1.png" -sample 50% -resize 400% -blur 0x2 -colorspace gray -negate -threshold 55% "$work/$1-ocr.png"
+  tesseract "$work/$1-ocr.png" "$work/$1" --psm 6 txt >/dev/null 2>&1 || fail "tesseract failed"
+}
+# Fails, showing what OCR read, unless NAME's text holds PATTERN.
+expect_text() { grep -q -- "$2" "$work/$1.txt" || { cat "$work/$1.txt"; fail "$3"; }; }
+
+# The keys page speaks of what each control does, and of keys and buttons in
+# words; the config file's names are not on it. It shows the rows around the
+# chosen one: its top, and from Back up its end. What OCR reads is in the
+# screenshots' .txt beside them.
+rm -rf "$XDG_CONFIG_HOME/kelvoran" "$XDG_DATA_HOME/kelvoran"
+start_program --scale 2
+xdotool key --delay 80 Tab Down Down Down Down Return
+sleep 0.5
+import -window "$window" "$work/keys-top.png"
+xdotool key --delay 80 Up Up
+sleep 0.5
+import -window "$window" "$work/keys-end.png"
+read_text keys-top
+read_text keys-end
+expect_text keys-top 'Button 1' "the keys page does not say Button 1"
+# (OCR may read the D for an O.)
+expect_text keys-top '[DO]-pad up' "the keys page does not name the d-pad in words"
+expect_text keys-end 'Slot down' "the keys page does not say Slot down"
+expect_text keys-end 'Frame advance' "the keys page does not say Frame advance"
+expect_text keys-end 'Quit Escape' "the keys page does not name Escape as SDL does"
+expect_text keys-end 'Rewind Backspace' "the keys page does not name Backspace as SDL does"
+if grep -q 'slotdown\|frameadvance\|dpup\|volumeup' "$work/keys-top.txt" "$work/keys-end.txt"; then
+  cat "$work/keys-top.txt" "$work/keys-end.txt"
+  fail "the keys page shows the config file's names"
+fi
+echo "the keys page names the controls, keys and buttons in words"
+
+# An empty slot: loaded from the menu's load page, the line under the slots
+# and the message in the menu both say so in a few words; loaded with F8
+# while the menu is closed (the slot the menu chose), one short line over the
+# picture; stderr still has the whole reason.
+xdotool key --delay 80 Escape Escape Tab Down Down Return Down Down Down Down Return
+sleep 0.4
+import -window "$window" "$work/empty-slot-menu.png"
+read_text empty-slot-menu
+# (OCR may read "is" as "1s" or "15".)
+expect_text empty-slot-menu 'Slot 4 [i1l][s5] empty' "the menu did not say that slot 4 is empty"
+xdotool key --delay 80 Escape Escape p
+sleep 3  # paused, the picture stands still; the messages have gone
+import -window "$window" "$work/before-f8.png"
+xdotool key F8
+sleep 0.4
+import -window "$window" "$work/empty-slot.png"
+box=$(convert "$work/before-f8.png" "$work/empty-slot.png" -compose difference -composite -threshold 0 -format '%@' info:)
+[[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "F8 on an empty slot showed nothing ($box)"
+((BASH_REMATCH[2] <= 2 * 17)) || fail "F8 on an empty slot covered ${box} of the picture, more than one line"
+read_text empty-slot
+expect_text empty-slot 'Slot 4 [i1l][s5] empty' "F8 on the empty slot 4 did not say Slot 4 is empty"
+grep -q "slot 4: state not loaded: cannot open" "$work/stderr" || fail "stderr lost the whole reason"
+end_program
+echo "an empty slot is said to be empty in one line, in the menu and over the picture ($box)"
+
+# Messages while the menu is open have their own place at the bottom of its
+# panel, below all of the menu's text, at 1x, 2x and full screen: slot 1
+# saved on the save page, whose rows and the line under them fill the panel
+# down to its bottom, and the same page once the message has gone.
+for mode in "--scale 1" "--scale 2" --fullscreen; do
+  rm -rf "$XDG_DATA_HOME/kelvoran"
+  # shellcheck disable=SC2086
+  start_program $mode
+  xdotool key --delay 80 Tab Down Return Down Return
+  sleep 0.3
+  import -window "$window" "$work/menu-message.png"
+  sleep 2.5
+  import -window "$window" "$work/menu-no-message.png"
+  xdotool key --delay 80 Escape Escape
+  end_program
+  read -r output_width output_height < <(identify -format '%w %h\n' "$work/menu-message.png")
+  scale=$((output_width / 224 < output_height / 296 ? output_width / 224 : output_height / 296))
+  picture_width=$((224 * scale))
+  picture_height=$((296 * scale))
+  left=$(((output_width - picture_width) / 2))
+  top=$(((output_height - picture_height) / 2))
+  inset=$((4 * scale + 1))
+  panel="$((picture_width - 2 * inset))x$((picture_height - 2 * inset))+$((left + inset))+$((top + inset))"
+  text=$(convert "$work/menu-no-message.png" -crop "$panel" +repage -colorspace gray -threshold 70% -format '%@' info:)
+  [[ $text =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "$mode: no menu on the screen ($text)"
+  text_bottom=$((top + inset + BASH_REMATCH[4] + BASH_REMATCH[2]))
+  box=$(convert "$work/menu-no-message.png" "$work/menu-message.png" -compose difference -composite -threshold 0 \
+    -format '%@' info:)
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "$mode: the save's message did not show ($box)"
+  read -r w h x y <<<"${BASH_REMATCH[*]:1}"
+  ((y >= text_bottom)) || fail "$mode: the message at ($x, $y) is over the menu's text, which reaches row $text_bottom"
+  ((x >= left && x + w <= left + picture_width && y + h <= top + picture_height)) ||
+    fail "$mode: the message covers ${w}x${h} at ($x, $y), outside the ${scale}x picture at ($left, $top)"
+  cp "$work/menu-message.png" "$work/menu-message${mode// /}.png"
+  echo "$mode: in the menu the message lies at rows $y..$((y + h - 1)), below its text (to row $((text_bottom - 1)))"
+done
+
 if [[ -n ${KELVORAN_SHOTS:-} ]]; then
   mkdir -p "$KELVORAN_SHOTS"
   cp "$work/message-window.png" "$KELVORAN_SHOTS/message-paused-2x.png"
@@ -224,4 +325,11 @@ if [[ -n ${KELVORAN_SHOTS:-} ]]; then
   cp "$work/message--fullscreen.png" "$KELVORAN_SHOTS/message-paused-fullscreen.png"
   cp "$work/menu.png" "$KELVORAN_SHOTS/menu-main-2x.png"
   cp "$work/menu-slots.png" "$KELVORAN_SHOTS/menu-slots-2x.png"
+  cp "$work/keys-top.png" "$KELVORAN_SHOTS/menu-keys-top-2x.png"
+  cp "$work/keys-end.png" "$KELVORAN_SHOTS/menu-keys-end-2x.png"
+  cp "$work/empty-slot-menu.png" "$KELVORAN_SHOTS/menu-empty-slot-2x.png"
+  cp "$work/empty-slot.png" "$KELVORAN_SHOTS/message-empty-slot-2x.png"
+  for mode in --scale1 --scale2 --fullscreen; do
+    cp "$work/menu-message$mode.png" "$KELVORAN_SHOTS/menu-message$mode.png"
+  done
 fi

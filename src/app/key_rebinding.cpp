@@ -1,18 +1,10 @@
 #include "app/key_rebinding.h"
 
-#include <cctype>
-
 #include "input/key_names.h"
 
 using input::Control;
 
 namespace {
-
-std::string shownKey(platform::WPARAM key) {
-    std::string name = input::keyName(key);
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return name;
-}
 
 std::string whatItDoes(Control control) { return control == Control::Menu ? "opens the menu" : "quits"; }
 
@@ -35,8 +27,9 @@ KeyRebinding::Result KeyRebinding::press(input::InputMap& map, Control control, 
                                          std::optional<input::GamepadButton> button) {
     const std::optional<Control> holder = key ? map.controlForKey(*key) : map.controlForButton(*button);
     const Pending asked{control, key.has_value(), key ? static_cast<int>(*key) : static_cast<int>(*button)};
-    const std::string what = key ? shownKey(*key) : std::string(input::gamepadButtonName(*button));
-    const std::string controlName(input::controlName(control));
+    // In words, as the keys page shows them.
+    const std::string what = key ? input::keyLabel(*key) : std::string(input::gamepadButtonLabel(*button));
+    const std::string controlName(input::controlLabel(control));
     if (holder && *holder != control && input::isEssential(*holder) && pending_ != asked) {
         pending_ = asked;
         return {false, what + " " + whatItDoes(*holder) + ". Press it again to move it to " + controlName, {}};
@@ -46,9 +39,9 @@ KeyRebinding::Result KeyRebinding::press(input::InputMap& map, Control control, 
     const input::InputMap before = map;
     if (key) map.bindKeys(control, {*key});
     else map.bindButtons(control, {*button});
-    std::string text = controlName + " is now " + (key ? "key " + input::keyName(*key) : "button " + what);
+    std::string text = controlName + " is now " + (key ? "key " : "button ") + what;
     for (const input::EssentialKey& given : map.giveEssentialKeysBack())
-        text += "; " + std::string(input::controlName(given.control)) + " is now key " + input::keyName(given.key);
+        text += "; " + std::string(input::controlLabel(given.control)) + " is now key " + input::keyLabel(given.key);
 
     // A key or button taken from another control leaves that control's line
     // in the file too, so the file never gives one key to two controls.

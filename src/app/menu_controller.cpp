@@ -25,9 +25,9 @@ void MenuController::refresh() {
     std::vector<shell::MenuSlot> slots;
     if (session_.emulator_ != nullptr) {
         for (const QuickSlotInfo& info : quickSlotInfos(session_.emulator_->machine())) {
-            // Its row has room for the time alone ("slot 3: saved " left out); the
+            // Its row has room for the time alone ("Slot 3: saved " left out); the
             // whole line goes under the list.
-            const std::string text = describeQuickSlot(info);
+            const std::string text = summarizeQuickSlot(info);
             const std::string number = std::to_string(info.slot) + ": ";
             std::string label = number + (!info.used ? "empty" : info.usable ? "" : "unusable");
             if (info.usable) label += text.substr(std::min(text.size(), text.find(": saved ") + 8));
@@ -39,12 +39,13 @@ void MenuController::refresh() {
     std::vector<shell::MenuBinding> bindings;
     for (int c = 0; c < input::kControlCount; ++c) {
         const auto control = static_cast<Control>(c);
+        // In words; the config file keeps its own names.
         std::string keys;
-        for (WPARAM key : map.keysFor(control)) keys += (keys.empty() ? "" : ", ") + input::keyName(key);
+        for (WPARAM key : map.keysFor(control)) keys += (keys.empty() ? "" : ", ") + input::keyLabel(key);
         std::string buttons;
         for (input::GamepadButton button : map.buttonsFor(control))
-            buttons += (buttons.empty() ? "" : ", ") + std::string(input::gamepadButtonName(button));
-        bindings.push_back({std::string(input::controlName(control)), keys.empty() ? "-" : keys,
+            buttons += (buttons.empty() ? "" : ", ") + std::string(input::gamepadButtonLabel(button));
+        bindings.push_back({std::string(input::controlLabel(control)), keys.empty() ? "-" : keys,
                             buttons.empty() ? "-" : buttons});
     }
     menu_.setBindings(std::move(bindings));

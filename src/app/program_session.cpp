@@ -219,8 +219,8 @@ bool ProgramSession::quickLoad(HWND window) {
     // would put the machine where the script cannot follow.
     if (recorder_ || scriptDrivesBoard()) {
         const std::string name = "slot " + std::to_string(slot_);
-        showStateMessage(window, name + ": state not loaded: not while " + scriptedRun(),
-                         name + ": state not loaded");
+        const std::string refused = ": state not loaded: not while " + scriptedRun();
+        showStateMessage(window, name + refused, name + ": state not loaded", "Slot " + std::to_string(slot_) + refused);
         return false;
     }
     if (!loadQuickSlot(emulator_->machine(), window, slot_)) return false;
@@ -296,8 +296,9 @@ void ProgramSession::changeSound(Control control) {
 // Round and round: from 9 up is 0 again, from 0 down is 9.
 void ProgramSession::stepSlot(HWND window, int step) {
     slot_ = (slot_ + step + state::kQuickSlotCount) % state::kQuickSlotCount;
-    const std::string line = describeQuickSlot(quickSlotInfo(emulator_->machine(), slot_));
-    showStateMessage(window, line, line);
+    const QuickSlotInfo info = quickSlotInfo(emulator_->machine(), slot_);
+    const std::string line = describeQuickSlot(info);
+    showStateMessage(window, line, line, summarizeQuickSlot(info));
 }
 
 void ProgramSession::syncBoardInput(Control control, bool wasHeld) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/config_file_editor.h"
+#include "shell/counted.h"
 
 void SettingsStore::set(const shell::PlayerSettings& settings, std::string configPath) {
     settings_ = settings;
@@ -89,7 +90,7 @@ std::string SettingsStore::setLatency(int runAhead, bool rewind, int rewindSecon
     if (settings_.rewind != before.rewind) changed.push_back({shell::kRewindSetting, shell::switchValue(settings_.rewind)});
     if (settings_.rewindSeconds != before.rewindSeconds)
         changed.push_back({shell::kRewindSecondsSetting, std::to_string(settings_.rewindSeconds)});
-    return keep(changed, "run-ahead " + std::to_string(settings_.runAhead) + " frames, rewind " +
+    return keep(changed, "run-ahead " + shell::counted(settings_.runAhead, "frame", "frames") + ", rewind " +
                              (settings_.rewind ? "on, " + std::to_string(settings_.rewindSeconds) + " s"
                                                : std::string("off")));
 }

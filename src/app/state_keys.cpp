@@ -1,6 +1,8 @@
 #include "app/state_keys.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -46,10 +48,10 @@ int64_t counterNow(int64_t* frequency) {
 
 }  // namespace
 
-void showStateMessage(HWND window, const std::string& line, const std::string& title) {
+void showStateMessage(HWND window, const std::string& line, const std::string& title, const std::string& screen) {
     QuickSlotSettings& settings = quickSlotSettings();
     (settings.messages ? *settings.messages : std::cerr) << "kelvoran: " << line << "\n";
-    if (settings.shown) settings.shown(line);
+    if (settings.shown) settings.shown(screen.empty() ? line : screen);
     if (appPlatform == nullptr || window == nullptr) return;
     const std::string text = std::string(kWindowTitle) + " - " + title;
     appPlatform->windowSystem().SetWindowTextA(window, text.c_str());
@@ -82,6 +84,30 @@ std::filesystem::path picturePath(const std::filesystem::path& directory, const 
 }
 
 std::string slotName(int slot) { return "slot " + std::to_string(slot); }
+// The slot's name as a line on the screen begins with it.
+std::string shownSlotName(int slot) { return "Slot " + std::to_string(slot); }
+
+// A reason for the screen: the file's path (long, wrapping over several
+// lines there) said as "its file"; stderr has the whole line.
+std::string withoutPath(std::string reason, const std::filesystem::path& path, const char* said) {
+    const std::string text = path.string();
+    if (text.empty()) return reason;
+    for (size_t at = reason.find(text); at != std::string::npos; at = reason.find(text, at + std::strlen(said)))
+        reason.replace(at, text.size(), said);
+    return reason;
+}
+
+// No file for the slot: its own does not exist, and for slot 0 the one of
+// earlier versions holds no state of this set either.
+bool slotIsEmpty(const std::filesystem::path& directory, const Machine& machine, int slot) {
+    std::error_code unknown;
+    if (std::filesystem::exists(slotPath(directory, machine, slot), unknown) || unknown) return false;
+    if (slot != 0) return true;
+    std::string error;
+    const auto legacy = state::readRegularFile(state::legacyQuickSlotPath(directory, quickSlotSettings().romSet).string(),
+                                               kLargestStateFile, &error);
+    return !legacy || state::recordedRomSet(*legacy) != identityOf(machine);
+}
 
 static_assert(shell::kSlotPictureWidth == kScreenshotWidth && shell::kSlotPictureHeight == kScreenshotHeight,
               "a slot's picture is the screenshot's");
@@ -138,16 +164,20 @@ bool saveQuickSlot(Machine& machine, HWND window, int slot) {
         const std::filesystem::path picture = picturePath(directory, machine, slot);
         std::string pictureError;
         std::string line = name + ": state saved to " + path.string();
+        std::string screen = shownSlotName(slot) + ": state saved";
         if (!replaceMachinePicture(machine, picture.string(), &pictureError)) {
             // An older picture would show another moment than the state's.
             std::error_code ignored;
             std::filesystem::remove(picture, ignored);
             line += " (its picture not saved: " + pictureError + ")";
+            screen += " (its picture not saved)";
         }
-        showStateMessage(window, line, name + ": state saved");
+        showStateMessage(window, line, name + ": state saved", screen);
         return true;
     }
-    showStateMessage(window, name + ": state not saved: " + error, name + ": state not saved");
+    const std::string reason = withoutPath(withoutPath(error, path, "its file"), directory, "the state folder");
+    showStateMessage(window, name + ": state not saved: " + error, name + ": state not saved",
+                     shownSlotName(slot) + ": state not saved: " + reason);
     return false;
 }
 
@@ -155,6 +185,7 @@ bool loadQuickSlot(Machine& machine, HWND window, int slot) {
     std::string error;
     const std::filesystem::path directory = slotDirectory(&error);
     const std::string name = slotName(slot);
+    std::string reason = error;
     if (!directory.empty()) {
         std::filesystem::path path;
         auto bytes = readSlot(directory, machine, slot, &path, &error);
@@ -167,12 +198,20 @@ bool loadQuickSlot(Machine& machine, HWND window, int slot) {
             }
         }
         if (bytes && loadMachineState(machine, bytes->data(), bytes->size(), &error)) {
-            showStateMessage(window, name + ": state loaded from " + path.string(), name + ": state loaded");
+            showStateMessage(window, name + ": state loaded from " + path.string(), name + ": state loaded",
+                             shownSlotName(slot) + ": state loaded");
             return true;
         }
+        if (!bytes && slotIsEmpty(directory, machine, slot)) {
+            showStateMessage(window, name + ": state not loaded: " + error, name + ": state not loaded",
+                             shownSlotName(slot) + " is empty");
+            return false;
+        }
+        reason = withoutPath(error, path, "its file");
         if (bytes) error = path.string() + ": " + error;
     }
-    showStateMessage(window, name + ": state not loaded: " + error, name + ": state not loaded");
+    showStateMessage(window, name + ": state not loaded: " + error, name + ": state not loaded",
+                     shownSlotName(slot) + ": state not loaded: " + reason);
     return false;
 }
 
@@ -222,6 +261,14 @@ std::string describeQuickSlot(const QuickSlotInfo& info) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return name + ": saved " + text;
+}
+
+std::string summarizeQuickSlot(const QuickSlotInfo& info) {
+    const std::string name = shownSlotName(info.slot);
+    if (!info.used) return info.problem.empty() ? name + " is empty" : name + ": " + info.problem;
+    if (!info.usable) return name + ": unusable (" + withoutPath(info.problem, info.file, "its file") + ")";
+    const std::string whole = describeQuickSlot(info);
+    return name + whole.substr(std::min(whole.size(), whole.find(':')));
 }
 
 QuickSlotSettings& quickSlotSettings() {

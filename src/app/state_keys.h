@@ -50,10 +50,15 @@ std::vector<QuickSlotInfo> quickSlotInfos(const Machine& machine);
 
 // "slot 3: empty", "slot 3: saved 2026-12-18 00:31", "slot 3: unusable (corrupt (CRC mismatch))".
 std::string describeQuickSlot(const QuickSlotInfo& info);
+// The same for the screen, one short line without the file's path: "Slot 3 is
+// empty", "Slot 3: saved 2026-12-18 00:31", "Slot 3: unusable (its file is not a regular file)".
+std::string summarizeQuickSlot(const QuickSlotInfo& info);
 
-// Says `line` on stderr (or the settings' stream) and to the settings' `shown`,
-// and `title` in the window title until expireStateMessage takes it down.
-void showStateMessage(platform::HWND window, const std::string& line, const std::string& title);
+// Says `line` on stderr (or the settings' stream), `screen` (or `line` when it
+// is empty) to the settings' `shown`, and `title` in the window title until
+// expireStateMessage takes it down.
+void showStateMessage(platform::HWND window, const std::string& line, const std::string& title,
+                      const std::string& screen = {});
 
 // Once per frame: puts the window title back when the message has been up long enough.
 void expireStateMessage();

@@ -50,6 +50,8 @@ BoardInput boardInputOf(Control control);
 void applyBoardInput(uint8_t* memory, Control control, bool held);
 
 std::string_view controlName(Control control);
+// What it does in words, as the menu shows it: "Slot down", "Button 1".
+std::string_view controlLabel(Control control);
 // Case-insensitive; nothing for an unknown name.
 std::optional<Control> controlByName(std::string_view name);
 

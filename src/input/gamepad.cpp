@@ -13,7 +13,15 @@ constexpr const char* kButtonNames[kGamepadButtonCount] = {
     "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright",
 };
 
+// For people, in the same order.
+constexpr const char* kButtonLabels[kGamepadButtonCount] = {
+    "A",          "B",          "X",         "Y",          "Back",      "Guide",       "Start",      "Left stick",
+    "Right stick", "Left shoulder", "Right shoulder", "D-pad up", "D-pad down", "D-pad left", "D-pad right",
+};
+
 }  // namespace
+
+std::string_view gamepadButtonLabel(GamepadButton button) { return kButtonLabels[static_cast<int>(button)]; }
 
 std::string_view gamepadButtonName(GamepadButton button) { return kButtonNames[static_cast<int>(button)]; }
 

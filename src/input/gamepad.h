@@ -21,6 +21,8 @@ constexpr int kGamepadButtonCount = platform::kGamepadButtonCount;
 constexpr int kDefaultDeadZone = 8000;
 
 std::string_view gamepadButtonName(GamepadButton button);
+// In words, as the menu shows it: "D-pad up", "Left shoulder".
+std::string_view gamepadButtonLabel(GamepadButton button);
 std::optional<GamepadButton> gamepadButtonByName(std::string_view name);
 
 }  // namespace input

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 struct KeyName {
     std::string name;
     platform::WPARAM key;
+    std::string label;  // as SDL names the key for people; the name's capital when empty
 };
 
 // Letters and main-keyboard digits are their ASCII capitals; the keypad's
@@ -21,24 +23,37 @@ struct KeyName {
 std::vector<KeyName> buildKeyNames() {
     using namespace platform;
     std::vector<KeyName> names = {
-        {"up", VK_UP},               {"down", VK_DOWN},           {"left", VK_LEFT},
-        {"right", VK_RIGHT},         {"escape", VK_ESCAPE},       {"space", VK_SPACE},
-        {"enter", VK_RETURN},        {"tab", VK_TAB},             {"backspace", VK_BACK},
-        {"insert", VK_INSERT},       {"delete", VK_DELETE},       {"home", VK_HOME},
-        {"end", VK_END},             {"pageup", VK_PRIOR},        {"pagedown", VK_NEXT},
-        {"shift", VK_SHIFT},         {"ctrl", VK_CONTROL},        {"alt", VK_MENU},
-        {"pause", VK_PAUSE},         {"capslock", VK_CAPITAL},    {"printscreen", VK_SNAPSHOT},
-        {"scrolllock", VK_SCROLL},   {"numlock", VK_NUMLOCK},     {"semicolon", VK_OEM_1},
-        {"equals", VK_OEM_PLUS},     {"comma", VK_OEM_COMMA},     {"minus", VK_OEM_MINUS},
-        {"period", VK_OEM_PERIOD},   {"slash", VK_OEM_2},         {"backquote", VK_OEM_3},
-        {"leftbracket", VK_OEM_4},   {"backslash", VK_OEM_5},     {"rightbracket", VK_OEM_6},
-        {"quote", VK_OEM_7},         {"kpmultiply", VK_MULTIPLY}, {"kpplus", VK_ADD},
-        {"kpminus", VK_SUBTRACT},    {"kpperiod", VK_DECIMAL},    {"kpdivide", VK_DIVIDE},
+        {"up", VK_UP, ""},                    {"down", VK_DOWN, ""},
+        {"left", VK_LEFT, ""},                {"right", VK_RIGHT, ""},
+        {"escape", VK_ESCAPE, ""},            {"space", VK_SPACE, ""},
+        {"enter", VK_RETURN, "Return"},       {"tab", VK_TAB, ""},
+        {"backspace", VK_BACK, ""},           {"insert", VK_INSERT, ""},
+        {"delete", VK_DELETE, ""},            {"home", VK_HOME, ""},
+        {"end", VK_END, ""},                  {"pageup", VK_PRIOR, "PageUp"},
+        {"pagedown", VK_NEXT, "PageDown"},    {"shift", VK_SHIFT, ""},
+        {"ctrl", VK_CONTROL, ""},             {"alt", VK_MENU, ""},
+        {"pause", VK_PAUSE, ""},              {"capslock", VK_CAPITAL, "CapsLock"},
+        {"printscreen", VK_SNAPSHOT, "PrintScreen"}, {"scrolllock", VK_SCROLL, "ScrollLock"},
+        {"numlock", VK_NUMLOCK, "Numlock"},   {"semicolon", VK_OEM_1, ";"},
+        {"equals", VK_OEM_PLUS, "="},         {"comma", VK_OEM_COMMA, ","},
+        {"minus", VK_OEM_MINUS, "-"},         {"period", VK_OEM_PERIOD, "."},
+        {"slash", VK_OEM_2, "/"},             {"backquote", VK_OEM_3, "`"},
+        {"leftbracket", VK_OEM_4, "["},       {"backslash", VK_OEM_5, "\\"},
+        {"rightbracket", VK_OEM_6, "]"},      {"quote", VK_OEM_7, "'"},
+        {"kpmultiply", VK_MULTIPLY, "Keypad *"}, {"kpplus", VK_ADD, "Keypad +"},
+        {"kpminus", VK_SUBTRACT, "Keypad -"}, {"kpperiod", VK_DECIMAL, "Keypad ."},
+        {"kpdivide", VK_DIVIDE, "Keypad /"},
     };
-    for (char c = 'a'; c <= 'z'; ++c) names.push_back({std::string(1, c), static_cast<WPARAM>(VK_A + (c - 'a'))});
-    for (char c = '0'; c <= '9'; ++c) names.push_back({std::string(1, c), static_cast<WPARAM>(VK_0 + (c - '0'))});
-    for (int n = 0; n <= 9; ++n) names.push_back({"kp" + std::to_string(n), static_cast<WPARAM>(VK_NUMPAD0 + n)});
-    for (int n = 1; n <= 24; ++n) names.push_back({"f" + std::to_string(n), static_cast<WPARAM>(VK_F1 + n - 1)});
+    for (char c = 'a'; c <= 'z'; ++c) names.push_back({std::string(1, c), static_cast<WPARAM>(VK_A + (c - 'a')), {}});
+    for (char c = '0'; c <= '9'; ++c) names.push_back({std::string(1, c), static_cast<WPARAM>(VK_0 + (c - '0')), {}});
+    for (int n = 0; n <= 9; ++n)
+        names.push_back({"kp" + std::to_string(n), static_cast<WPARAM>(VK_NUMPAD0 + n), "Keypad " + std::to_string(n)});
+    for (int n = 1; n <= 24; ++n) names.push_back({"f" + std::to_string(n), static_cast<WPARAM>(VK_F1 + n - 1), {}});
+    for (KeyName& entry : names) {
+        if (!entry.label.empty()) continue;
+        entry.label = entry.name;
+        entry.label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(entry.label[0])));
+    }
     return names;
 }
 
@@ -63,6 +78,15 @@ std::string keyName(platform::WPARAM key) {
     }
     char text[16];
     std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(key));
+    return text;
+}
+
+std::string keyLabel(platform::WPARAM key) {
+    for (const KeyName& entry : keyNames()) {
+        if (entry.key == key) return entry.label;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "Key 0x%02X", static_cast<unsigned>(key));
     return text;
 }
 

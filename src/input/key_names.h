@@ -14,5 +14,7 @@ namespace input {
 std::optional<platform::WPARAM> keyByName(std::string_view name);
 // The name of a virtual key; "0x.." for a key without one.
 std::string keyName(platform::WPARAM key);
+// The key for people, as SDL names it: "Up", "PageDown", "Return", "Keypad 4", "F5", "A".
+std::string keyLabel(platform::WPARAM key);
 
 }  // namespace input

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/counted.h"
+
 namespace shell {
 
 namespace {
@@ -73,7 +75,7 @@ std::vector<MenuItem> Menu::items() const {
                      {"Frame-rate line", onOff(video_.frameRateLine)},
                      {"Scanlines", shownScale() >= 2 ? onOff(video_.scanlines) : "at 2x and more", shownScale() >= 2},
                      {"Vsync", onOff(video_.vsync)},
-                     {"Run-ahead", latency_.runAhead == 0 ? "off" : std::to_string(latency_.runAhead) + " frames"},
+                     {"Run-ahead", latency_.runAhead == 0 ? "off" : counted(latency_.runAhead, "frame", "frames")},
                      {"Rewind", onOff(latency_.rewind)},
                      {"Rewind length", std::to_string(latency_.rewindSeconds) + " s"}};
             break;
@@ -93,7 +95,7 @@ std::string Menu::detail() const {
             return chosen < slots_.size() ? slots_[chosen].text : std::string();
         case MenuPage::Keys:
             if (chosen >= bindings_.size()) return {};
-            return bindings_[chosen].control + ": keys " + bindings_[chosen].keys + "; gamepad " +
+            return bindings_[chosen].control + ": keyboard " + bindings_[chosen].keys + "; gamepad " +
                    bindings_[chosen].buttons;
         default:
             return {};

@@ -87,11 +87,11 @@ struct MenuSlot {
     bool usable = false;
 };
 
-// A control as the keys page shows it.
+// A control as the keys page shows it, in words (the config file has its own names).
 struct MenuBinding {
-    std::string control;  // its name in the config file
-    std::string keys;     // "up, w" or "-"
-    std::string buttons;  // "dpup" or "-"
+    std::string control;  // what it does: "Slot down"
+    std::string keys;     // "Up, W" or "-"
+    std::string buttons;  // "D-pad up" or "-"
 };
 
 struct MenuItem {

@@ -87,7 +87,7 @@ bool decodeState(const Machine& machine, const uint8_t* data, size_t size,
     if (size >= sizeof kMagic && std::memcmp(data, kMagic, sizeof kMagic) != 0)
         return refuse(reason, "not a Kelvoran state");
     if (size < kHeaderSize + kCrcSize)
-        return refuse(reason, "truncated (" + std::to_string(size) + " bytes)");
+        return refuse(reason, "truncated (" + std::to_string(size) + (size == 1 ? " byte)" : " bytes)"));
     ByteReader header(data + sizeof kMagic, size - sizeof kMagic);
     const uint16_t major = header.u16();
     header.u16();  // a later minor version only adds sections, which are skipped
@@ -98,7 +98,8 @@ bool decodeState(const Machine& machine, const uint8_t* data, size_t size,
     if (total > size)
         return refuse(reason, "truncated (" + std::to_string(size) + " of " + std::to_string(total) + " bytes)");
     if (total < size)
-        return refuse(reason, "corrupt (" + std::to_string(size - total) + " bytes after its end)");
+        return refuse(reason, "corrupt (" + std::to_string(size - total) + (size - total == 1 ? " byte" : " bytes") +
+                                  " after its end)");
     if (total < kHeaderSize + kCrcSize) return refuse(reason, "corrupt (size field)");
     const size_t body = size - kCrcSize;
     ByteReader crcField(data + body, kCrcSize);

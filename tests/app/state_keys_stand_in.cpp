@@ -21,5 +21,6 @@ std::vector<QuickSlotInfo> quickSlotInfos(const Machine& machine) {
     return infos;
 }
 std::string describeQuickSlot(const QuickSlotInfo& info) { return "slot " + std::to_string(info.slot); }
-void showStateMessage(platform::HWND, const std::string&, const std::string&) {}
+std::string summarizeQuickSlot(const QuickSlotInfo& info) { return "Slot " + std::to_string(info.slot); }
+void showStateMessage(platform::HWND, const std::string&, const std::string&, const std::string&) {}
 void expireStateMessage() {}

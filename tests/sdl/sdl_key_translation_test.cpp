@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "input/key_names.h"
+
 namespace platform {
 namespace {
 
@@ -124,3 +129,28 @@ TEST(SdlKeyTranslation, KeyEventsBecomeKeyMessages) {
 
 }  // namespace
 }  // namespace platform
+
+// The keys page names keys as SDL names them for people: every key of SDL's
+// default keymap that reaches the program as a key the config file can name
+// gets SDL's own name. Shift, Ctrl and Alt are one key each to the program
+// (SDL tells left from right), the keypad's Enter is Return to it, and the
+// extra key beside Return on some keyboards is its backslash.
+TEST(SdlKeyTranslation, KeyLabelsAreSdlsNamesForTheKeys) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const std::map<platform::WPARAM, std::string> ownNames = {{0x10, "Shift"}, {0x11, "Ctrl"}, {0x12, "Alt"}, {0x0D, "Return"}};
+    int compared = 0;
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+        const auto scancode = static_cast<SDL_Scancode>(code);
+        const SDL_Keycode key = SDL_GetKeyFromScancode(scancode);
+        const platform::WPARAM virtualKey = platform::virtualKeyFor(key, scancode, KMOD_NUM);
+        if (virtualKey == 0 || !input::keyByName(input::keyName(virtualKey)) || scancode == SDL_SCANCODE_NONUSHASH)
+            continue;
+        SCOPED_TRACE(SDL_GetScancodeName(scancode));
+        const auto own = ownNames.find(virtualKey);
+        EXPECT_EQ(input::keyLabel(virtualKey), own != ownNames.end() ? own->second : std::string(SDL_GetKeyName(key)));
+        ++compared;
+    }
+    EXPECT_GT(compared, 90) << "SDL's keymap gave too few keys to compare";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

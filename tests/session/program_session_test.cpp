@@ -623,7 +623,7 @@ TEST_F(ProgramSessionTest, RebindingInTheMenuAppliesAtOnceAndIsKept) {
         }
         bool said = false;
         for (const auto& [frame, text] : reports) {
-            if (text.rfind("1 is now key r", 0) != 0) continue;
+            if (text.rfind("Button 1 is now key R", 0) != 0) continue;
             said = true;
             EXPECT_EQ(text.find("not kept") == std::string::npos, c.writable) << text;
         }
@@ -673,7 +673,7 @@ TEST_F(ProgramSessionTest, TheMenusKeyIsTakenOnlyWhenConfirmed) {
         const std::vector<uint8_t> text = readFile(config);
         EXPECT_EQ(std::string(text.begin(), text.end()), c.file);
         const auto warnings = std::count_if(reports.begin(), reports.end(), [](const auto& report) {
-            return report.second == "Tab opens the menu. Press it again to move it to up";
+            return report.second == "Tab opens the menu. Press it again to move it to Up";
         });
         EXPECT_EQ(warnings, 1);
     }
@@ -689,7 +689,9 @@ TEST_F(ProgramSessionTest, AnUnusableSlotIsShownAndRefusedFromTheMenu) {
     session.setMenuAvailable(true);
     std::vector<uint8_t> before, after;
     std::vector<shell::MenuItem> shown;
-    std::string reason;
+    std::string reason, emptyReason;
+    std::vector<std::string> screen;
+    quickSlotSettings().shown = [&screen](const std::string& line) { screen.push_back(line); };
     atIdle = [&](int64_t frames) {
         if (frames == 3 && !fs::exists(folder / "states")) {
             fs::create_directories(folder / "states");
@@ -701,6 +703,7 @@ TEST_F(ProgramSessionTest, AnUnusableSlotIsShownAndRefusedFromTheMenu) {
         if (session.menu().isOpen() && session.menu().page() == shell::MenuPage::LoadState) {
             shown = session.menu().items();
             if (session.menu().cursor() == 1) reason = session.menu().detail();
+            if (session.menu().cursor() == 0) emptyReason = session.menu().detail();
         }
     };
     recordRun({{5, WM_KEYDOWN, kTab},
@@ -709,6 +712,8 @@ TEST_F(ProgramSessionTest, AnUnusableSlotIsShownAndRefusedFromTheMenu) {
                {5, WM_KEYDOWN, kEnter},  // Load state
                {5, WM_KEYDOWN, VK_DOWN},
                {5, WM_KEYDOWN, kEnter},  // slot 1
+               {5, WM_KEYDOWN, VK_UP},
+               {5, WM_KEYDOWN, kEnter},  // slot 0, empty
                {5, WM_KEYDOWN, kTab},
                {8, WM_KEYDOWN, VK_ESCAPE}},
               session, false, /*recorded=*/false);
@@ -718,8 +723,10 @@ TEST_F(ProgramSessionTest, AnUnusableSlotIsShownAndRefusedFromTheMenu) {
     EXPECT_FALSE(shown[1].enabled);
     EXPECT_EQ(shown[1].label, "1: unusable");
     EXPECT_EQ(shown[0].label, "0: empty");
-    EXPECT_EQ(reason.rfind("slot 1: unusable (", 0), 0u) << reason;
+    EXPECT_EQ(reason, "Slot 1: unusable (not a Kelvoran state)");
+    EXPECT_EQ(emptyReason, "Slot 0 is empty");
     EXPECT_NE(messages.str().find("slot 1: state not loaded: "), std::string::npos) << messages.str();
+    EXPECT_EQ(screen, (std::vector<std::string>{"Slot 1: state not loaded: not a Kelvoran state", "Slot 0 is empty"}));
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(before == after) << "the refused load changed the machine";
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,7 +25,7 @@ std::vector<shell::MenuSlot> tenSlots() {
 Menu openMenu(int largestScale = 3) {
     Menu menu;
     menu.setSlots(tenSlots());
-    menu.setBindings({{"up", "up", "dpup"}, {"1", "1", "start"}, {"menu", "tab", "guide"}});
+    menu.setBindings({{"Up", "Up", "D-pad up"}, {"Button 1", "1", "Start"}, {"Menu", "Tab", "Guide"}});
     menu.setVideo({}, largestScale);
     menu.setSound(70, false);
     menu.open();
@@ -111,9 +112,9 @@ TEST(Menu, ChoosingAControlWaitsForItsKeyUntilBoundOrCancelled) {
     Menu menu = openMenu();
     pressAll(menu, {MenuKey::Down, MenuKey::Down, MenuKey::Down, MenuKey::Down, MenuKey::Accept, MenuKey::Down});
     ASSERT_EQ(menu.page(), MenuPage::Keys);
-    EXPECT_EQ(menu.items()[1].label, "1");
-    EXPECT_EQ(menu.items()[1].value, "1  |  start");
-    EXPECT_EQ(menu.detail(), "1: keys 1; gamepad start");
+    EXPECT_EQ(menu.items()[1].label, "Button 1");
+    EXPECT_EQ(menu.items()[1].value, "1  |  Start");
+    EXPECT_EQ(menu.detail(), "Button 1: keyboard 1; gamepad Start");
     EXPECT_EQ(menu.press(MenuKey::Accept), MenuCommand::rebind(1));
     EXPECT_EQ(menu.rebinding(), 1);
     // Meanwhile the menu neither moves nor closes; Escape cancels.
@@ -176,8 +177,13 @@ TEST(Menu, RunAheadAndRewindChangesGiveTheWholeNewSetting) {
     ASSERT_EQ(menu.page(), MenuPage::Video);
     EXPECT_EQ(menu.items()[5].value, "off");
     std::vector<int> frames;
-    for (int i = 0; i < 4; ++i) frames.push_back(menu.click(5)->latency.runAhead);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back(menu.click(5)->latency.runAhead);
+        shown.push_back(menu.items()[5].value);
+    }
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"1 frame", "2 frames", "3 frames", "off"}));
     EXPECT_EQ(menu.press(MenuKey::Left)->latency.runAhead, 3);
     EXPECT_EQ(menu.click(6), MenuCommand::changeLatency({.runAhead = 3, .rewind = false, .rewindSeconds = 45}));
     EXPECT_EQ(menu.click(7)->latency.rewindSeconds, 60);

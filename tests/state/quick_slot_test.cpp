@@ -309,6 +309,34 @@ TEST_F(QuickSlotFiles, SlotInfoTellsEmptyGoodAndUnusableSlotsApart) {
     EXPECT_EQ(describeQuickSlot(infos[2]), "slot 2: unusable (corrupt (CRC mismatch))");
     EXPECT_EQ(describeQuickSlot(infos[1]).rfind("slot 1: saved 20", 0), 0u) << describeQuickSlot(infos[1]);
     EXPECT_EQ(saveMachineState(*game.machine), before) << "looking at the slots changed the machine";
+
+    // On the screen (the menu's line under the list, F6 and F7, a load) each
+    // is one short line, the slot's file named without its path; stderr has the path.
+    struct Shown {
+        int slot;
+        const char* summary;  // its beginning
+        const char* loading;
+    };
+    const Shown shownCases[] = {
+        {0, "Slot 0 is empty", "Slot 0 is empty"},
+        {2, "Slot 2: unusable (corrupt (CRC mismatch))", "Slot 2: state not loaded: corrupt (CRC mismatch)"},
+        {5, "Slot 5: unusable (its file is not a regular file)", "Slot 5: state not loaded: its file is not a regular file"},
+        {9, "Slot 9 is empty", "Slot 9 is empty"},
+        {1, "Slot 1: saved 20", "Slot 1: state loaded"},
+    };
+    std::vector<std::string> screen;
+    quickSlotSettings().shown = [&screen](const std::string& line) { screen.push_back(line); };
+    for (const Shown& c : shownCases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot));
+        const std::string summary = summarizeQuickSlot(infos[static_cast<size_t>(c.slot)]);
+        EXPECT_EQ(summary.rfind(c.summary, 0), 0u) << summary;
+        screen.clear();
+        messages.str("");
+        loadQuickSlot(*game.machine, nullptr, c.slot);
+        ASSERT_EQ(screen.size(), 1u);
+        EXPECT_EQ(screen[0], c.loading);
+        EXPECT_NE(messages.str().find(slots.string()), std::string::npos) << "stderr names the file: " << messages.str();
+    }
 }
 
 // A slot's picture is judged by its header before anything decodes it: one

@@ -13,13 +13,12 @@
 #include "files/regular_file.h"
 #include "shell/slot_picture.h"
 #include "platform/picture_size.h"
+#include "shell/menu_layout.h"
 
 namespace shell {
 
 namespace {
 
-// As the messages: ImGui's 13-pixel font at whole multiples of its size.
-constexpr float kFontPixels = 13.0f;
 constexpr ImU32 kPanelColour = IM_COL32(0, 0, 0, 232);
 constexpr ImU32 kTitleColour = IM_COL32(255, 224, 96, 255);
 constexpr ImU32 kTextColour = IM_COL32(255, 255, 255, 255);
@@ -29,13 +28,9 @@ constexpr ImU32 kPointerColour = IM_COL32(255, 255, 255, 255);
 // The board's picture, whose thumbnails the slots have.
 constexpr float kThumbnailAspect = static_cast<float>(platform::kPictureWidth) / platform::kPlayfieldHeight;
 
-bool inside(const ImVec2& point, const ImVec2& from, const ImVec2& to) {
-    return point.x >= from.x && point.x < to.x && point.y >= from.y && point.y < to.y;
-}
-
 }  // namespace
 
-MenuOverlay::MenuOverlay(Menu& menu, platform::PictureOverlay& under) : menu_(menu), under_(under) {}
+MenuOverlay::MenuOverlay(Menu& menu, MessageOverlay& messages) : menu_(menu), messages_(messages) {}
 
 MenuOverlay::~MenuOverlay() { dropThumbnails(); }
 
@@ -46,7 +41,7 @@ void MenuOverlay::dropThumbnails() {
 }
 
 void MenuOverlay::rendererDestroying(SDL_Renderer* renderer) {
-    under_.rendererDestroying(renderer);
+    messages_.rendererDestroying(renderer);
     if (renderer != layer_.renderer()) return;
     dropThumbnails();  // textures of the renderer that goes
     layer_.detach();
@@ -54,25 +49,31 @@ void MenuOverlay::rendererDestroying(SDL_Renderer* renderer) {
 
 bool MenuOverlay::needsRedraw() {
     // The messages' check first: it takes down those whose time is over.
-    const bool underChanged = under_.needsRedraw();
+    const bool underChanged = messages_.needsRedraw();
     if (menu_.isOpen() != drawnOpen_ || menu_.revision() != drawnRevision_) return true;
-    return underChanged || (menu_.isOpen() && (pointerMoved_ || click_));
+    return underChanged || (menu_.isOpen() && (pointerMoved_ || pointer_.pending()));
 }
 
 void MenuOverlay::sdlEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
-            pointer_ = SDL_Point{event.motion.x, event.motion.y};
-            pointerMoved_ = true;
-            return;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT || !menu_.isOpen()) return;
-            pointer_ = SDL_Point{event.button.x, event.button.y};
-            click_ = pointer_;
-            return;
+            pointer_.move(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT) return;
+            const auto x = static_cast<float>(event.button.x);
+            const auto y = static_cast<float>(event.button.y);
+            // Each as its own event: a press and its release between two frames are still a click.
+            if (event.type == SDL_MOUSEBUTTONDOWN) pointer_.press(x, y);
+            else pointer_.release(x, y);
+            break;
+        }
         default:
             return;
     }
+    if (!menu_.isOpen()) pointer_.forget();  // only where it is counts
+    pointerMoved_ = true;
 }
 
 SDL_Texture* MenuOverlay::thumbnail(SDL_Renderer* renderer, const std::string& file) {
@@ -113,22 +114,20 @@ SDL_Texture* MenuOverlay::thumbnail(SDL_Renderer* renderer, const std::string& f
 
 void MenuOverlay::draw(SDL_Renderer* renderer, int outputWidth, int outputHeight,
                        const platform::PicturePlacement& picture) {
-    drawMenu(renderer, outputWidth, outputHeight, picture);
-    // The messages over the menu: what a choice in it did stays readable.
-    under_.draw(renderer, outputWidth, outputHeight, picture);
+    const std::optional<platform::PicturePlacement> messagesPlace = drawMenu(renderer, outputWidth, outputHeight, picture);
+    if (!menu_.isOpen()) messages_.draw(renderer, outputWidth, outputHeight, picture);
+    else if (messagesPlace) messages_.draw(renderer, outputWidth, outputHeight, *messagesPlace);
+    else messages_.skipDraw();
 }
 
-void MenuOverlay::drawMenu(SDL_Renderer* renderer, int outputWidth, int outputHeight,
-                           const platform::PicturePlacement& picture) {
+std::optional<platform::PicturePlacement> MenuOverlay::drawMenu(SDL_Renderer* renderer, int outputWidth,
+                                                                int outputHeight,
+                                                                const platform::PicturePlacement& picture) {
     drawnOpen_ = menu_.isOpen();
     drawnRevision_ = menu_.revision();
-    // The pointer chooses only when it moves: resting over a row, it would
-    // otherwise take back every choice the keys make.
-    const bool pointerMoved = pointerMoved_;
     pointerMoved_ = false;
-    const std::optional<SDL_Point> click = click_;
-    click_.reset();
-    if (!menu_.isOpen() || outputWidth <= 0 || outputHeight <= 0) return;
+    if (!menu_.isOpen()) pointer_.forget();
+    if (!menu_.isOpen() || outputWidth <= 0 || outputHeight <= 0) return std::nullopt;
     if (renderer != layer_.renderer()) dropThumbnails();
     layer_.begin(renderer);
 
@@ -142,58 +141,83 @@ void MenuOverlay::drawMenu(SDL_Renderer* renderer, int outputWidth, int outputHe
     int windowWidth = outputWidth;
     int windowHeight = outputHeight;
     if (SDL_Window* window = SDL_RenderGetWindow(renderer)) SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    const auto toOutput = [&](SDL_Point point) {
-        return ImVec2(static_cast<float>(point.x) * outputWidth / std::max(windowWidth, 1),
-                      static_cast<float>(point.y) * outputHeight / std::max(windowHeight, 1));
+    const auto toOutput = [&](PointerPosition point) {
+        return ImVec2(point.x * static_cast<float>(outputWidth) / static_cast<float>(std::max(windowWidth, 1)),
+                      point.y * static_cast<float>(outputHeight) / static_cast<float>(std::max(windowHeight, 1)));
     };
 
-    const float scale = static_cast<float>(std::max(picture.scale, 1));
-    const float fontSize = kFontPixels * scale;
-    const float margin = 4 * scale;
-    const float padding = 2 * scale;
-    const ImVec2 panelFrom(static_cast<float>(picture.x) + margin, static_cast<float>(picture.y) + margin);
-    const ImVec2 panelTo(static_cast<float>(picture.x + picture.width) - margin,
-                         static_cast<float>(picture.y + picture.height) - margin);
-    const float innerWidth = panelTo.x - panelFrom.x - 2 * padding;
+    const int scale = std::max(picture.scale, 1);
     ImFont* font = ImGui::GetFont();
-    ImDrawList* list = ImGui::GetForegroundDrawList();
-    list->AddRectFilled(panelFrom, panelTo, kPanelColour);
+    const float fontSize = MenuLayout::kFontPixels * static_cast<float>(scale);
+    const auto layOut = [&] {
+        MenuLayoutNeeds needs;
+        needs.picture = {static_cast<float>(picture.x), static_cast<float>(picture.y),
+                         static_cast<float>(picture.x + picture.width), static_cast<float>(picture.y + picture.height)};
+        needs.scale = scale;
+        MenuLayout layout = layOutMenu(needs);  // for the widths only
+        const float innerWidth = layout.title.right - layout.title.left;
+        needs.titleHeight = font->CalcTextSizeA(fontSize, FLT_MAX, innerWidth, menu_.title().c_str()).y;
+        const std::string detail = menu_.detail();
+        if (!detail.empty()) needs.detailHeight = font->CalcTextSizeA(fontSize, FLT_MAX, innerWidth, detail.c_str()).y;
+        // Room for a message of one line is kept even while none is up, so
+        // the list stays where it is when one comes (longer ones take more).
+        needs.messagesHeight = std::max(messages_.stackHeight(font, innerWidth, scale), MessageOverlay::oneLineHeight(scale));
+        needs.items = static_cast<int>(menu_.items().size());
+        needs.cursor = menu_.cursor();
+        needs.slotPage = menu_.page() == MenuPage::SaveState || menu_.page() == MenuPage::LoadState;
+        return layOutMenu(needs);
+    };
 
-    const std::string title = menu_.title();
-    const ImVec2 titleSize = font->CalcTextSizeA(fontSize, FLT_MAX, innerWidth, title.c_str());
-    list->AddText(font, fontSize, ImVec2(panelFrom.x + padding, panelFrom.y + padding), kTitleColour, title.c_str(),
+    // The mouse first, on the page as it was drawn last; a click may change
+    // the page, which is then laid out anew.
+    MenuLayout layout = layOut();
+    const MenuPointer::Frame mouse = pointer_.takeFrame([&](PointerPosition point) {
+        const ImVec2 at = toOutput(point);
+        return layout.itemAt(at.x, at.y);
+    });
+    if (mouse.clicked) {
+        if (auto command = menu_.click(*mouse.clicked)) {
+            menu_.queue(*command);
+            // Wakes the program's wait so it carries the command out now.
+            SDL_Event wake{};
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+        }
+    } else if (mouse.pointed) {
+        menu_.point(*mouse.pointed);
+    }
+    if (!menu_.isOpen()) {
+        ImGui::EndFrame();
+        return std::nullopt;
+    }
+    layout = layOut();
+
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const float padding = layout.padding;
+    list->AddRectFilled(ImVec2(layout.panel.left, layout.panel.top), ImVec2(layout.panel.right, layout.panel.bottom),
+                        kPanelColour);
+    const float innerWidth = layout.title.right - layout.title.left;
+    list->AddText(font, fontSize, ImVec2(layout.title.left, layout.title.top), kTitleColour, menu_.title().c_str(),
                   nullptr, innerWidth);
-    const float listTop = panelFrom.y + 2 * padding + std::ceil(titleSize.y) + padding;
+    const std::string detail = menu_.detail();
+    if (!layout.detail.empty())
+        list->AddText(font, fontSize, ImVec2(layout.detail.left, layout.detail.top), kTitleColour, detail.c_str(),
+                      nullptr, innerWidth);
 
     // The state pages give each row room for its thumbnail; a page with more
     // rows than fit shows those around the chosen one.
     const std::vector<MenuItem> items = menu_.items();
     const bool slotPage = menu_.page() == MenuPage::SaveState || menu_.page() == MenuPage::LoadState;
-    // The chosen item in full at the bottom, wrapped.
-    const std::string detail = menu_.detail();
-    float detailHeight = 0;
-    if (!detail.empty()) {
-        detailHeight = std::ceil(font->CalcTextSizeA(fontSize, FLT_MAX, innerWidth, detail.c_str()).y) + padding;
-        list->AddText(font, fontSize, ImVec2(panelFrom.x + padding, panelTo.y - padding - detailHeight + padding),
-                      kTitleColour, detail.c_str(), nullptr, innerWidth);
-    }
-    const float available = panelTo.y - padding - detailHeight - listTop;
-    const int count = static_cast<int>(items.size());
-    float rowHeight = fontSize + 2 * padding;
-    if (slotPage) rowHeight = std::max(rowHeight, std::min(std::floor(available / count), 36 * scale));
-    const int visible = std::max(1, std::min(count, static_cast<int>(available / rowHeight)));
-    const int first = std::clamp(menu_.cursor() - visible / 2, 0, count - visible);
-
-    const std::optional<ImVec2> pointer = pointer_ ? std::optional(toOutput(*pointer_)) : std::nullopt;
-    for (int row = 0; row < visible; ++row) {
-        const int index = first + row;
+    for (int row = 0; row < layout.visible; ++row) {
+        const int index = layout.first + row;
         const MenuItem& item = items[static_cast<size_t>(index)];
-        const ImVec2 from(panelFrom.x + padding, listTop + static_cast<float>(row) * rowHeight);
-        const ImVec2 to(panelTo.x - padding, from.y + rowHeight);
+        const MenuRect place = layout.row(row);
+        const ImVec2 from(place.left, place.top);
+        const ImVec2 to(place.right, place.bottom);
         if (index == menu_.cursor()) list->AddRectFilled(from, to, kChosenColour);
         float textLeft = from.x + padding;
         if (slotPage && index < static_cast<int>(items.size()) - 1) {
-            const float thumbHeight = rowHeight - padding;
+            const float thumbHeight = layout.rowHeight - padding;
             const float thumbWidth = std::floor(thumbHeight * kThumbnailAspect);
             const std::string& file = menu_.slotPicture(index);
             if (SDL_Texture* texture = file.empty() ? nullptr : thumbnail(renderer, file))
@@ -201,7 +225,7 @@ void MenuOverlay::drawMenu(SDL_Renderer* renderer, int outputWidth, int outputHe
                                ImVec2(from.x + padding + thumbWidth, from.y + padding / 2 + thumbHeight));
             textLeft += thumbWidth + padding;
         }
-        const float textTop = from.y + std::floor((rowHeight - fontSize) / 2);
+        const float textTop = from.y + std::floor((layout.rowHeight - fontSize) / 2);
         const ImU32 colour = item.enabled ? kTextColour : kGreyColour;
         list->PushClipRect(from, to, true);
         list->AddText(font, fontSize, ImVec2(textLeft, textTop), colour, item.label.c_str());
@@ -212,32 +236,23 @@ void MenuOverlay::drawMenu(SDL_Renderer* renderer, int outputWidth, int outputHe
             list->AddText(font, fontSize, ImVec2(valueLeft, textTop), colour, item.value.c_str());
         }
         list->PopClipRect();
-
-        if (pointer && inside(*pointer, from, to)) {
-            if (click && inside(toOutput(*click), from, to)) {
-                if (auto command = menu_.click(index)) {
-                    menu_.queue(*command);
-                    // Wakes the program's wait so it carries the command out now.
-                    SDL_Event wake{};
-                    wake.type = SDL_USEREVENT;
-                    SDL_PushEvent(&wake);
-                }
-            } else if (pointerMoved) {
-                menu_.point(index);
-            }
-        }
     }
 
     // Full screen hides the system's pointer: the menu draws its own.
-    if (pointer && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
-        const ImVec2 tip = *pointer;
-        list->AddTriangleFilled(tip, ImVec2(tip.x, tip.y + 12 * scale / 2 + 6),
-                                ImVec2(tip.x + 8 * scale / 2 + 4, tip.y + 8 * scale / 2 + 4), kPointerColour);
+    if (pointer_.position() && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
+        const ImVec2 tip = toOutput(*pointer_.position());
+        const float size = static_cast<float>(scale);
+        list->AddTriangleFilled(tip, ImVec2(tip.x, tip.y + 12 * size / 2 + 6),
+                                ImVec2(tip.x + 8 * size / 2 + 4, tip.y + 8 * size / 2 + 4), kPointerColour);
     }
 
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     drawnRevision_ = menu_.revision();
+    if (layout.messages.empty()) return std::nullopt;
+    return platform::PicturePlacement{static_cast<int>(layout.messages.left), static_cast<int>(layout.messages.top),
+                                      static_cast<int>(layout.messages.right - layout.messages.left),
+                                      static_cast<int>(layout.messages.height()), scale};
 }
 
 }  // namespace shell

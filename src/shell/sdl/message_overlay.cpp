@@ -19,10 +19,24 @@ constexpr float kFontPixels = 13.0f;
 constexpr ImU32 kTextColour = IM_COL32(255, 255, 255, 255);
 constexpr ImU32 kBoxColour = IM_COL32(0, 0, 0, 208);  // dark, the picture still faintly showing through
 
+// Sized in picture pixels, so the messages cover as much of the picture at
+// every scale; a picture shrunk below 1x keeps the 1x text.
+struct Geometry {
+    explicit Geometry(int pictureScale, float width) {
+        const float scale = static_cast<float>(std::max(pictureScale, 1));
+        fontSize = kFontPixels * scale;
+        margin = 2 * scale;
+        padding = 2 * scale;
+        gap = scale;
+        wrapWidth = std::max(width - 2 * margin - 2 * padding, fontSize);
+    }
+    float fontSize, margin, padding, gap, wrapWidth;
+};
+
 // The size of `text` in its box.
-ImVec2 boxedTextSize(ImFont* font, float size, float padding, float wrapWidth, const std::string& text) {
-    const ImVec2 textSize = font->CalcTextSizeA(size, FLT_MAX, wrapWidth, text.c_str());
-    return ImVec2(std::ceil(textSize.x) + 2 * padding, std::ceil(textSize.y) + 2 * padding);
+ImVec2 boxedTextSize(ImFont* font, const Geometry& at, const std::string& text) {
+    const ImVec2 textSize = font->CalcTextSizeA(at.fontSize, FLT_MAX, at.wrapWidth, text.c_str());
+    return ImVec2(std::ceil(textSize.x) + 2 * at.padding, std::ceil(textSize.y) + 2 * at.padding);
 }
 
 }  // namespace
@@ -33,6 +47,21 @@ MessageOverlay::MessageOverlay(OnScreenMessages& messages) : messages_(messages)
 
 void MessageOverlay::rendererDestroying(SDL_Renderer* renderer) {
     if (renderer == layer_.renderer()) layer_.detach();
+}
+
+float MessageOverlay::stackHeight(ImFont* font, float width, int scale) {
+    if (messages_.empty()) return 0;
+    const Geometry at(scale, width);
+    float height = 2 * at.margin;
+    if (messages_.paused()) height += boxedTextSize(font, at, kPausedMark).y + at.gap;
+    const std::vector<std::string> texts = messages_.shown();
+    for (const std::string& text : texts) height += boxedTextSize(font, at, text).y + at.gap;
+    return height - at.gap;
+}
+
+float MessageOverlay::oneLineHeight(int scale) {
+    const Geometry at(scale, 0);
+    return 2 * at.margin + at.fontSize + 2 * at.padding;
 }
 
 bool MessageOverlay::needsRedraw() { return messages_.revision() != drawnRevision_; }
@@ -49,37 +78,31 @@ void MessageOverlay::draw(SDL_Renderer* renderer, int outputWidth, int outputHei
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui::NewFrame();
 
-    // Sized in picture pixels, so the messages cover as much of the picture
-    // at every scale; a picture shrunk below 1x keeps the 1x text.
-    const float scale = static_cast<float>(std::max(picture.scale, 1));
-    const float fontSize = kFontPixels * scale;
-    const float margin = 2 * scale;
-    const float padding = 2 * scale;
-    const float gap = scale;
-    const float left = static_cast<float>(picture.x) + margin;
-    const float top = static_cast<float>(picture.y) + margin;
-    const float wrapWidth = std::max(static_cast<float>(picture.width) - 2 * margin - 2 * padding, fontSize);
+    const Geometry at(picture.scale, static_cast<float>(picture.width));
+    const float left = static_cast<float>(picture.x) + at.margin;
+    float top = static_cast<float>(picture.y) + at.margin;
     ImFont* font = ImGui::GetFont();
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const auto put = [&](ImVec2 corner, ImVec2 box, const char* text) {
         list->AddRectFilled(corner, ImVec2(corner.x + box.x, corner.y + box.y), kBoxColour);
-        list->AddText(font, fontSize, ImVec2(corner.x + padding, corner.y + padding), kTextColour, text, nullptr,
-                      wrapWidth);
+        list->AddText(font, at.fontSize, ImVec2(corner.x + at.padding, corner.y + at.padding), kTextColour, text,
+                      nullptr, at.wrapWidth);
     };
 
     if (messages_.paused()) {
-        const ImVec2 box = boxedTextSize(font, fontSize, padding, wrapWidth, kPausedMark);
+        const ImVec2 box = boxedTextSize(font, at, kPausedMark);
         const float x = std::floor(static_cast<float>(picture.x) + (static_cast<float>(picture.width) - box.x) / 2);
         put(ImVec2(x, top), box, kPausedMark);
+        top += box.y + at.gap;  // the messages stay below it
     }
     // The newest at the bottom, the older ones above it as long as they fit.
     const std::vector<std::string> texts = messages_.shown();
-    float bottom = static_cast<float>(picture.y + picture.height) - margin;
+    float bottom = static_cast<float>(picture.y + picture.height) - at.margin;
     for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
-        const ImVec2 box = boxedTextSize(font, fontSize, padding, wrapWidth, *text);
+        const ImVec2 box = boxedTextSize(font, at, *text);
         if (bottom - box.y < top) break;
         put(ImVec2(left, bottom - box.y), box, text->c_str());
-        bottom -= box.y + gap;
+        bottom -= box.y + at.gap;
     }
 
     ImGui::Render();
