@@ -135,7 +135,7 @@ void buildSpriteRom(uint8_t* rom) {
     uint8_t pixels[256];
     for (int sprite = 0; sprite < 64; ++sprite) {
         drawSprite(sprite, pixels);
-        encodeSprite(pixels, rom + spriteBytes * sprite);
+        romset_tool::encodeSprite(pixels, rom + romset_tool::spriteBytes * sprite);
     }
 }
 

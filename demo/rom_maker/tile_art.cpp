@@ -75,7 +75,7 @@ void buildTileRom(uint8_t* rom) {
     uint8_t pixels[64];
     for (int tile = 0; tile < 256; ++tile) {
         drawTile(tile, pixels);
-        encodeTile(pixels, rom + tileBytes * tile);
+        romset_tool::encodeTile(pixels, rom + romset_tool::tileBytes * tile);
     }
 }
 

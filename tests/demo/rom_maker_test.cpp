@@ -23,6 +23,7 @@
 namespace {
 
 using namespace demoroms;
+using namespace romset_tool;
 
 // Bit-level reading of the layout: pixel (r, c) is the bit pair (7 - r%4,
 // 3 - r%4) of one byte. Tiles: byte 15 - c for rows 0..3, 7 - c below.

@@ -62,11 +62,11 @@ TEST(GameArt, NumbersEveryItemAndPacksItIntoTheRoms) {
     uint8_t pixels[256] = {};
     pixels[8 * 7 + 3] = 3;
     uint8_t expected[64];
-    demoroms::encodeTile(pixels, expected);
+    romset_tool::encodeTile(pixels, expected);
     EXPECT_TRUE(std::equal(expected, expected + 16, files[5].bytes.begin() + 16 * 64));
     pixels[8 * 7 + 3] = 0;
     pixels[0] = 3;
-    demoroms::encodeSprite(pixels, expected);
+    romset_tool::encodeSprite(pixels, expected);
     EXPECT_TRUE(std::equal(expected, expected + 64, files[6].bytes.begin()));
     EXPECT_EQ(files[7].bytes[0], 0x40);                   // water: blue 1
     EXPECT_EQ(files[7].bytes[1], 0x3F);                   // sun: red 7, green 7

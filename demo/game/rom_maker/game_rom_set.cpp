@@ -11,22 +11,22 @@ namespace gameroms {
 namespace {
 
 std::vector<uint8_t> tileRom(const GameArt& art) {
-    std::vector<uint8_t> rom(256 * demoroms::tileBytes, 0);
+    std::vector<uint8_t> rom(256 * romset_tool::tileBytes, 0);
     uint8_t pixels[64];
     for (int glyph = 0; glyph < demoroms::fontGlyphCount; ++glyph) {
         demoroms::drawGlyph(glyph, pixels);
-        demoroms::encodeTile(pixels, rom.data() + demoroms::tileBytes * glyph);
+        romset_tool::encodeTile(pixels, rom.data() + romset_tool::tileBytes * glyph);
     }
     for (std::size_t k = 0; k < art.tiles.size(); ++k) {
-        demoroms::encodeTile(art.tiles[k].pixels.data(), rom.data() + demoroms::tileBytes * (firstArtTile + k));
+        romset_tool::encodeTile(art.tiles[k].pixels.data(), rom.data() + romset_tool::tileBytes * (firstArtTile + k));
     }
     return rom;
 }
 
 std::vector<uint8_t> spriteRom(const GameArt& art) {
-    std::vector<uint8_t> rom(64 * demoroms::spriteBytes, 0);
+    std::vector<uint8_t> rom(64 * romset_tool::spriteBytes, 0);
     for (std::size_t k = 0; k < art.sprites.size(); ++k) {
-        demoroms::encodeSprite(art.sprites[k].pixels.data(), rom.data() + demoroms::spriteBytes * k);
+        romset_tool::encodeSprite(art.sprites[k].pixels.data(), rom.data() + romset_tool::spriteBytes * k);
     }
     return rom;
 }

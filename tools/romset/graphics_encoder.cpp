@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace demoroms {
+namespace romset_tool {
 namespace {
 
 // Row r of a group of four lives in bit pair (7 - r%4, 3 - r%4) of a byte.
@@ -39,4 +39,4 @@ void encodeSprite(const uint8_t* pixels, uint8_t* out) {
     }
 }
 
-}  // namespace demoroms
+}  // namespace romset_tool

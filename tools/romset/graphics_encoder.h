@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace demoroms {
+namespace romset_tool {
 
 constexpr int tileBytes = 16;     // one 8 x 8 tile in the tile ROM
 constexpr int spriteBytes = 64;   // one 16 x 16 sprite in the sprite ROM
@@ -15,4 +15,4 @@ void encodeTile(const uint8_t* pixels, uint8_t* out);
 // pixels: 256 values 0..3, row by row, row 0 at the top. Writes 64 bytes.
 void encodeSprite(const uint8_t* pixels, uint8_t* out);
 
-}  // namespace demoroms
+}  // namespace romset_tool
