@@ -90,10 +90,11 @@ bool writeZip(const std::vector<RomFile>& files, const std::string& path, std::s
 bool swapIn(const fs::path& fresh, const fs::path& target, std::string* error) {
     std::error_code code;
     if (!fs::exists(target, code)) {
-        if (std::rename(fresh.c_str(), target.c_str()) != 0) {
+        if (std::rename(fresh.c_str(), target.c_str()) == 0) return true;
+        // Another run may have put its set there meanwhile: then that one is replaced.
+        if (errno != ENOTEMPTY && errno != EEXIST) {
             return fail(error, "cannot put the set in " + target.string() + ": " + std::strerror(errno));
         }
-        return true;
     }
     if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
         fs::remove_all(fresh, code);  // now the old set
