@@ -330,6 +330,8 @@ TEST_F(RomsetTool, AnExistingSetStaysWholeUntilTheNewOneIsComplete) {
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
     EXPECT_EQ(setFiles(path("set")), first);
 
+    // What a run killed before its swap left: removed once its process is gone.
+    fs::create_directory(path(".set.new-999999999"));
     ASSERT_EQ(run({"--out", path("set"), "--program", path("two.bin"), "--tiles", path("tiles.png")}).code, 0);
     EXPECT_EQ(setFiles(path("set")).at("zentomax.6e")[0], 0x02);
     std::vector<std::string> left;

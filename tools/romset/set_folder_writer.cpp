@@ -1,6 +1,7 @@
 #include "set_folder_writer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -37,6 +38,25 @@ fs::path resolved(const std::string& folder) {
 
 fs::path besideName(const fs::path& target, const std::string& tag) {
     return target.parent_path() / ("." + target.filename().string() + "." + tag + "-" + std::to_string(::getpid()));
+}
+
+// Folders a run killed before its swap left beside the target: those of
+// processes that no longer run.
+void removeStaleFolders(const fs::path& target) {
+    std::error_code code;
+    const std::string prefix = "." + target.filename().string() + ".";
+    for (const auto& entry : fs::directory_iterator(target.parent_path(), code)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        if (rest.rfind("new-", 0) != 0 && rest.rfind("old-", 0) != 0) continue;
+        const std::string digits = rest.substr(4);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        const pid_t pid = pid_t(std::stol(digits));
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+    }
 }
 
 bool fail(std::string* error, const std::string& why) {
@@ -139,6 +159,7 @@ bool writeRomSet(const std::vector<RomFile>& files, const std::string& folder, c
     const fs::path target = resolved(folder);
     std::error_code code;
     if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), code);
+    removeStaleFolders(target);
     const fs::path fresh = besideName(target, "new");
     std::string zipTemporary;
     auto cleanUp = [&] {
