@@ -6,8 +6,9 @@
 # headless runner on the installed game; the program in an X window (Xvfb) with
 # no ROM set named, with one ROM file named, and with a set that fails; the
 # libretro core loaded by name from RetroArch's default folders, saving and
-# loading a state; the man pages against --help; the desktop entry and the
-# metainfo through their validators.
+# loading a state; the ROM-set maker remaking the installed game's set; the man
+# pages against --help; the desktop entry and the metainfo through their
+# validators.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 src=$PWD
@@ -100,6 +101,19 @@ if cmp -s installed.png built.png && [ "$(convert installed.png -format %k info:
   pass "the installed headless runner draws the game from the installed set, as the build does"
 else
   fail "the installed headless runner's picture of the game differs from the build's, or is blank"
+fi
+
+# --- The installed ROM-set maker on our game's sources ---------------------------
+art=$src/demo/game/art
+if "$bin/kelvoran-romset" --out remade --zip remade.zip --program "$src/build/demo/game/program/game.bin" \
+     --tiles "$art/tiles.png" --tile-names "$art/tile-names.txt" --sprites "$art/sprites.png" \
+     --sprite-names "$art/sprite-names.txt" --colours "$art/colours.txt" --waveforms "$art/waveforms.txt" \
+     >romset.log 2>&1 && diff -r remade "$game" >/dev/null &&
+   "$bin/kelvoran-headless" --rom-dir remade.zip --frames 360 --input "$src/demo/game/screenshot-keys.txt" \
+     --screenshot remade.png && cmp -s remade.png installed.png; then
+  pass "the installed kelvoran-romset remakes the installed game's set from its art, and its zip plays"
+else
+  fail "the installed kelvoran-romset does not remake the installed game's set"; show romset.log
 fi
 
 # --- The program in an X window ---------------------------------------------------
