@@ -6,8 +6,9 @@
 # headless runner on the installed game; the program in an X window (Xvfb) with
 # no ROM set named, with one ROM file named, and with a set that fails; the
 # libretro core loaded by name from RetroArch's default folders, saving and
-# loading a state; the man pages against --help; the desktop entry and the
-# metainfo through their validators.
+# loading a state; the ROM-set maker remaking the installed game's set; the man
+# pages against --help; the desktop entry and the metainfo through their
+# validators.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 src=$PWD
@@ -64,10 +65,10 @@ core_dir=$(default_of libretro_directory)
 info_dir=$(default_of libretro_info_path)
 dpkg-deb -c "$deb" | awk '{ print $6 }' >contents.txt
 for file in "$core_dir/kelvoran_libretro.so" "$info_dir/kelvoran_libretro.info" /usr/bin/kelvoran \
-            /usr/bin/kelvoran-headless "${game#"$root"}/zentomax.6e" /usr/share/kelvoran/highscore/deep-lantern.ini; do
+            /usr/bin/kelvoran-headless /usr/bin/kelvoran-romset "${game#"$root"}/zentomax.6e" /usr/share/kelvoran/highscore/deep-lantern.ini; do
   grep -qx "\.$file" contents.txt || fail "the package has no $file"
 done
-if ldd "$bin/kelvoran" "$bin/kelvoran-headless" "$root$core_dir/kelvoran_libretro.so" | grep -q 'not found'; then
+if ldd "$bin/kelvoran" "$bin/kelvoran-headless" "$bin/kelvoran-romset" "$root$core_dir/kelvoran_libretro.so" | grep -q 'not found'; then
   fail "a library the installed files need is missing"; ldd "$bin/kelvoran" | grep 'not found'
 fi
 
@@ -76,7 +77,7 @@ fi
 # only the Depends line shows that a fresh machine would get them.
 depends_names=" $(echo "$depends" | sed 's/([^)]*)//g; s/|/,/g' | tr -d ' ' | tr ',' ' ') "
 unlisted=""
-for soname in $(for file in "$bin/kelvoran" "$bin/kelvoran-headless" "$root$core_dir/kelvoran_libretro.so"; do
+for soname in $(for file in "$bin/kelvoran" "$bin/kelvoran-headless" "$bin/kelvoran-romset" "$root$core_dir/kelvoran_libretro.so"; do
                   objdump -p "$file" | awk '$1 == "NEEDED" { print $2 }'; done | sort -u); do
   # Read to the end: a reader that stops early would end the writer with SIGPIPE.
   path=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
@@ -100,6 +101,19 @@ if cmp -s installed.png built.png && [ "$(convert installed.png -format %k info:
   pass "the installed headless runner draws the game from the installed set, as the build does"
 else
   fail "the installed headless runner's picture of the game differs from the build's, or is blank"
+fi
+
+# --- The installed ROM-set maker on our game's sources ---------------------------
+art=$src/demo/game/art
+if "$bin/kelvoran-romset" --out remade --zip remade.zip --program "$src/build/demo/game/program/game.bin" \
+     --tiles "$art/tiles.png" --tile-names "$art/tile-names.txt" --sprites "$art/sprites.png" \
+     --sprite-names "$art/sprite-names.txt" --colours "$art/colours.txt" --waveforms "$art/waveforms.txt" \
+     >romset.log 2>&1 && diff -r remade "$game" >/dev/null &&
+   "$bin/kelvoran-headless" --rom-dir remade.zip --frames 360 --input "$src/demo/game/screenshot-keys.txt" \
+     --screenshot remade.png && cmp -s remade.png installed.png; then
+  pass "the installed kelvoran-romset remakes the installed game's set from its art, and its zip plays"
+else
+  fail "the installed kelvoran-romset does not remake the installed game's set"; show romset.log
 fi
 
 # --- The program in an X window ---------------------------------------------------
@@ -222,7 +236,7 @@ fi
 manual() {
   if [ -z "$root" ]; then LC_ALL=C MANWIDTH=100 man "$1"; else LC_ALL=C MANWIDTH=100 MANPATH=$root/usr/share/man man "$1"; fi
 }
-for page in kelvoran kelvoran-headless; do
+for page in kelvoran kelvoran-headless kelvoran-romset; do
   manual $page >$page.man 2>man-$page.log || true
   "$bin/$page" --help >$page.help
   missing=$(grep -o -- '--[a-z][a-z-]*' $page.help | sort -u | while read -r option; do
