@@ -10,8 +10,6 @@ ZipSource::ZipSource(std::string archivePath)
     : archivePath_(std::move(archivePath)),
       openFailure_("this build reads ROM sets from folders, not from .zip archives: unpack it into a folder") {}
 
-ZipSource::~ZipSource() = default;
-
 RomRead ZipSource::read(const char*, void*, size_t) {
     RomRead result;
     result.status = RomRead::Status::cannotOpen;

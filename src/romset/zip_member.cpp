@@ -1,0 +1,86 @@
+#include "romset/zip_member.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "checksum/crc32.h"
+#include "romset/member_decoder.h"
+
+namespace romset {
+
+namespace {
+
+// Far above any ROM of the set, low enough that a member claiming (or
+// inflating to) gigabytes is refused after a few milliseconds of reading.
+constexpr uint64_t kLargestMember = 4 * 1024 * 1024;
+
+constexpr uint16_t kStored = 0, kDeflated = 8, kBzip2 = 12;
+
+std::string tooLargeReason() { return "file is larger than " + std::to_string(kLargestMember >> 20) + " MB"; }
+
+void refuse(RomRead& result, RomRead::Status status, std::string reason) {
+    result.status = status;
+    result.reason = std::move(reason);
+}
+
+// What the member's packed bytes hold, up to one byte past the cap.
+Decoded unpack(ChunkedInput& input, uint16_t method, uint64_t packedSize, std::vector<uint8_t>& out) {
+    if (method == kDeflated) return inflateRaw(input, out, kLargestMember);
+    if (method == kBzip2) return bunzip2(input, out, kLargestMember);
+    const size_t count = static_cast<size_t>(packedSize > kLargestMember ? kLargestMember + 1 : packedSize);
+    out.resize(count);
+    for (uint8_t& byte : out)
+        if (!input.byte(&byte)) return input.failed() ? Decoded::readFailed : Decoded::cutShort;
+    return count > kLargestMember ? Decoded::overLimit : Decoded::ok;
+}
+
+}  // namespace
+
+void readZipMember(ArchiveBytes& bytes, const ZipEntry& entry, void* destination, size_t size, RomRead& result) {
+    // A declared size beyond the cap is refused before anything is read.
+    if (entry.size > kLargestMember) return refuse(result, RomRead::Status::cannotRead, tooLargeReason());
+    if ((entry.flags & 1) != 0) return refuse(result, RomRead::Status::cannotOpen, "No password provided");
+    if (entry.method != kStored && entry.method != kDeflated && entry.method != kBzip2)
+        return refuse(result, RomRead::Status::cannotOpen, "Compression method not supported");
+
+    // Where the data starts: after the local header's name and extra field,
+    // whatever those hold.
+    const uint64_t archiveSize = bytes.size();
+    uint8_t lengths[4];
+    std::string why;
+    if (entry.localHeader > archiveSize || archiveSize - entry.localHeader < 30)
+        return refuse(result, RomRead::Status::cannotRead, "runs past the end of the archive");
+    if (!bytes.read(entry.localHeader + 26, lengths, sizeof lengths, &why))
+        return refuse(result, RomRead::Status::cannotOpen, "Read error: " + why);
+    const uint64_t dataAt = entry.localHeader + 30 + (lengths[0] | lengths[1] << 8) + (lengths[2] | lengths[3] << 8);
+    if (dataAt > archiveSize || archiveSize - dataAt < entry.packedSize)
+        return refuse(result, RomRead::Status::cannotRead, "runs past the end of the archive");
+
+    // Every member is read to its very end, whatever the slot takes: only
+    // then are its CRC and its length known, and a member whose data runs
+    // into the next one shows itself.
+    ChunkedInput input(bytes, dataAt, entry.packedSize);
+    std::vector<uint8_t> out;
+    switch (unpack(input, entry.method, entry.packedSize, out)) {
+        case Decoded::overLimit: return refuse(result, RomRead::Status::cannotRead, tooLargeReason());
+        case Decoded::readFailed:
+            return refuse(result, RomRead::Status::cannotRead, "Read error: " + input.failure());
+        case Decoded::invalid:
+            return refuse(result, RomRead::Status::cannotRead,
+                          entry.method == kDeflated ? "Zlib error: data error" : "Compressed data invalid");
+        case Decoded::cutShort:  // judged by its length and CRC, as what it gave
+        case Decoded::ok: break;
+    }
+    // The CRC first: a member cut short is a CRC error before it is a wrong length.
+    if (checksum::crc32(out.data(), out.size()) != entry.crc)
+        return refuse(result, RomRead::Status::cannotRead, "CRC error");
+    if (out.size() != entry.size)
+        return refuse(result, RomRead::Status::cannotRead,
+                      "file is " + std::to_string(out.size()) + " bytes, the archive declares " +
+                          std::to_string(entry.size));
+    if (out.size() < size) return refuse(result, RomRead::Status::cannotRead, sizeMismatchReason(out.size(), size));
+    std::memcpy(destination, out.data(), size);
+}
+
+}  // namespace romset
