@@ -57,7 +57,7 @@ ZipSource::ZipSource(std::string archivePath) : archivePath_(std::move(archivePa
     if (bytes_) indexMembers();
 }
 
-ZipSource::ZipSource(std::string archiveName, std::unique_ptr<ArchiveBytes> bytes)
+ZipSource::ZipSource(std::string archiveName, std::shared_ptr<ArchiveBytes> bytes)
     : archivePath_(std::move(archiveName)), bytes_(std::move(bytes)) {
     indexMembers();
 }

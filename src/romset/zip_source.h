@@ -20,7 +20,7 @@ public:
     // every read fails to open with the reason.
     explicit ZipSource(std::string archivePath);
     // An archive's bytes from elsewhere, named `archiveName` in messages.
-    ZipSource(std::string archiveName, std::unique_ptr<ArchiveBytes> bytes);
+    ZipSource(std::string archiveName, std::shared_ptr<ArchiveBytes> bytes);
 
     RomRead read(const char* name, void* destination, size_t size) override;
 
@@ -36,7 +36,7 @@ private:
     const Member* find(const char* name) const;
 
     std::string archivePath_;
-    std::unique_ptr<ArchiveBytes> bytes_;
+    std::shared_ptr<ArchiveBytes> bytes_;
     std::string openFailure_;  // why the archive could not be opened, or empty
     std::vector<ZipEntry> entries_;
     std::vector<Member> members_;

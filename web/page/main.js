@@ -112,8 +112,9 @@ class Page {
   }
 
   // --- ROM sets and states --------------------------------------------------
-  async openSet(name, files, fromZip = false) {
-    const refusal = this.host.openRomSet(name, files, fromZip);
+  // files: the loose files, or zip: a File holding the set.
+  async openSet(name, files, zip = null) {
+    const refusal = zip ? await this.host.openZip(name, zip) : this.host.openRomSet(name, files);
     if (refusal) { say(refusal, true); return false; }
     say(`Playing ${name} (ROM set ${this.host.identity()})`);
     return true;
@@ -121,10 +122,11 @@ class Page {
 
   async openPlayerSet(fileList) {
     try {
-      const set = await gatherRomSet(fileList);
-      await this.openSet(set.name, set.files, set.fromZip);
+      say('Reading the ROM set');
+      const set = await gatherRomSet(fileList, (name) => this.host.romFileSize(name));
+      await this.openSet(set.name, set.files, set.zip);
     } catch (error) {
-      say(error.message, true);
+      say(`Cannot read the ROM set: ${error.message || error}`, true);
     }
   }
 
@@ -140,7 +142,7 @@ class Page {
     if (!this.store) { say('This browser keeps no saved states (no IndexedDB).', true); return; }
     const bytes = await this.store.load(this.host.identity(), this.slot());
     if (!bytes) { say(`Slot ${this.slot()} is empty for this ROM set`, true); return; }
-    const refusal = this.host.loadState(bytes);
+    const refusal = this.host.loadState(bytes, `slot ${this.slot()}`);
     if (refusal) say(`Cannot load the state in slot ${this.slot()}\n${refusal}`, true);
     else say(`State loaded from slot ${this.slot()}`);
   }
