@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The zip archives a ROM set may come in, good and broken, and what the
-program makes of each: written to a folder with cases.json beside them, for
-the program's own check (--check PROGRAM) and the web page's (which reads
-cases.json and compares the page with the program).
+program makes of each: checked through the program (--check PROGRAM), or
+written to a folder with cases.json beside them, the program's outcome for
+each included (--write FOLDER PROGRAM), for the web page's test to compare the
+page with. --record PROGRAM prints what a program makes of each.
 
 Each case is a zip named CASE.zip and an outcome: "" when the set plays, its
 identity then that of the set the player meant (the nine slots' CRCs), or the
@@ -280,11 +281,15 @@ def main():
                     failures += 1
                     print("FAIL %s\n  expected %r\n  got      %r" % (c["zip"], expected, got))
             return 1 if failures else 0
-    if len(sys.argv) == 3 and sys.argv[1] == "--write":
-        os.makedirs(sys.argv[2], exist_ok=True)
-        json.dump(make(sys.argv[2]), open(os.path.join(sys.argv[2], "cases.json"), "w"), indent=1)
+    if len(sys.argv) == 4 and sys.argv[1] == "--write":  # the archives, and the program's outcome for each
+        folder, program = sys.argv[2], os.path.abspath(sys.argv[3])
+        os.makedirs(folder, exist_ok=True)
+        cases = make(folder)
+        for c in cases:
+            c["program"] = run(program, folder, c["zip"])
+        json.dump(cases, open(os.path.join(folder, "cases.json"), "w"), indent=1)
         return 0
-    print("usage: zip_cases.py --check PROGRAM | --record PROGRAM | --write FOLDER", file=sys.stderr)
+    print("usage: zip_cases.py --check PROGRAM | --record PROGRAM | --write FOLDER PROGRAM", file=sys.stderr)
     return 2
 
 
