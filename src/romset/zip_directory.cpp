@@ -110,7 +110,7 @@ bool applyZip64(ZipEntry& entry, const uint8_t* extra, size_t length, bool wantS
         }
         at += 4 + size;
     }
-    return !wantSize && !wantPacked && !wantOffset;
+    return true;  // no ZIP64 field: the values stay as they are
 }
 
 // A member packed with the AES method must say so in its extra field.
@@ -124,22 +124,29 @@ bool hasAesField(const uint8_t* extra, size_t length) {
     return false;
 }
 
+// An extra field is a run of (id, length, data); up to three zero bytes of
+// padding may follow.
+bool wellFormed(const uint8_t* extra, size_t length) {
+    size_t at = 0;
+    while (length - at >= 4) {
+        const size_t size = u16(extra + at + 2);
+        if (length - at - 4 < size) return false;
+        at += 4 + size;
+    }
+    for (; at < length; ++at)
+        if (extra[at] != 0) return false;
+    return true;
+}
+
+// The entries the directory's bytes hold, as many as declared and no bytes
+// left over.
 bool readEntries(const std::vector<uint8_t>& directory, uint64_t count, std::vector<ZipEntry>* entries,
                  Failure* failure) {
     size_t at = 0;
-    // Every entry takes at least its fixed header: a count beyond that is a lie.
-    if (count > directory.size() / kEntryHeader + 1) {
-        failure->text = kInconsistent;
-        return false;
-    }
-    entries->reserve(static_cast<size_t>(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        if (directory.size() - at < kEntryHeader) {
-            failure->text = kInconsistent;
-            return false;
-        }
+    entries->reserve(static_cast<size_t>(std::min<uint64_t>(count, directory.size() / kEntryHeader + 1)));
+    for (uint64_t i = 0; i < count && at < directory.size(); ++i) {
         const uint8_t* e = directory.data() + at;
-        if (std::memcmp(e, "PK\1\2", 4) != 0) {
+        if (directory.size() - at < kEntryHeader || std::memcmp(e, "PK\1\2", 4) != 0) {
             failure->text = kNotAZip;
             return false;
         }
@@ -158,7 +165,8 @@ bool readEntries(const std::vector<uint8_t>& directory, uint64_t count, std::vec
         entry.size = u32(e + 24);
         entry.localHeader = u32(e + 42);
         const uint8_t* extra = e + kEntryHeader + nameLength;
-        if (!applyZip64(entry, extra, extraLength, entry.size == 0xFFFFFFFF, entry.packedSize == 0xFFFFFFFF,
+        if (!wellFormed(extra, extraLength) ||
+            !applyZip64(entry, extra, extraLength, entry.size == 0xFFFFFFFF, entry.packedSize == 0xFFFFFFFF,
                         entry.localHeader == 0xFFFFFFFF) ||
             (entry.method == 99 && !hasAesField(extra, extraLength))) {
             failure->text = kInconsistent;
@@ -166,6 +174,10 @@ bool readEntries(const std::vector<uint8_t>& directory, uint64_t count, std::vec
         }
         entries->push_back(std::move(entry));
         at += kEntryHeader + nameLength + extraLength + commentLength;
+    }
+    if (entries->size() != count || at != directory.size()) {
+        failure->text = kInconsistent;
+        return false;
     }
     return true;
 }

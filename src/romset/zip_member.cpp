@@ -1,5 +1,6 @@
 #include "romset/zip_member.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,19 +51,24 @@ void readZipMember(ArchiveBytes& bytes, const ZipEntry& entry, void* destination
     uint8_t lengths[4];
     std::string why;
     if (entry.localHeader > archiveSize || archiveSize - entry.localHeader < 30)
-        return refuse(result, RomRead::Status::cannotRead, "runs past the end of the archive");
+        return refuse(result, RomRead::Status::cannotOpen, "Invalid argument");
     if (!bytes.read(entry.localHeader + 26, lengths, sizeof lengths, &why))
         return refuse(result, RomRead::Status::cannotOpen, "Read error: " + why);
     const uint64_t dataAt = entry.localHeader + 30 + (lengths[0] | lengths[1] << 8) + (lengths[2] | lengths[3] << 8);
-    if (dataAt > archiveSize || archiveSize - dataAt < entry.packedSize)
-        return refuse(result, RomRead::Status::cannotRead, "runs past the end of the archive");
+    if (dataAt > archiveSize) return refuse(result, RomRead::Status::cannotRead, "Invalid argument");
+    // Packed data declared past the end of the archive counts only if the
+    // member needs it: a deflate stream may well end before.
+    const uint64_t available = std::min(entry.packedSize, archiveSize - dataAt);
 
     // Every member is read to its very end, whatever the slot takes: only
     // then are its CRC and its length known, and a member whose data runs
     // into the next one shows itself.
-    ChunkedInput input(bytes, dataAt, entry.packedSize);
+    ChunkedInput input(bytes, dataAt, available);
     std::vector<uint8_t> out;
-    switch (unpack(input, entry.method, entry.packedSize, out)) {
+    const Decoded decoded = unpack(input, entry.method, entry.packedSize, out);
+    if (decoded == Decoded::cutShort && available < entry.packedSize)
+        return refuse(result, RomRead::Status::cannotRead, "runs past the end of the archive");
+    switch (decoded) {
         case Decoded::overLimit: return refuse(result, RomRead::Status::cannotRead, tooLargeReason());
         case Decoded::readFailed:
             return refuse(result, RomRead::Status::cannotRead, "Read error: " + input.failure());

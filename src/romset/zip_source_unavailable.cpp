@@ -1,5 +1,5 @@
-// The archive source of a build without libzip: every read fails to open, with
-// a reason that says what to do instead.
+// The archive source of the Windows build, which reads sets from folders only:
+// every read fails to open, with a reason that says what to do instead.
 #include "romset/zip_source.h"
 
 #include <utility>

@@ -157,6 +157,32 @@ def cases_raw(case, locate, unread):
         sizes(p, "zentomax.6e", packed=info.compress_size // 2)
     case("deflate-cut-short", "Unable to read game ROM\n%s: zentomax.6e: CRC error", deflate_cut_short)
 
+    # A deflate stream that ends inside the archive is whole, whatever size
+    # the headers claim for its packed bytes.
+    def deflate_packed_past_end(p):
+        write(p, full())
+        sizes(p, "zentomax.6e", packed=10 ** 7)
+    case("deflate-packed-size-past-end", "plays " + identity(A), deflate_packed_past_end)
+
+    def local_header_past_end(p):
+        write(p, full())
+        data = bytearray(open(p, "rb").read())
+        at = data.find(b"PK\1\2")
+        data[at + 42:at + 46] = struct.pack("<I", len(data) - 10)
+        open(p, "wb").write(data)
+    case("local-header-past-end", "Unable to locate game ROM\n%s: zentomax.6e: Invalid argument",
+         local_header_past_end)
+
+    def extra_field_broken(p):
+        with zipfile.ZipFile(p, "w") as z:
+            for n, b in full():
+                z.writestr(n, b)
+            info = zipfile.ZipInfo("notes.txt")
+            info.extra = struct.pack("<HH", 0x5455, 9) + b"\1\2\3"  # a field claiming more than is there
+            z.writestr(info, b"notes")
+    case("unused-member-extra-field-broken", "Unable to locate game ROM\n%s: Zip archive inconsistent",
+         extra_field_broken)
+
     def bzip2_invalid(p):
         write(p, full(), zipfile.ZIP_BZIP2)
         data = bytearray(open(p, "rb").read())
