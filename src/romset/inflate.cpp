@@ -103,8 +103,9 @@ private:
         uint8_t header[4];
         for (uint8_t& byte : header)
             if (!input_.byte(&byte)) return ended();
-        const unsigned length = header[0] | header[1] << 8;
-        if ((length ^ (header[2] | header[3] << 8)) != 0xFFFF) return Decoded::invalid;
+        const unsigned length = header[0] | static_cast<unsigned>(header[1]) << 8;
+        const unsigned complement = header[2] | static_cast<unsigned>(header[3]) << 8;
+        if ((length ^ complement) != 0xFFFF) return Decoded::invalid;
         for (unsigned i = 0; i < length; ++i) {
             uint8_t byte;
             if (!input_.byte(&byte)) return ended();

@@ -13,7 +13,15 @@ bool PartialBytes::read(uint64_t offset, void* destination, size_t count, std::s
     const uint64_t first = offset / kBlock;
     const uint64_t last = count == 0 ? first : (offset + count - 1) / kBlock;
     for (uint64_t block = first; block <= last; ++block) {
-        if (blocks_.count(block) != 0) continue;
+        const auto held = blocks_.find(block);
+        if (held != blocks_.end()) {
+            // A block handed over short: the file shrank while it was read.
+            if (held->second.size() < std::min(kBlock, size_ - block * kBlock)) {
+                *reason = "Premature end of file";
+                return false;
+            }
+            continue;
+        }
         wanted_.offset = block * kBlock;
         wanted_.length = std::min(size_, (last + 1) * kBlock) - wanted_.offset;
         *reason = "not read yet";

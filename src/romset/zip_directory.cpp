@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "romset/zip_name.h"
+
 namespace romset {
 
 namespace {
@@ -139,15 +141,23 @@ bool wellFormed(const uint8_t* extra, size_t length) {
 }
 
 // The entries the directory's bytes hold, as many as declared and no bytes
-// left over.
-bool readEntries(const std::vector<uint8_t>& directory, uint64_t count, std::vector<ZipEntry>* entries,
+// left over. Without ZIP64 records, some archivers write only the low 16 bits
+// of a count past 65535: more entries where the count ends stand for another
+// 65536 each.
+bool readEntries(const std::vector<uint8_t>& directory, uint64_t count, bool zip64, std::vector<ZipEntry>* entries,
                  Failure* failure) {
     size_t at = 0;
+    bool grown = false;
     entries->reserve(static_cast<size_t>(std::min<uint64_t>(count, directory.size() / kEntryHeader + 1)));
-    for (uint64_t i = 0; i < count && at < directory.size(); ++i) {
+    while (at < directory.size()) {
+        if (entries->size() == count) {
+            if (zip64 || directory.size() - at < kEntryHeader) break;
+            count += 0x10000;
+            grown = true;
+        }
         const uint8_t* e = directory.data() + at;
         if (directory.size() - at < kEntryHeader || std::memcmp(e, "PK\1\2", 4) != 0) {
-            failure->text = kNotAZip;
+            failure->text = grown ? kInconsistent : kNotAZip;
             return false;
         }
         const size_t nameLength = u16(e + 28), extraLength = u16(e + 30), commentLength = u16(e + 32);
@@ -156,9 +166,20 @@ bool readEntries(const std::vector<uint8_t>& directory, uint64_t count, std::vec
             return false;
         }
         ZipEntry entry;
-        const char* name = reinterpret_cast<const char*>(e + kEntryHeader);
-        entry.name.assign(name, std::find(name, name + nameLength, '\0'));
         entry.flags = u16(e + 8);
+        const uint8_t* name = e + kEntryHeader;
+        const NameEncoding encoding = guessEncoding(name, nameLength);
+        // A name or comment marked as UTF-8 that is not.
+        if ((entry.flags & 0x800) != 0 &&
+            (encoding == NameEncoding::codePage437 ||
+             guessEncoding(name + nameLength + extraLength, commentLength) == NameEncoding::codePage437)) {
+            failure->text = kInconsistent;
+            return false;
+        }
+        const std::string shown = encoding == NameEncoding::codePage437
+                                      ? codePage437ToUtf8(name, nameLength)
+                                      : std::string(reinterpret_cast<const char*>(name), nameLength);
+        entry.name.assign(shown.c_str());  // up to any NUL
         entry.method = u16(e + 10);
         entry.crc = u32(e + 16);
         entry.packedSize = u32(e + 20);
@@ -188,10 +209,6 @@ bool readFromEnd(ArchiveBytes& bytes, const std::vector<uint8_t>& tail, uint64_t
                  std::vector<ZipEntry>* entries, Failure* failure) {
     const uint8_t* r = tail.data() + end;
     const uint64_t endAt = tailAt + end;
-    if (tail.size() - end < kEndRecord) {
-        failure->text = kInconsistent;
-        return false;
-    }
     if (u16(r + 4) != 0 || u16(r + 6) != 0) {
         failure->text = kMultiDisk;
         return false;
@@ -202,9 +219,11 @@ bool readFromEnd(ArchiveBytes& bytes, const std::vector<uint8_t>& tail, uint64_t
     }
     Span span{u16(r + 10), u32(r + 12), u32(r + 16)};
     const size_t comment = u16(r + 20);
+    bool zip64 = false;
     if (end >= kLocator64 && std::memcmp(r - kLocator64, "PK\6\7", 4) == 0) {
         const Span classic = span;
         if (!readEnd64(bytes, r - kLocator64, endAt - kLocator64, classic, &span, failure)) return false;
+        zip64 = true;
     } else if (span.offset + span.size > endAt) {
         failure->text = kInconsistent;
         return false;
@@ -215,7 +234,7 @@ bool readFromEnd(ArchiveBytes& bytes, const std::vector<uint8_t>& tail, uint64_t
     }
     std::vector<uint8_t> directory;
     if (!readAt(bytes, span.offset, directory, static_cast<size_t>(span.size), failure)) return false;
-    return readEntries(directory, span.count, entries, failure);
+    return readEntries(directory, span.count, zip64, entries, failure);
 }
 
 }  // namespace
@@ -239,7 +258,7 @@ ZipDirectory readZipDirectory(ArchiveBytes& bytes) {
         result.readFailed = true;
         return result;
     }
-    for (size_t at = 0; at + kEndRecord - 4 <= tail.size(); ++at) {
+    for (size_t at = 0; at + kEndRecord <= tail.size(); ++at) {  // only where a whole record fits
         if (std::memcmp(tail.data() + at, "PK\5\6", 4) != 0) continue;
         std::vector<ZipEntry> entries;
         Failure attempt;

@@ -54,7 +54,9 @@ void readZipMember(ArchiveBytes& bytes, const ZipEntry& entry, void* destination
         return refuse(result, RomRead::Status::cannotOpen, "Invalid argument");
     if (!bytes.read(entry.localHeader + 26, lengths, sizeof lengths, &why))
         return refuse(result, RomRead::Status::cannotOpen, "Read error: " + why);
-    const uint64_t dataAt = entry.localHeader + 30 + (lengths[0] | lengths[1] << 8) + (lengths[2] | lengths[3] << 8);
+    const uint64_t nameLength = lengths[0] | static_cast<uint64_t>(lengths[1]) << 8;
+    const uint64_t extraLength = lengths[2] | static_cast<uint64_t>(lengths[3]) << 8;
+    const uint64_t dataAt = entry.localHeader + 30 + nameLength + extraLength;
     if (dataAt > archiveSize) return refuse(result, RomRead::Status::cannotRead, "Invalid argument");
     // Packed data declared past the end of the archive counts only if the
     // member needs it: a deflate stream may well end before.
@@ -81,6 +83,10 @@ void readZipMember(ArchiveBytes& bytes, const ZipEntry& entry, void* destination
     // The CRC first: a member cut short is a CRC error before it is a wrong length.
     if (checksum::crc32(out.data(), out.size()) != entry.crc)
         return refuse(result, RomRead::Status::cannotRead, "CRC error");
+    // Stored bytes are their own length: one other than declared is an
+    // archive at odds with itself.
+    if (entry.method == kStored && out.size() != entry.size)
+        return refuse(result, RomRead::Status::cannotRead, "Zip archive inconsistent");
     if (out.size() != entry.size)
         return refuse(result, RomRead::Status::cannotRead,
                       "file is " + std::to_string(out.size()) + " bytes, the archive declares " +

@@ -116,6 +116,15 @@ def make(out):
         write(p, full(), zipfile.ZIP_STORED), patch(p, A["zentomax.6e"][:64], 9, b"\0")))
     case("many-entries-zip64", plays_a, lambda p: write(
         p, [("pad/%d" % i, b"") for i in range(70000)] + full()))
+    # The same without ZIP64 records, the count cut to 16 bits as some archivers write it.
+    def wrapped_count(p):
+        write(p, [("pad/%d" % i, b"") for i in range(70000)] + full())
+        data = open(p, "rb").read()
+        end, end64 = data.rfind(b"PK\5\6"), data.rfind(b"PK\6\6")
+        count, size, offset = struct.unpack("<QQQ", data[end64 + 32:end64 + 56])
+        record = data[end:end + 8] + struct.pack("<HHII", count & 0xFFFF, count & 0xFFFF, size, offset) + b"\0\0"
+        open(p, "wb").write(data[:end64] + record)
+    case("many-entries-16-bit-count", plays_a, wrapped_count)
     case("short-member", "Unable to read game ROM\n%s: zentomax.6e: file is 100 bytes, 4096 expected",
          lambda p: write(p, [("zentomax.6e", A["zentomax.6e"][:100])] + full()[1:]))
     case("lacking-a-file", "Error opening sound ROM\n%s: 82s126.1m: not in the archive",
@@ -182,6 +191,24 @@ def cases_raw(case, locate, unread):
             z.writestr(info, b"notes")
     case("unused-member-extra-field-broken", "Unable to locate game ROM\n%s: Zip archive inconsistent",
          extra_field_broken)
+
+    # Names not marked as UTF-8 that do not read as it are in the DOS code
+    # page, and shown converted; a name marked as UTF-8 must be.
+    def code_page_folder(p):
+        write(p, [("S#t\x7f/zentomax.6e", A["zentomax.6e"][:10])] + full(prefix="S#t\x7f/")[1:])
+        data = open(p, "rb").read().replace(b"S#t\x7f/", b"S\x82t\x01/")
+        open(p, "wb").write(data)
+    case("folder-name-in-code-page-437",
+         "Unable to read game ROM\n%s: S\u00e9t\u263a/zentomax.6e: file is 10 bytes, 4096 expected", code_page_folder)
+
+    def utf8_flag_on_bad_name(p):
+        write(p, full() + [("bad#", b"x")])
+        data = bytearray(open(p, "rb").read().replace(b"bad#", b"bad\xff"))
+        at = data.rfind(b"PK\1\2")
+        data[at + 8] |= 0
+        data[at + 9] |= 0x08
+        open(p, "wb").write(data)
+    case("utf8-marked-name-not-utf8", "Unable to locate game ROM\n%s: Zip archive inconsistent", utf8_flag_on_bad_name)
 
     def bzip2_invalid(p):
         write(p, full(), zipfile.ZIP_BZIP2)
