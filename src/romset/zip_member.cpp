@@ -16,7 +16,7 @@ namespace {
 // inflating to) gigabytes is refused after a few milliseconds of reading.
 constexpr uint64_t kLargestMember = 4 * 1024 * 1024;
 
-constexpr uint16_t kStored = 0, kDeflated = 8, kBzip2 = 12;
+constexpr uint16_t kStored = 0, kDeflated = 8, kBzip2 = 12, kAes = 99;
 
 std::string tooLargeReason() { return "file is larger than " + std::to_string(kLargestMember >> 20) + " MB"; }
 
@@ -41,7 +41,9 @@ Decoded unpack(ChunkedInput& input, uint16_t method, uint64_t packedSize, std::v
 void readZipMember(ArchiveBytes& bytes, const ZipEntry& entry, void* destination, size_t size, RomRead& result) {
     // A declared size beyond the cap is refused before anything is read.
     if (entry.size > kLargestMember) return refuse(result, RomRead::Status::cannotRead, tooLargeReason());
-    if ((entry.flags & 1) != 0) return refuse(result, RomRead::Status::cannotOpen, "No password provided");
+    // Encrypted, by the old scheme or by AES (its own method number).
+    if ((entry.flags & 1) != 0 || entry.method == kAes)
+        return refuse(result, RomRead::Status::cannotOpen, "No password provided");
     if (entry.method != kStored && entry.method != kDeflated && entry.method != kBzip2)
         return refuse(result, RomRead::Status::cannotOpen, "Compression method not supported");
 
