@@ -41,6 +41,7 @@ class Page {
     this.coreMs = 0; // time inside runFrame, over this.frames
     this.lateRestarts = 0;
     this.firstPictureAt = null;
+    this.opening = Promise.resolve();
     this.loop = this.loop.bind(this);
   }
 
@@ -120,7 +121,16 @@ class Page {
     return true;
   }
 
-  async openPlayerSet(fileList) {
+  // One set at a time: a zip is read in several steps, and a second pick or
+  // drop meanwhile waits for the first to be done.
+  openPlayerSet(fileList) {
+    const files = Array.from(fileList); // the picker's list empties when it is reset
+    const open = () => this.openPlayerSetNow(files);
+    this.opening = this.opening.then(open, open);
+    return this.opening;
+  }
+
+  async openPlayerSetNow(fileList) {
     try {
       say('Reading the ROM set');
       const set = await gatherRomSet(fileList, (name) => this.host.romFileSize(name));

@@ -49,15 +49,18 @@ async function openPage(browser, viewport) {
   return { page, loadMs: Date.now() - started };
 }
 
-async function dropFiles(page, files) {
-  await page.evaluate((files) => {
-    const transfer = new DataTransfer();
-    for (const { name, base64 } of files) {
-      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-      transfer.items.add(new File([bytes], name));
+// Each list of files is one drop; several lists are dropped one right after the other.
+async function dropFiles(page, ...drops) {
+  await page.evaluate((drops) => {
+    for (const files of drops) {
+      const transfer = new DataTransfer();
+      for (const { name, base64 } of files) {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        transfer.items.add(new File([bytes], name));
+      }
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }
-    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, files.map(({ name, bytes }) => ({ name, base64: Buffer.from(bytes).toString('base64') })));
+  }, drops.map((files) => files.map(({ name, bytes }) => ({ name, base64: Buffer.from(bytes).toString('base64') }))));
 }
 
 async function waitForMessage(page, pattern) {
@@ -213,6 +216,18 @@ try {
   }
   check('every zip of the table gives in the page what it gives in the program', differ.length === 0, differ.join('; '));
   figures.push(`slowest zip of the table in the page: ${slowest.zip}, ${slowest.ms} ms`);
+
+  // Two zips dropped at once are opened one after the other: the first runs,
+  // the second (damaged) is refused, each with its own bytes.
+  {
+    await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    await dropFiles(page, [{ name: 'demo.zip', bytes: workFile('demo.zip') }],
+      [{ name: 'damaged.zip', bytes: workFile('damaged.zip') }]);
+    const said = await waitForMessage(page, '^Unable to read game ROM\ndamaged.zip: zentomax.6e: CRC error$');
+    check('two zips dropped at once open in turn, each read from its own bytes',
+      said && await page.evaluate(() => kelvoranTest.identity()) === workText('demo-identity.txt'),
+      await page.evaluate(() => kelvoranTest.message()));
+  }
 
   // Of a loose file only the bytes the board reads are read: 1.1 GB play at once.
   {
