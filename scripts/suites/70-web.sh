@@ -4,7 +4,8 @@
 # through CTest; then the page in Debian's Chromium, driven by puppeteer-core
 # against a local server: the same picture and sound as the headless runner
 # for the same keys, keys, a gamepad and touch reaching the board, dropped ROM
-# sets, states across a reload, and 60 frames a second in real time.
+# sets (every zip of the ROM-set reader's table giving what it gives in the
+# program), states across a reload, and 60 frames a second in real time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
