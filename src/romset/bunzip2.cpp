@@ -33,10 +33,43 @@ uint32_t blockCrcStep(uint32_t crc, uint8_t byte) {
     return (crc << 8) ^ table.entries[(crc >> 24) ^ byte];
 }
 
+// A group's Huffman code in the form bzip2's own decoder builds it: for each
+// length, the largest code of that length and where its symbols start. A
+// damaged table (lengths that over- or under-fill the code space) decodes, or
+// fails, as it does there.
 struct Code {
-    uint16_t counts[kMaxCodeLength + 1];
+    int minLength, maxLength;
+    int32_t limit[kMaxCodeLength + 2];
+    int32_t base[kMaxCodeLength + 2];
     uint16_t symbols[kMaxAlphabet];
+    int symbolCount;
 };
+
+void buildCode(Code& code, const uint8_t* lengths, int alphabet) {
+    code.minLength = kMaxCodeLength;
+    code.maxLength = 0;
+    for (int s = 0; s < alphabet; ++s) {
+        code.minLength = std::min<int>(code.minLength, lengths[s]);
+        code.maxLength = std::max<int>(code.maxLength, lengths[s]);
+    }
+    code.symbolCount = 0;
+    for (int length = code.minLength; length <= code.maxLength; ++length)
+        for (int s = 0; s < alphabet; ++s)
+            if (lengths[s] == length) code.symbols[code.symbolCount++] = static_cast<uint16_t>(s);
+    int32_t starts[kMaxCodeLength + 2] = {};
+    for (int s = 0; s < alphabet; ++s) ++starts[lengths[s] + 1];
+    for (int i = 1; i < kMaxCodeLength + 2; ++i) starts[i] += starts[i - 1];
+    std::memset(code.limit, 0, sizeof code.limit);
+    int32_t value = 0;
+    for (int length = code.minLength; length <= code.maxLength; ++length) {
+        value += starts[length + 1] - starts[length];
+        code.limit[length] = value - 1;
+        value <<= 1;
+    }
+    std::memcpy(code.base, starts, sizeof code.base);
+    for (int length = code.minLength + 1; length <= code.maxLength; ++length)
+        code.base[length] = ((code.limit[length - 1] + 1) << 1) - starts[length];
+}
 
 class Bunzip2 {
 public:
@@ -79,18 +112,20 @@ private:
 
     // -1 at the end of the input, -2 for a code not in the table.
     int decode(const Code& code) {
-        int first = 0, index = 0, value = 0;
-        for (int length = 1; length <= kMaxCodeLength; ++length) {
+        int length = code.minLength;
+        uint32_t value;
+        if (!bits(length, &value)) return -1;
+        for (;;) {
+            if (length > kMaxCodeLength) return -2;
+            if (static_cast<int32_t>(value) <= code.limit[length]) break;
             uint32_t bit;
             if (!bits(1, &bit)) return -1;
-            value |= static_cast<int>(bit);
-            const int count = code.counts[length];
-            if (value - first < count) return code.symbols[index + value - first];
-            index += count;
-            first = (first + count) << 1;
-            value <<= 1;
+            value = (value << 1) | bit;
+            ++length;
         }
-        return -2;
+        const int32_t index = static_cast<int32_t>(value) - code.base[length];
+        if (index < 0 || index >= code.symbolCount) return -2;
+        return code.symbols[index];
     }
 
     Decoded block(uint32_t expectedCrc) {
@@ -145,12 +180,7 @@ private:
                 }
                 lengths[s] = static_cast<uint8_t>(length);
             }
-            Code& code = codes[g];
-            std::memset(code.counts, 0, sizeof code.counts);
-            for (int s = 0; s < alphabet; ++s) ++code.counts[lengths[s]];
-            uint16_t offsets[kMaxCodeLength + 2] = {};
-            for (int l = 1; l <= kMaxCodeLength; ++l) offsets[l + 1] = offsets[l] + code.counts[l];
-            for (int s = 0; s < alphabet; ++s) code.symbols[offsets[lengths[s]]++] = static_cast<uint16_t>(s);
+            buildCode(codes[g], lengths, alphabet);
         }
 
         // The move-to-front symbols, runs of the front byte coded in RUNA/RUNB.
@@ -225,10 +255,13 @@ private:
         return ~crc == expectedCrc ? Decoded::ok : Decoded::invalid;
     }
 
+    // Refused once the output is full; a block that ends exactly there still
+    // has its CRC checked, and the next block is still decoded.
     bool put(uint8_t byte, uint32_t* crc) {
+        if (out_.size() >= limit_) return false;
         *crc = blockCrcStep(*crc, byte);
         out_.push_back(byte);
-        return out_.size() <= limit_;
+        return true;
     }
 
     ChunkedInput& input_;

@@ -92,9 +92,12 @@ private:
         return -2;
     }
 
+    // Refused once the output is full: what is decoded before a byte is
+    // written (a bad code, a distance too far back) still counts.
     bool put(uint8_t byte) {
+        if (out_.size() >= limit_) return false;
         out_.push_back(byte);
-        return out_.size() <= limit_;
+        return true;
     }
 
     Decoded stored() {

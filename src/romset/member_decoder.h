@@ -1,7 +1,7 @@
 // Decoders of an archive member's packed bytes: deflate and bzip2, the ways
-// zip tools pack. Each writes what the member unpacks to, stopping once the
-// output passes `limit` bytes, so that a member claiming gigabytes costs no
-// more than the limit.
+// zip tools pack. Each writes what the member unpacks to, stopping when a byte
+// more than `limit` would be written, so that a member claiming gigabytes
+// costs no more than the limit.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@ namespace romset {
 
 enum class Decoded {
     ok,         // the packed stream ended where it should
-    overLimit,  // more than `limit` bytes came out (the output holds limit + 1)
+    overLimit,  // more than `limit` bytes would come out (the output holds `limit`)
     invalid,    // the packed bytes break the format
     cutShort,   // the packed bytes ended before the stream did
     readFailed  // the input could not be read (input.failure())

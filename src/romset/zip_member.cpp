@@ -18,6 +18,11 @@ constexpr uint64_t kLargestMember = 4 * 1024 * 1024;
 
 constexpr uint16_t kStored = 0, kDeflated = 8, kBzip2 = 12, kAes = 99;
 
+// Packed members are unpacked in chunks of this size, and judged too large
+// once a chunk takes them past the cap: damage found while unpacking that
+// chunk still counts as damage.
+constexpr uint64_t kChunk = 16384;
+
 std::string tooLargeReason() { return "file is larger than " + std::to_string(kLargestMember >> 20) + " MB"; }
 
 void refuse(RomRead& result, RomRead::Status status, std::string reason) {
@@ -25,10 +30,11 @@ void refuse(RomRead& result, RomRead::Status status, std::string reason) {
     result.reason = std::move(reason);
 }
 
-// What the member's packed bytes hold, up to one byte past the cap.
+// What the member's packed bytes hold: stored ones up to one byte past the
+// cap, packed ones up to a chunk past it.
 Decoded unpack(ChunkedInput& input, uint16_t method, uint64_t packedSize, std::vector<uint8_t>& out) {
-    if (method == kDeflated) return inflateRaw(input, out, kLargestMember);
-    if (method == kBzip2) return bunzip2(input, out, kLargestMember);
+    if (method == kDeflated) return inflateRaw(input, out, kLargestMember + kChunk);
+    if (method == kBzip2) return bunzip2(input, out, kLargestMember + kChunk);
     const size_t count = static_cast<size_t>(packedSize > kLargestMember ? kLargestMember + 1 : packedSize);
     out.resize(count);
     for (uint8_t& byte : out)
@@ -82,6 +88,7 @@ void readZipMember(ArchiveBytes& bytes, const ZipEntry& entry, void* destination
         case Decoded::cutShort:  // judged by its length and CRC, as what it gave
         case Decoded::ok: break;
     }
+    if (out.size() > kLargestMember) return refuse(result, RomRead::Status::cannotRead, tooLargeReason());
     // The CRC first: a member cut short is a CRC error before it is a wrong length.
     if (checksum::crc32(out.data(), out.size()) != entry.crc)
         return refuse(result, RomRead::Status::cannotRead, "CRC error");

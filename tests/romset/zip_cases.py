@@ -101,6 +101,17 @@ def make(out):
     for label, method in (("deflate", zipfile.ZIP_DEFLATED), ("bzip2", zipfile.ZIP_BZIP2)):
         case(label + "-long-member", plays_a,
              lambda p, method=method: write(p, [("zentomax.6e", long_6e)] + full()[1:], method))
+    # Two bytes of that bzip2 stream changed (found by a fuzz run): its block
+    # now unpacks past the cap and fails its CRC in the chunk that crosses
+    # it, which counts as damage, not size.
+    def bzip2_damage_past_cap(p):
+        write(p, [("zentomax.6e", long_6e)] + full()[1:], zipfile.ZIP_BZIP2)
+        data = bytearray(open(p, "rb").read())
+        at = data.find(b"BZh9")
+        assert data[at + 7823] == 234 and data[at + 134450] == 242, "the encoder's output changed"
+        data[at + 7823], data[at + 134450] = 40, 202
+        open(p, "wb").write(data)
+    case("bzip2-damage-found-past-the-cap", unread % ("%s", "Compressed data invalid"), bzip2_damage_past_cap)
     case("unused-member-bad-crc", plays_a, lambda p: (
         write(p, full() + [("readme.txt", b"Z" * 300)], zipfile.ZIP_STORED), patch(p, b"Z" * 300, 7, b"Y")))
     case("unused-member-unknown-method", plays_a, lambda p: (
