@@ -44,7 +44,7 @@ if apt-get install --simulate -q "$deb" >simulate.log 2>&1 && grep -q '^Inst kel
 else
   fail "apt cannot install the package"; show simulate.log
 fi
-[[ $depends == *libsdl2* && $depends == *libzip* ]] || fail "Depends names no SDL2 or libzip: '$depends'"
+[[ $depends == *libsdl2* && $depends == *libpng* ]] || fail "Depends names no SDL2 or libpng: '$depends'"
 
 if [[ ${CI:-} == true && $(id -u) == 0 ]]; then
   installed_by_apt=1
