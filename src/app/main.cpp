@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/installed_game.h"
 #include "app/keys_help.h"
 #include "app/record_target.h"
-#include "app/rom_set_choice.h"
 #include "app/session_setup.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
 #include "board/program_stop.h"
+#include "board/rom_set_choice.h"
 #include "debugger/sdl/debugger_view.h"
 #include "debugger/symbol_table.h"
 #include "input/input_config.h"
