@@ -11,7 +11,6 @@
 #include "platform/platform.h"
 #include "sound/sound_device.h"
 #include "state/machine_state.h"
-#include "video/renderer.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ void RunAheadFrames::runFrame(Machine& machine) const {
     }
     const VoiceRegisters aheadVoices = machine.board->voices;
     const uint8_t aheadSoundEnabled = machine.board->soundEnabled;
-    const PresentOutcome outcome = machine.display.presentFrame(*machine.renderer, displayedFrameRate);
+    const bool presented = machine.present();
     // Back to the machine's own frame. The frames ahead never touched the
     // voices, so the voice update's memory loads back as it is; the mixer's
     // playback is left out of the load (no platform to put it back through),
@@ -58,7 +57,5 @@ void RunAheadFrames::runFrame(Machine& machine) const {
     loadMachineState(machine, own.data(), own.size(), &reason);  // this build's own state: always loads
     machine.soundDevice->host = host;
     updateVoicesWith(machine, aheadVoices, aheadSoundEnabled);
-    if (outcome == PresentOutcome::CopyFailed) return;
-    machine.clock.wait();
-    machine.clock.count(displayedFrameRate);
+    if (presented) machine.pace();
 }

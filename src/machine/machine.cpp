@@ -51,13 +51,24 @@ void Machine::release() {
 }
 
 void Machine::runFrame() {
+    emulate();
+    if (present()) pace();
+}
+
+void Machine::emulate() {
     cpuDriver->runSlice();
     // After the slice, so the snapshot shows the state at the end of the frame's CPU time.
     board->snapshotRegisters();
     soundDevice->updateVoices();
+}
+
+bool Machine::present() {
     // A failed lock skips the drawing only; a copy that failed for good ends
     // the frame here, neither waited for nor counted.
-    if (display.presentFrame(*renderer, displayedFrameRate) == PresentOutcome::CopyFailed) return;
+    return display.presentFrame(*renderer, displayedFrameRate) != PresentOutcome::CopyFailed;
+}
+
+void Machine::pace() {
     clock.wait();
     clock.count(displayedFrameRate);
 }

@@ -29,7 +29,17 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
+    // One emulated frame: emulate, present and, unless presenting failed for
+    // good, pace. A frontend that times or shows frames its own way calls
+    // the three steps itself.
     void runFrame();
+    // The CPU's slice (and the frame interrupt), the register snapshot, the voice update.
+    void emulate();
+    // The frame drawn and copied to the screen. False when the copy failed
+    // for good: such a frame is neither waited for nor counted.
+    bool present();
+    // The wait until the frame's time is up, then the frame counted towards the readout.
+    void pace();
     void turboOn();
     void turboOff();
     void resetCpu();
