@@ -31,9 +31,9 @@ void FrameClock::wait() {
     // frame has nothing left and neither sleeps nor watches.
     takeElapsed();
     if (paceRemaining > 0) {
-        sleepLateness_ -= (sleepLateness_ + 15) / 16;  // rounded up, so that it fades to nothing
         const int64_t margin = std::min(kSpinMarginMilliseconds * counterFrequency / 1000,
                                         sleepLateness_ + kSpinMicroseconds * counterFrequency / 1000000);
+        sleepLateness_ -= (sleepLateness_ + 15) / 16;  // rounded up, so that it fades to nothing
         if (paceRemaining > margin) {
             const int64_t wake = paceNow + paceRemaining - margin;
             counter_.sleepUntil(wake);

@@ -20,7 +20,7 @@ public:
     // wakes the thread a millisecond late without making the frame late.
     static constexpr int64_t kSpinMarginMilliseconds = 2;
     // What the counter is watched for beyond how late sleeps wake.
-    static constexpr int64_t kSpinMicroseconds = 200;
+    static constexpr int64_t kSpinMicroseconds = 50;
 
     explicit FrameClock(platform::PerformanceCounter& counter);
 

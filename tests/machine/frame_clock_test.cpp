@@ -172,7 +172,7 @@ TEST(FrameClockTest, SleepingWaitEndsOnTheSameTicksAsAWaitWithoutSleeps) {
 // The wait asks the platform for a sleep to the margin before the deadline,
 // then for the counter to be watched up to the deadline itself. The margin
 // starts wide and, while sleeps wake on time, narrows to the last
-// kSpinMicroseconds: a fifth of a millisecond at most is watched.
+// kSpinMicroseconds.
 TEST(FrameClockTest, WaitSleepsToTheMarginThenAsksForTheLastStretchUpToTheDeadline) {
     platform::HeadlessCounter counter;  // 1 000 000 ticks a second
     counter.setAutoAdvance(1);
@@ -205,7 +205,7 @@ TEST(FrameClockTest, WaitSleepsToTheMarginThenAsksForTheLastStretchUpToTheDeadli
 
     // A frame whose work leaves less than the margin watches without sleeping;
     // one that overran neither sleeps nor watches.
-    counter.advance(16666 - 150);
+    counter.advance(16666 - FrameClock::kSpinMicroseconds + 10);  // leaves 12 us less than the margin
     clock.wait();
     EXPECT_EQ(counter.sleepsUntil(), 121);
     EXPECT_EQ(counter.spins(), 122);
