@@ -22,7 +22,8 @@
 #    for the same SECONDS: the bare loop shows a frame of the demo the way the
 #    SDL backend presents one, at the same scale and 60 Hz, sleeping between
 #    frames without watching a counter. The program's CPU share as a ratio to
-#    the loop's is what pacing, emulation and the rest of the program add.
+#    the loop's is what pacing, emulation and the rest of the program add;
+#    then the same with the rewind history off.
 # The figures depend on what else the machine is doing: say how loaded it was.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -52,7 +53,7 @@ measure_program() {
   for word in "${environment[@]}"; do
     case "$word" in
       DISPLAY=*) x_display="${word#DISPLAY=}" ;;
-      XDG_CONFIG_HOME=*) messages=1 ;;
+      PRESS_VOLUME_KEYS=*) messages=1 ;;
     esac
   done
   local keys
@@ -120,7 +121,7 @@ echo "   the same with --scanlines (3x):                     $(measure_program D
 echo "   the same with --vsync:                              $(measure_program DISPLAY="$display" -- --vsync)"
 echo "   the same with --vsync --scanlines:                  $(measure_program DISPLAY="$display" -- --vsync --scanlines)"
 config_home=$(mktemp -d)
-echo "   the same with a message always up:                  $(measure_program DISPLAY="$display" XDG_CONFIG_HOME="$config_home")"
+echo "   the same with a message always up:                  $(measure_program DISPLAY="$display" XDG_CONFIG_HOME="$config_home" PRESS_VOLUME_KEYS=1)"
 rm -rf "$config_home"
 echo "2. kelvoran --window, dummy video driver, ${seconds} s:           $(measure_program SDL_VIDEODRIVER=dummy)"
 
@@ -140,9 +141,15 @@ bare="$build/bench/pacing/bare_sdl_loop"
 if [ -x "$bare" ]; then
   shots=$(mktemp -d)
   "$headless" --rom-dir "$roms" --frames 120 --screenshot "$shots/frame.png" >/dev/null 2>&1
-  DISPLAY="$display" SDL_RENDER_DRIVER=software "$bare" "$shots/frame.png" $((seconds + 10)) >/dev/null 2>&1 &
+  DISPLAY="$display" SDL_RENDER_DRIVER=software "$bare" "$shots/frame.png" $((2 * seconds + 20)) >/dev/null 2>&1 &
   companion=$!
   echo "5. side by side, ${seconds} s: kelvoran --window $(measure_program DISPLAY="$display")"
+  # Without the rewind history (on by default), which keeps a state every frame.
+  config_home=$(mktemp -d)
+  mkdir -p "$config_home/kelvoran"
+  printf '[rewind]\nenabled = false\n' >"$config_home/kelvoran/kelvoran.ini"
+  echo "   the same, the rewind history off: $(measure_program DISPLAY="$display" XDG_CONFIG_HOME="$config_home")"
+  rm -rf "$config_home"
   kill "$companion" 2>/dev/null || true
   wait "$companion" 2>/dev/null || true
   companion=""
