@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/installed_game.h"
 #include "app/keys_help.h"
 #include "app/program_run.h"
-#include "app/rom_set_choice.h"
 #include "app/session_setup.h"
 #include "board/board.h"
+#include "board/rom_set_choice.h"
 #include "debugger/sdl/debugger_view.h"
 #include "debugger/symbol_table.h"
 #include "files/file_conflicts.h"
