@@ -288,6 +288,9 @@ for mode in "--scale 1" "--scale 2" --fullscreen; do
   rm -rf "$XDG_DATA_HOME/kelvoran"
   # shellcheck disable=SC2086
   start_program $mode
+  # The start's own notice (this set keeps no high score) goes first, so the
+  # two pictures differ by the save's message alone.
+  sleep 2.5
   xdotool key --delay 80 Tab Down Return Down Return
   sleep 0.3
   import -window "$window" "$work/menu-message.png"
