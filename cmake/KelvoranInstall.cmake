@@ -38,6 +38,11 @@ if(TARGET kelvoran_app)
                APPEND PROPERTY COMPILE_DEFINITIONS KELVORAN_INSTALLED_HIGHSCORE="${highscore_from_program}")
 endif()
 
+# The kit for writing the board's games in C: header, library sources,
+# start-up code and the template project, built by the author's own make.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvoran/kit
+        PATTERN CMakeLists.txt EXCLUDE PATTERN build EXCLUDE)
+
 if(TARGET kelvoran_libretro)
   install(TARGETS kelvoran_libretro LIBRARY DESTINATION ${KELVORAN_LIBRETRO_CORE_INSTALL_DIR})
   install(FILES ${PROJECT_SOURCE_DIR}/src/libretro/kelvoran_libretro.info
