@@ -20,6 +20,8 @@ if(TARGET kelvoran)
   target_compile_definitions(kelvoran PRIVATE KELVORAN_INSTALLED_GAME="${game_from_program}")
 endif()
 install(TARGETS kelvoran-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The ROM-set maker, for authors of games for the board.
+install(TARGETS kelvoran-romset RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Our game's ROM set, the program's default when no set is named or found.
 set(game_rom_files zentomax.6e zentomax.6f zentomax.6h zentomax.6j 82s126.1m zentomax.5e zentomax.5f
@@ -54,17 +56,19 @@ install(FILES ${packaging}/org.kelvoran.Kelvoran.desktop DESTINATION ${CMAKE_INS
 install(FILES ${packaging}/org.kelvoran.Kelvoran.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${packaging}/org.kelvoran.Kelvoran.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # The man pages compressed, as Debian keeps them.
+# The games' pages in section 6, the tool's in section 1.
 set(man_pages)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-foreach(page kelvoran.6 kelvoran-headless.6)
+foreach(page kelvoran.6 kelvoran-headless.6 kelvoran-romset.1)
   set(compressed ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
   add_custom_command(OUTPUT ${compressed}
                      COMMAND sh -c "gzip -9 -n -c \"$1\" >\"$2\"" sh ${packaging}/${page} ${compressed}
                      DEPENDS ${packaging}/${page} VERBATIM)
   list(APPEND man_pages ${compressed})
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 add_custom_target(kelvoran-man-pages ALL DEPENDS ${man_pages})
-install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The Debian package: scripts/package.sh runs CPack on a build configured
 # with CMAKE_INSTALL_PREFIX=/usr.
@@ -74,7 +78,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Kelvoran developers <kelvoran@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "emulator of one arcade game board, with a game of its own")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kelvoran emulates one arcade game board: a Z80 CPU at 3.072 MHz, a 224 x 288 portrait screen of tiles and sprites and a three-voice waveform sound generator, at the board's own 60 frames per second with the keyboard, gamepads and sound (SDL2).\nIt comes with Deep Lantern, a fixed-screen shooter written for the board, which starts from the desktop's menu. The package also holds the headless runner for scripted runs and the libretro core, with its info file, where RetroArch looks for them (save states, rewind and run-ahead).")
+    "Kelvoran emulates one arcade game board: a Z80 CPU at 3.072 MHz, a 224 x 288 portrait screen of tiles and sprites and a three-voice waveform sound generator, at the board's own 60 frames per second with the keyboard, gamepads and sound (SDL2).\nIt comes with Deep Lantern, a fixed-screen shooter written for the board, which starts from the desktop's menu. The package also holds the headless runner for scripted runs, kelvoran-romset to make ROM sets of new games for the board, and the libretro core, with its info file, where RetroArch looks for them (save states, rewind and run-ahead).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # /usr: Debian's paths, and the libretro core where RetroArch looks for it.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran_libretro kelvoran-game-rom-set \
+cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-romset kelvoran_libretro kelvoran-game-rom-set \
   kelvoran-game-highscore-entry kelvoran-man-pages
 rm -f build/package/kelvoran_*.deb
 (cd build && cpack -G DEB -B package >/dev/null)

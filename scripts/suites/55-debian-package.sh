@@ -64,10 +64,10 @@ core_dir=$(default_of libretro_directory)
 info_dir=$(default_of libretro_info_path)
 dpkg-deb -c "$deb" | awk '{ print $6 }' >contents.txt
 for file in "$core_dir/kelvoran_libretro.so" "$info_dir/kelvoran_libretro.info" /usr/bin/kelvoran \
-            /usr/bin/kelvoran-headless "${game#"$root"}/zentomax.6e" /usr/share/kelvoran/highscore/deep-lantern.ini; do
+            /usr/bin/kelvoran-headless /usr/bin/kelvoran-romset "${game#"$root"}/zentomax.6e" /usr/share/kelvoran/highscore/deep-lantern.ini; do
   grep -qx "\.$file" contents.txt || fail "the package has no $file"
 done
-if ldd "$bin/kelvoran" "$bin/kelvoran-headless" "$root$core_dir/kelvoran_libretro.so" | grep -q 'not found'; then
+if ldd "$bin/kelvoran" "$bin/kelvoran-headless" "$bin/kelvoran-romset" "$root$core_dir/kelvoran_libretro.so" | grep -q 'not found'; then
   fail "a library the installed files need is missing"; ldd "$bin/kelvoran" | grep 'not found'
 fi
 
@@ -76,7 +76,7 @@ fi
 # only the Depends line shows that a fresh machine would get them.
 depends_names=" $(echo "$depends" | sed 's/([^)]*)//g; s/|/,/g' | tr -d ' ' | tr ',' ' ') "
 unlisted=""
-for soname in $(for file in "$bin/kelvoran" "$bin/kelvoran-headless" "$root$core_dir/kelvoran_libretro.so"; do
+for soname in $(for file in "$bin/kelvoran" "$bin/kelvoran-headless" "$bin/kelvoran-romset" "$root$core_dir/kelvoran_libretro.so"; do
                   objdump -p "$file" | awk '$1 == "NEEDED" { print $2 }'; done | sort -u); do
   # Read to the end: a reader that stops early would end the writer with SIGPIPE.
   path=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
@@ -222,7 +222,7 @@ fi
 manual() {
   if [ -z "$root" ]; then LC_ALL=C MANWIDTH=100 man "$1"; else LC_ALL=C MANWIDTH=100 MANPATH=$root/usr/share/man man "$1"; fi
 }
-for page in kelvoran kelvoran-headless; do
+for page in kelvoran kelvoran-headless kelvoran-romset; do
   manual $page >$page.man 2>man-$page.log || true
   "$bin/$page" --help >$page.help
   missing=$(grep -o -- '--[a-z][a-z-]*' $page.help | sort -u | while read -r option; do

@@ -51,7 +51,7 @@ protected:
         std::string text;
         for (int i = 0; i < length; ++i) {
             const uint8_t tile = tileAt(column + i, row);
-            text += tile < demoroms::fontGlyphCount ? demoroms::fontCharacters[tile] : '?';
+            text += tile < demofont::fontGlyphCount ? demofont::fontCharacters[tile] : '?';
         }
         return text;
     }

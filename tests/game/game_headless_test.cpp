@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "art_source.h"
+#include "board/board.h"
+#include "colours_file.h"
 #include "demo/demo_labels.h"
 #include "font.h"
 #include "video/png_reader.h"
@@ -82,7 +83,7 @@ protected:
         std::string text;
         for (int i = 0; i < length; ++i) {
             const uint8_t tile = tileAt(o, column + i, row);
-            text += tile < demoroms::fontGlyphCount ? demoroms::fontCharacters[tile] : '?';
+            text += tile < demofont::fontGlyphCount ? demofont::fontCharacters[tile] : '?';
         }
         return text;
     }
@@ -164,14 +165,14 @@ TEST_F(Game, CoinsAndStartButtonsBeginAGameWithThreePods) {
     }
 }
 
-// Pixel (x, y) of the screenshot against palette colour `colour` of the game's art.
-bool showsColour(const RgbImage& picture, int x, int y, const gameroms::PaletteEntry& colour) {
+// Pixel (x, y) of the screenshot against palette byte `colour` of the game's art.
+bool showsColour(const RgbImage& picture, int x, int y, uint8_t colour) {
     auto level = [](int bits, int w0, int w1, int w2) {
         return (bits & 1 ? w0 : 0) + (bits & 2 ? w1 : 0) + (bits & 4 ? w2 : 0);
     };
     const uint8_t* rgb = picture.at(x, y);
-    return rgb[0] == level(colour.red, 33, 71, 151) && rgb[1] == level(colour.green, 33, 71, 151) &&
-           rgb[2] == level(colour.blue, 71, 151, 0);
+    return rgb[0] == level(colour & 7, 33, 71, 151) && rgb[1] == level(colour >> 3 & 7, 33, 71, 151) &&
+           rgb[2] == level(colour >> 6, 71, 151, 0);
 }
 
 TEST_F(Game, AHitScoresTheTablesPointsInPackedDecimalAndTheScoreRowShowsThem) {
@@ -197,15 +198,17 @@ TEST_F(Game, AHitScoresTheTablesPointsInPackedDecimalAndTheScoreRowShowsThem) {
     // leading zeros blank, drawn in the white text colours.
     RgbImage picture;
     ASSERT_TRUE(readRgbPng(o.picture.string(), &picture));
-    const gameroms::GameArt art = gameroms::readGameArt(KELVORAN_GAME_ART_DIR);
-    const auto& set = art.colourSets.at(label("SET_WHITE_TEXT"));
+    // The colours as the game's art names them, the glyphs as its set holds them.
+    const romset_tool::ColourTable colours = romset_tool::readColoursFile(KELVORAN_GAME_ART_DIR "/colours.txt");
+    const auto& set = colours.sets.at(label("SET_WHITE_TEXT"));
+    std::vector<uint8_t> tiles(256 * 64);
+    Board::decodeTiles(readFile(fs::path(KELVORAN_GAME_ROM_DIR) / "zentomax.5e").data(), tiles.data());
     const std::string shown = std::string(6 - std::to_string(points).size(), ' ') + std::to_string(points);
     for (int place = 0; place < 6; ++place) {
-        uint8_t glyph[64];
-        demoroms::drawGlyph(demoroms::glyphTile(shown[place]), glyph);
+        const uint8_t* glyph = &tiles[64 * size_t(demofont::glyphTile(shown[place]))];
         for (int p = 0; p < 64; ++p) {
             const int x = 8 * (1 + place) + p % 8, y = 8 + p / 8;
-            ASSERT_TRUE(showsColour(picture, x, y, art.palette.at(set.colours[glyph[p]])))
+            ASSERT_TRUE(showsColour(picture, x, y, colours.palette.at(set.colours[glyph[p]]).paletteByte))
                 << "digit " << place << " pixel " << p;
         }
     }
