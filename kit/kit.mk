@@ -32,13 +32,16 @@ KELVORAN ?= kelvoran
 # CODE_LOC); the C data from the bottom of work RAM, the stack from its top.
 CODE_LOC ?= 0x0100
 DATA_LOC ?= 0x4800
-STACK_BYTES ?= 256   # work RAM the C data must leave for the stack
+# Work RAM the C data must leave for the stack.
+STACK_BYTES ?= 256
 CFLAGS   ?= --opt-code-speed
 ALL_CFLAGS = -mz80 --debug -I$(KIT_DIR)/include -I$(BUILD) $(CFLAGS)
 
 OBJ         := $(BUILD)/obj
 KIT_SOURCES := $(wildcard $(KIT_DIR)/lib/*.c)
-KIT_OBJECTS := $(patsubst $(KIT_DIR)/lib/%.c,$(OBJ)/kit/%.rel,$(KIT_SOURCES))
+KIT_ASSEMBLY := $(filter-out %/crt0.s,$(wildcard $(KIT_DIR)/lib/*.s))
+KIT_OBJECTS := $(patsubst $(KIT_DIR)/lib/%.c,$(OBJ)/kit/%.rel,$(KIT_SOURCES)) \
+               $(patsubst $(KIT_DIR)/lib/%.s,$(OBJ)/kit/%.rel,$(KIT_ASSEMBLY))
 KIT_LIBRARY := $(OBJ)/kit/kelvoran.lib
 CRT0        := $(OBJ)/kit/crt0.rel
 OBJECTS     := $(patsubst %.c,$(OBJ)/%.rel,$(SOURCES))
@@ -73,7 +76,7 @@ $(OBJ)/%.rel: %.c $(HEADERS) $(KIT_DIR)/include/kelvoran.h $(SYMBOLS)
 $(OBJ)/kit/%.rel: $(KIT_DIR)/lib/%.c $(wildcard $(KIT_DIR)/lib/*.h) $(KIT_DIR)/include/kelvoran.h | $(OBJ)/kit
 	$(SDCC) $(ALL_CFLAGS) -c $< -o $@
 
-$(CRT0): $(KIT_DIR)/lib/crt0.s | $(OBJ)/kit
+$(OBJ)/kit/%.rel: $(KIT_DIR)/lib/%.s | $(OBJ)/kit
 	$(SDAS) -plosgffwy -o $@ $<
 
 # As a library, only the parts a program calls are linked.

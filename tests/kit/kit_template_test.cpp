@@ -5,55 +5,21 @@
 // keys' edges, a voice's registers after a note.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "video/png_reader.h"
+#include "kit/kit_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace kit_test;
 
 const fs::path project = KELVORAN_KIT_PROJECT;
 const fs::path build = project / "build";
-const fs::path romSet = build / KELVORAN_KIT_NAME;
-
-std::vector<uint8_t> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// "#define NAME 12" lines of the art's symbols, and the map's "  0000480B  _name"
-// lines (a global) and "  00004800  Fmain$name$0_0$0" (a file's static).
-std::map<std::string, unsigned> readNumbers(const fs::path& path, bool map) {
-    std::map<std::string, unsigned> numbers;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string first, second;
-        words >> first >> second;
-        if (map && second.size() > 1 && first.size() == 8) {
-            const size_t dollar = second.find('$');
-            if (second[0] == '_') numbers[second.substr(1)] = std::stoul(first, nullptr, 16);
-            if (second[0] == 'F' && dollar != std::string::npos) {
-                numbers.emplace(second.substr(dollar + 1, second.find('$', dollar + 1) - dollar - 1),
-                                std::stoul(first, nullptr, 16));
-            }
-        } else if (!map && first == "#define") {
-            unsigned value;
-            if (words >> value) numbers[second] = value;
-        }
-    }
-    return numbers;
-}
+const fs::path romSet = build / "hello";
 
 // The board's colours: pixel values through the colour lookup PROM to the
 // palette PROM, whose bits weigh 0x21, 0x47, 0x97 (red, green) and 0x47, 0x97 (blue).
@@ -86,39 +52,10 @@ int spritePixel(const std::vector<uint8_t>& rom, int sprite, int row, int column
     return packedPixel(rom.at(64 * sprite + byte), row);
 }
 
-struct Outputs {
-    RgbImage screen;
-    std::vector<uint8_t> memory;
-};
-
-// The key script's lines before the last frame (the runner refuses the rest).
-Outputs runTemplate(int frames, const std::string& keys, const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("kelvoran_kit_" + name);
-    fs::create_directories(dir);
-    {
-        std::ofstream script(dir / "keys.txt");
-        std::istringstream lines(keys);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (std::stoi(line) < frames) script << line << "\n";
-        }
-    }
-    const std::string command = std::string("\"") + KELVORAN_HEADLESS + "\" --strict --rom-dir \"" + romSet.string() +
-                                "\" --frames " + std::to_string(frames) + " --input \"" +
-                                (dir / "keys.txt").string() + "\" --screenshot \"" + (dir / "screen.png").string() +
-                                "\" --dump-memory \"" + (dir / "memory.bin").string() + "\"";
-    Outputs run;
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_TRUE(readRgbPng((dir / "screen.png").string(), &run.screen));
-    run.memory = readBytes(dir / "memory.bin");
-    EXPECT_EQ(run.memory.size(), 65536u);
-    return run;
-}
-
 class KitTemplate : public ::testing::Test {
 protected:
-    std::map<std::string, unsigned> art = readNumbers(build / "art.h", false);
-    std::map<std::string, unsigned> symbols = readNumbers(build / (std::string(KELVORAN_KIT_NAME) + ".map"), true);
+    std::map<std::string, unsigned> art = readDefines(build / "art.h");
+    std::map<std::string, unsigned> symbols = readMapSymbols(build / "hello.map");
     std::vector<uint8_t> tiles = readBytes(romSet / "zentomax.5e");
     std::vector<uint8_t> sprites = readBytes(romSet / "zentomax.5f");
     Colours colours;
@@ -163,7 +100,7 @@ TEST_F(KitTemplate, BuildsTheSetAndTheDebuggersFiles) {
         EXPECT_TRUE(fs::is_regular_file(romSet / file)) << file;
     }
     for (const char* extension : {".zip", ".cdb", ".noi", ".ihx"}) {
-        EXPECT_TRUE(fs::is_regular_file(build / (std::string(KELVORAN_KIT_NAME) + extension))) << extension;
+        EXPECT_TRUE(fs::is_regular_file(build / (std::string("hello") + extension))) << extension;
     }
     // The start-up code's vectors: reset at 0x0000, the frame interrupt at 0x0038.
     const auto program = readBytes(romSet / "zentomax.6e");
@@ -173,7 +110,7 @@ TEST_F(KitTemplate, BuildsTheSetAndTheDebuggersFiles) {
 }
 
 TEST_F(KitTemplate, TextTilesAndSpritesLandWhereTheProgramPutThem) {
-    const Outputs run = runTemplate(4, "", "picture");
+    const Outputs run = runSet(romSet, 4, "", "picture");
     const int text = art.at("SET_text");
     const int yellow = art.at("SET_yellow_text");
     // One line in each of the three layouts: the top rows, the main area, the bottom rows.
@@ -210,7 +147,7 @@ TEST_F(KitTemplate, KeysEdgesMoveTheShipAndPlayTheVoice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
-        const Outputs run = runTemplate(c.frames, keys, "keys_" + std::to_string(c.frames));
+        const Outputs run = runSet(romSet, c.frames, keys, "keys_" + std::to_string(c.frames));
         EXPECT_EQ(word(run, "presses"), c.presses);
         expectText(run.screen, 10, 35, "00" + std::to_string(c.presses), art.at("SET_yellow_text"));
 
@@ -231,8 +168,8 @@ TEST_F(KitTemplate, KeysEdgesMoveTheShipAndPlayTheVoice) {
 // The game loop waits for each frame and misses none: the frame count and
 // the ball, moved a pixel a loop, go on together.
 TEST_F(KitTemplate, TheGameLoopRunsOnceAFrame) {
-    const Outputs early = runTemplate(30, "", "loop_30");
-    const Outputs late = runTemplate(130, "", "loop_130");
+    const Outputs early = runSet(romSet, 30, "", "loop_30");
+    const Outputs late = runSet(romSet, 130, "", "loop_130");
     EXPECT_EQ(word(late, "kv_frame_count") - word(early, "kv_frame_count"), 100u);
     EXPECT_EQ(uint8_t(early.memory[0x5062] - late.memory[0x5062]), 100);
 }
