@@ -5,7 +5,8 @@
 #     include $(KIT)/kit.mk
 #
 # `make` builds $(BUILD)/$(NAME)/ (the nine ROM files), $(BUILD)/$(NAME).zip
-# and, for the debugger, $(BUILD)/$(NAME).cdb and .noi; `make run` opens the
+# and, for debugging, $(BUILD)/$(NAME).cdb, .noi and .labels (the console
+# debugger's --labels); `make run` opens the
 # set in kelvoran; `make clean` removes $(BUILD).
 
 KIT_DIR := $(patsubst %/,%,$(dir $(lastword $(MAKEFILE_LIST))))
@@ -49,6 +50,7 @@ SYMBOLS     := $(BUILD)/art.h
 PROGRAM     := $(BUILD)/$(NAME).ihx
 ROMS        := $(BUILD)/$(NAME)
 ZIP         := $(BUILD)/$(NAME).zip
+LABELS      := $(BUILD)/$(NAME).labels
 
 ART_OPTIONS = $(if $(TILES),--tiles $(TILES)) $(if $(SPRITES),--sprites $(SPRITES)) \
               $(if $(COLOURS),--colours $(COLOURS)) $(if $(WAVEFORMS),--waveforms $(WAVEFORMS)) \
@@ -57,7 +59,7 @@ ART_OPTIONS = $(if $(TILES),--tiles $(TILES)) $(if $(SPRITES),--sprites $(SPRITE
 ART_FILES = $(TILES) $(SPRITES) $(COLOURS) $(WAVEFORMS) $(TILE_NAMES) $(SPRITE_NAMES)
 
 .PHONY: all run clean
-all: $(ZIP)
+all: $(ZIP) $(LABELS)
 
 run: $(ZIP)
 	$(KELVORAN) $(ROMS)
@@ -92,6 +94,11 @@ $(PROGRAM): $(CRT0) $(OBJECTS) $(KIT_LIBRARY)
 	$(SDCC) -mz80 --debug --no-std-crt0 --code-loc $(CODE_LOC) --data-loc $(DATA_LOC) \
 	    -o $@ $(CRT0) $(OBJECTS) $(KIT_LIBRARY)
 	@sh $(KIT_DIR)/check-memory.sh $(BUILD)/$(NAME).map $(STACK_BYTES)
+
+# For the debugger (--labels): the functions and variables by their C names.
+$(LABELS): $(PROGRAM)
+	sh $(KIT_DIR)/labels.sh $(BUILD)/$(NAME).noi >$@.tmp
+	mv $@.tmp $@
 
 $(ZIP): $(PROGRAM) $(ART_FILES)
 	$(ROMSET) --out $(ROMS) --zip $@ --program $(PROGRAM) $(ART_OPTIONS)

@@ -12,10 +12,10 @@
 
         .area   _HEADER (ABS)
         .org    0x0000
-reset:
+_kv_reset::
         di
         ld      sp, #0x4FF0
-        jp      start
+        jp      _kv_start
 
         ; Interrupt mode 1: the frame interrupt comes here at the end of
         ; every frame. It counts the frame and arms the next one; the
@@ -23,7 +23,7 @@ reset:
         ; Interrupt mode 1: the frame interrupt comes here at the end of
         ; every frame.
         .org    0x0038
-        jp      frame_interrupt
+        jp      _kv_frame_interrupt
 
         .org    0x0066
         retn                            ; nothing drives NMI on the board
@@ -31,7 +31,7 @@ reset:
         ; Counts the frame and arms the next one. kv_wait_frame() waits for
         ; the count to change with a halt; an interrupt that comes between
         ; its test and the halt returns past the halt, so no frame is missed.
-frame_interrupt:
+_kv_frame_interrupt::
         push    af
         push    hl
         push    de
@@ -61,7 +61,7 @@ resume:
         ei
         reti
 
-start:
+_kv_start::
         ; The board keeps RAM across a reset: silence the voices, hide the
         ; sprites and turn the sound off before the program's own start.
         xor     a

@@ -7,6 +7,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -99,7 +103,7 @@ TEST_F(KitTemplate, BuildsTheSetAndTheDebuggersFiles) {
                              "zentomax.5f", "82s123.7f", "82s126.4a"}) {
         EXPECT_TRUE(fs::is_regular_file(romSet / file)) << file;
     }
-    for (const char* extension : {".zip", ".cdb", ".noi", ".ihx"}) {
+    for (const char* extension : {".zip", ".cdb", ".noi", ".ihx", ".labels"}) {
         EXPECT_TRUE(fs::is_regular_file(build / (std::string("hello") + extension))) << extension;
     }
     // The start-up code's vectors: reset at 0x0000, the frame interrupt at 0x0038.
@@ -172,6 +176,37 @@ TEST_F(KitTemplate, TheGameLoopRunsOnceAFrame) {
     const Outputs late = runSet(romSet, 130, "", "loop_130");
     EXPECT_EQ(word(late, "kv_frame_count") - word(early, "kv_frame_count"), 100u);
     EXPECT_EQ(uint8_t(early.memory[0x5062] - late.memory[0x5062]), 100);
+}
+
+// The labels file names the C functions for the console debugger: a
+// breakpoint on one by name stops there, once a frame.
+TEST_F(KitTemplate, TheDebuggerStopsAtAFunctionByItsName) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "kelvoran_kit_debugger";
+    fs::create_directories(dir);
+    std::ofstream(dir / "commands.txt") << "break kv_wait_frame\ncontinue\nmemory kv_frame_count 1\ncontinue\nmemory kv_frame_count 1\n";
+    const std::string command = std::string("\"") + KELVORAN_HEADLESS + "\" --rom-dir \"" + romSet.string() +
+                                "\" --frames 10 --debug --labels \"" + (build / "hello.labels").string() + "\" <\"" +
+                                (dir / "commands.txt").string() + "\" >\"" + (dir / "console.txt").string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dir / "console.txt");
+    const std::string console((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(console.find("stopped at 0x0000 <kv_reset>"), std::string::npos) << console;
+    const unsigned wait = symbols.at("kv_wait_frame");
+    char stop[64];
+    std::snprintf(stop, sizeof stop, "stopped at 0x%04X <kv_wait_frame>: breakpoint 1", wait);
+    const size_t first = console.find(stop);
+    ASSERT_NE(first, std::string::npos) << console;
+    EXPECT_NE(console.find(stop, first + 1), std::string::npos) << console;
+    // Between the two stops one frame interrupt came.
+    char count[16];
+    std::snprintf(count, sizeof count, "%04X: ", symbols.at("kv_frame_count"));
+    const size_t before = console.find(count, first);
+    ASSERT_NE(before, std::string::npos) << console;
+    const size_t after = console.find(count, before + 1);
+    ASSERT_NE(after, std::string::npos) << console;
+    const unsigned frameBefore = std::stoul(console.substr(before + 6, 2), nullptr, 16);
+    const unsigned frameAfter = std::stoul(console.substr(after + 6, 2), nullptr, 16);
+    EXPECT_EQ(frameAfter, frameBefore + 1) << console;
 }
 
 }  // namespace
