@@ -1,6 +1,4 @@
 /* Rectangles of one tile, and the whole screen. */
-#include <string.h>
-
 #include "cell_address.h"
 
 void kv_fill(uint8_t column, uint8_t row, uint8_t width, uint8_t height, uint8_t tile, uint8_t set) {
@@ -21,7 +19,25 @@ void kv_fill(uint8_t column, uint8_t row, uint8_t width, uint8_t height, uint8_t
     }
 }
 
-void kv_clear_screen(uint8_t tile, uint8_t set) {
-    memset((void*)KV_TILE_CODES, tile, KV_CELLS);
-    memset((void*)KV_TILE_COLOURS, set, KV_CELLS);
+/* The first cell's byte copied up the 1024 with ldir: 21 cycles a byte, about
+ * 43,000 for the screen, most of a frame. Arguments: A the tile, L the set. */
+void kv_clear_screen(uint8_t tile, uint8_t set) __naked {
+    (void)tile;
+    (void)set;
+    __asm
+        ld      e, l
+        ld      hl, #KV_TILE_CODES
+        ld      (hl), a
+        ld      a, e
+        ld      de, #KV_TILE_CODES + 1
+        ld      bc, #KV_CELLS - 1
+        ldir                            ; HL: the last tile code, DE: the first colour
+        ld      (de), a
+        ld      h, d
+        ld      l, e
+        inc     de
+        ld      bc, #KV_CELLS - 1
+        ldir
+        ret
+    __endasm;
 }

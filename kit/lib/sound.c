@@ -10,16 +10,13 @@ static const uint16_t top_octave[12] = {
 };
 
 uint16_t kv_note_frequency(uint8_t note) {
-    uint8_t octave = 0;
-    uint16_t frequency;
+    uint8_t shift = 7;
     if (note >= KV_NOTES) return 0;
     while (note >= 12) {
         note -= 12;
-        ++octave;
+        --shift;
     }
-    frequency = top_octave[note];
-    for (; octave < 7; ++octave) frequency >>= 1;
-    return frequency;
+    return top_octave[note] >> shift;
 }
 
 void kv_sound_on(bool on) {
