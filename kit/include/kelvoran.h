@@ -78,7 +78,7 @@
 /* ---- The screen ---- */
 #define KV_COLUMNS           28
 #define KV_ROWS              36
-#define KV_MAIN_TOP          2       /* rows 2-33 scroll-free main area */
+#define KV_MAIN_TOP          2       /* rows 2-33: the main area, stored column by column */
 #define KV_MAIN_BOTTOM       33
 #define KV_CELLS             1024
 #define KV_COLOUR_SETS       32
