@@ -5,9 +5,9 @@
 #     include $(KIT)/kit.mk
 #
 # `make` builds $(BUILD)/$(NAME)/ (the nine ROM files), $(BUILD)/$(NAME).zip
-# and, for debugging, $(BUILD)/$(NAME).cdb, .noi and .labels (the console
-# debugger's --labels); `make run` opens the
-# set in kelvoran; `make clean` removes $(BUILD).
+# and, for debugging, $(BUILD)/$(NAME).cdb, .noi and .labels (the
+# debugger's --labels); `make run` opens the set in kelvoran, with the labels;
+# `make clean` removes $(BUILD).
 
 KIT_DIR := $(patsubst %/,%,$(dir $(lastword $(MAKEFILE_LIST))))
 
@@ -35,8 +35,9 @@ CODE_LOC ?= 0x0100
 DATA_LOC ?= 0x4800
 # Work RAM the C data must leave for the stack.
 STACK_BYTES ?= 256
-CFLAGS   ?= --opt-code-speed
-ALL_CFLAGS = -mz80 --debug -I$(KIT_DIR)/include -I$(BUILD) $(CFLAGS)
+# sdcc's own options (not CFLAGS, which the environment often sets for gcc).
+SDCCFLAGS ?= --opt-code-speed
+ALL_CFLAGS = -mz80 --debug -I$(KIT_DIR)/include -I$(BUILD) $(SDCCFLAGS)
 
 OBJ         := $(BUILD)/obj
 KIT_SOURCES := $(wildcard $(KIT_DIR)/lib/*.c)
@@ -61,8 +62,8 @@ ART_FILES = $(TILES) $(SPRITES) $(COLOURS) $(WAVEFORMS) $(TILE_NAMES) $(SPRITE_N
 .PHONY: all run clean
 all: $(ZIP) $(LABELS)
 
-run: $(ZIP)
-	$(KELVORAN) $(ROMS)
+run: $(ZIP) $(LABELS)
+	$(KELVORAN) $(ROMS) --labels $(LABELS)
 
 clean:
 	rm -rf $(BUILD)
