@@ -1,0 +1,54 @@
+#include "files/file_set_watch.h"
+
+#include <sys/stat.h>
+
+#include <utility>
+
+namespace files {
+
+namespace {
+
+#ifdef _WIN32
+int64_t nanoseconds(time_t seconds) { return static_cast<int64_t>(seconds) * 1000000000; }
+#define KELVORAN_MODIFIED(info) nanoseconds((info).st_mtime)
+#define KELVORAN_CHANGED(info) nanoseconds((info).st_ctime)
+#else
+int64_t nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec; }
+#define KELVORAN_MODIFIED(info) nanoseconds((info).st_mtim)
+#define KELVORAN_CHANGED(info) nanoseconds((info).st_ctim)
+#endif
+
+}  // namespace
+
+FileSetWatch::FileSetWatch(Paths paths) : paths_(std::move(paths)), inUse_(look()), lastPoll_(inUse_) {}
+
+std::vector<FileSetWatch::Look> FileSetWatch::look() const {
+    std::vector<Look> looks;
+    for (const std::string& path : paths_()) {
+        Look one;
+        one.path = path;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) {
+            one.exists = true;
+            one.size = static_cast<uint64_t>(info.st_size);
+            one.modified = KELVORAN_MODIFIED(info);
+            one.changed = KELVORAN_CHANGED(info);
+            one.device = static_cast<uint64_t>(info.st_dev);
+            one.inode = static_cast<uint64_t>(info.st_ino);
+        }
+        looks.push_back(std::move(one));
+    }
+    return looks;
+}
+
+FileSetWatch::Change FileSetWatch::poll() {
+    std::vector<Look> now = look();
+    const bool asLastPoll = now == lastPoll_;
+    lastPoll_ = std::move(now);
+    if (lastPoll_ == inUse_) return Change::none;
+    return asLastPoll ? Change::settled : Change::changing;
+}
+
+void FileSetWatch::accept() { inUse_ = lastPoll_; }
+
+}  // namespace files
