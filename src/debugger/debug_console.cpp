@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/bus_handlers.h"
+#include "debugger/breakpoint_place.h"
 #include "debugger/debug_numbers.h"
 #include "debugger/disassembler.h"
 #include "debugger/machine_views.h"
@@ -127,6 +128,14 @@ void DebugConsole::onStop(const StopEvent& event) {
     debugger_.detach();
     tellTraceFailure();
     out_.flush();
+}
+
+void DebugConsole::programRebuilt() {
+    for (const BreakpointMove& move : debugger_.relocateBreakpoints()) {
+        out_ << "breakpoint " << move.id;
+        if (move.to) out_ << " moved from 0x" << hex(move.from, 4) << " to " << nameOf(*move.to) << "\n";
+        else out_ << " at 0x" << hex(move.from, 4) << " removed: its label is not in the new program\n";
+    }
 }
 
 void DebugConsole::endOfRun(const std::string& why, bool listLeftOver) {
@@ -260,7 +269,9 @@ bool DebugConsole::execute(const std::string& line) {
                          << hex(x.high, 4) << (x.value ? " =0x" + hex(*x.value, 2) : "") << "\n";
             } else {
                 const uint16_t at = address(w[1]);
-                out_ << "breakpoint " << debugger_.addBreakpoint(at) << " at " << nameOf(at) << "\n";
+                // Its label found again when the program is built anew (--watch).
+                const int id = debugger_.addBreakpoint(at, labelPlace(symbols_, at));
+                out_ << "breakpoint " << id << " at " << nameOf(at) << "\n";
             }
         } else if (command == "watch") {
             Watchpoint watch;

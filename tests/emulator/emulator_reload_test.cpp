@@ -101,7 +101,8 @@ TEST(EmulatorReload, ASetThatFailsOrIsTheSameChangesNothing) {
         Emulator::Reload outcome;
     };
     const Case cases[] = {
-        {"half-written program ROM", [](RomSetFixture& r) { r.shorten("zentomax.6h", 2048); }, Emulator::Reload::failed},
+        {"half-written program ROM", [](RomSetFixture& r) { r.shorten("zentomax.6h", 2048); },
+         Emulator::Reload::failed},
         {"missing colour PROM", [](RomSetFixture& r) { r.remove("82s126.4a"); }, Emulator::Reload::failed},
         {"same bytes written again",
          [](RomSetFixture& r) { r.write("zentomax.6e", r.contents("zentomax.6e")); }, Emulator::Reload::sameSet},
