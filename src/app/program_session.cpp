@@ -568,6 +568,7 @@ void ProgramSession::takeScreenshot() {
 }
 
 bool ProgramSession::beforeFrame(HWND window) {
+    if (betweenFrames_) betweenFrames_();
     if (!player_ || theMachine == nullptr) return true;
     if (!playbackStarted_) {
         playbackStarted_ = true;

@@ -92,6 +92,10 @@ public:
     bool beforeFrame(platform::HWND window);
     // The frame core the session drives, while WinMain runs it (null: none).
     void setEmulator(Emulator* emulator);
+    Emulator* emulator() const { return emulator_; }
+    // Told before each frame that runs, ahead of its inputs (--watch looks at
+    // the ROM set there).
+    void setBetweenFrames(std::function<void()> hook) { betweenFrames_ = std::move(hook); }
     // The frame itself, on the core: played on, or while the rewind key is
     // held, the one before the frame shown. False when it was not shown: the
     // loop neither paces nor counts it.
@@ -187,6 +191,7 @@ private:
     shell::Menu menu_;
     KeyRebinding rebinding_;
     std::function<void()> finishListener_;
+    std::function<void()> betweenFrames_;
     bool debugging_ = false;
     bool menuAvailable_ = false;
     std::string playbackFile_;

@@ -194,9 +194,12 @@ TEST_F(RomSetReloaderTest, TakesASettledChangeAndTellsAFailureOnce) {
         step.change(*this);
         std::string message;
         EXPECT_EQ(reloader->poll(*core, &message), step.outcome);
-        if (step.outcome == Outcome::reloaded) EXPECT_EQ(message, "ROM set reloaded");
-        if (step.outcome == Outcome::failed)
+        if (step.outcome == Outcome::reloaded) {
+            EXPECT_EQ(message, "ROM set reloaded");
+        }
+        if (step.outcome == Outcome::failed) {
             EXPECT_EQ(message.rfind("ROM set not reloaded: error opening palette ROM (", 0), 0u) << message;
+        }
         core->runFrame();
         core->runFrame();  // the fill takes more than a frame
         EXPECT_EQ(core->memory()[kMarker], step.marker);
