@@ -12,6 +12,8 @@
 # The menu (Tab) in the same window: drawn while no frames run, a key bound
 # anew through it driving the board and kept in the config file beside the
 # player's comments, and two slots saved and loaded back through it.
+# With --watch, a set rebuilt under the running program: "ROM set reloaded"
+# over the new program's picture, and a half-written set told once.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -216,6 +218,43 @@ cmp -s "$work/slot1.bin" "$work/slot2.bin" && fail "slots 1 and 2 hold the same 
 echo "slots 1 and 2, saved and loaded from the menu, each came back as the machine it saved"
 [[ -e imgui.ini ]] && fail "Dear ImGui wrote imgui.ini into the current directory"
 
+# --watch: the set rebuilt under the running program. The new program stands
+# still (di; jr $ from address 0), so the picture changes only by the message:
+# "ROM set reloaded" over the lower part of the picture, gone again about 2 s
+# later, and the picture under it the headless runner's for the new set. A
+# set then left half written is told once, and the program goes on.
+watched=$work/watched
+mkdir -p "$watched"
+cp "$roms"/* "$watched"/
+"$kelvoran" "$watched" --scale 2 --watch 2>"$work/stderr" &
+program=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelvoran$' | head -n 1) || fail "no window"
+sleep 1
+{ printf '\363\030\376'; head -c 4093 /dev/zero; } >"$watched/zentomax.6e"
+told() {
+  for _ in $(seq 50); do grep -q "$1" "$work/stderr" && return 0; sleep 0.1; done
+  return 1
+}
+told "kelvoran: ROM set reloaded" || fail "no reload was told within 5 s of the change"
+sleep 0.2
+shot reloaded
+sleep 3
+shot reloaded-later
+"$headless" --rom-dir "$watched" --frames 60 --screenshot "$work/rebuilt.png" >/dev/null
+[[ $(differing "$work/rebuilt.png" "$work/reloaded-later.png" 0 288) == 0 ]] ||
+  fail "after the reload the window does not show the new program's picture"
+[[ $(differing "$work/reloaded.png" "$work/reloaded-later.png" 0 148) == 0 ]] ||
+  fail "the reload's message was not only in the lower part of the picture"
+[[ $(differing "$work/reloaded.png" "$work/reloaded-later.png" 148 288) != 0 ]] ||
+  fail "no message over the picture after the reload"
+head -c 2048 /dev/zero >"$watched/zentomax.6f"
+told "ROM set not reloaded: Unable to read game ROM" || fail "a half-written set was not told"
+sleep 1.5
+[[ $(grep -c "ROM set not reloaded" "$work/stderr") == 1 ]] || fail "a set that fails was told more than once"
+kill -0 "$program" || fail "the program ended on a set that fails"
+end_program
+echo "--watch: the rebuilt set ran at once under its message; a half-written one was told once"
+
 if [[ -n ${KELVORAN_SHOTS:-} ]]; then
   mkdir -p "$KELVORAN_SHOTS"
   cp "$work/message-window.png" "$KELVORAN_SHOTS/message-paused-2x.png"
@@ -224,4 +263,5 @@ if [[ -n ${KELVORAN_SHOTS:-} ]]; then
   cp "$work/message--fullscreen.png" "$KELVORAN_SHOTS/message-paused-fullscreen.png"
   cp "$work/menu.png" "$KELVORAN_SHOTS/menu-main-2x.png"
   cp "$work/menu-slots.png" "$KELVORAN_SHOTS/menu-slots-2x.png"
+  cp "$work/reloaded-window.png" "$KELVORAN_SHOTS/message-reloaded-2x.png"
 fi
