@@ -116,15 +116,17 @@ TEST_F(RunnerWatchTest, AFailedSetIsToldOnceAndTheOldProgramRunsOn) {
 }
 
 TEST_F(RunnerWatchTest, BreakpointsFollowTheirLabelsIntoTheNewProgram) {
-    // Labels on bytes the program never runs, so no stop gets in the way.
+    // "spot" lies where the first program never goes; in the new one spot+2
+    // is its loop (two NOPs in: 0x0007), where the moved breakpoint stops it.
     std::ofstream(roms.filePath("labels.txt")) << "spot: equ $0100\ngone: equ $0200\nlate: equ $0300\n";
-    labelsAfter = "spot: equ $0180\nlate: equ $0300\n";
+    labelsAfter = "spot: equ $0005\nlate: equ $0300\n";
     ASSERT_EQ(run({"--watch", "--debug", "--labels", roms.filePath("labels.txt")}, 40,
-                  "break spot+2\nbreak gone\nbreak late\nbreak 0x0050\ncontinue\n"),
+                  "break spot+2\nbreak gone\nbreak late\nbreak 0x0050\ncontinue\ndelete 1\ncontinue\n"),
               0)
         << errors;
-    EXPECT_NE(output.find("breakpoint 1 moved from 0x0102 to 0x0182 <spot+2>\n"
-                          "breakpoint 2 at 0x0200 removed: its label is not in the new program\n"),
+    EXPECT_NE(output.find("breakpoint 1 moved from 0x0102 to 0x0007 <spot+2>\n"
+                          "breakpoint 2 at 0x0200 removed: its label is not in the new program\n"
+                          "frame 90, stopped at 0x0007 <spot+2>: breakpoint 1\n"),
               std::string::npos)
         << output;
     // The one that kept its place, and the one by address with no label near, say nothing.
