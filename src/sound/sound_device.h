@@ -23,8 +23,8 @@ public:
     void stopVoices();
     void loadWaveform(int voice, int waveform);
     // The board holds a new sound PROM (a new ROM set): the voices stop, the
-    // waveform images are made again from it, and each voice starts over as
-    // at creation, on the first waveform at the buffer's own rate and volume.
+    // waveform images are made again from it, and each voice is set back as
+    // at creation: the first waveform, the buffer's own rate, full volume.
     void restartWithNewWaveforms();
 
     Board* board;

@@ -14,6 +14,8 @@
 #include "emulator/emulator.h"
 #include "emulator/rom_set_reloader.h"
 #include "input/controls.h"
+#include "machine/machine.h"
+#include "sound/sound_device.h"
 
 namespace {
 
@@ -50,7 +52,14 @@ void fitOtherChips(RomSetFixture& roms) {
 struct FreshRun {
     std::vector<uint8_t> memory;
     std::vector<uint32_t> picture;
+    std::vector<uint8_t> waveforms;  // the eight 32-sample waveforms the voices play
 };
+
+std::vector<uint8_t> waveforms(const Emulator& core) {
+    std::vector<uint8_t> bytes;
+    for (const uint8_t* image : core.machine().soundDevice->waveImages) bytes.insert(bytes.end(), image, image + 32);
+    return bytes;
+}
 FreshRun freshRun(const RomSetFixture& roms, int frames) {
     std::string error;
     auto core = Emulator::open(roms.path(), &error);
@@ -61,7 +70,8 @@ FreshRun freshRun(const RomSetFixture& roms, int frames) {
     for (int i = 0; i < frames; ++i) core->runFrame();
     const uint32_t* picture = core->picture();
     return {{core->memory(), core->memory() + 65536},
-            {picture, picture + Emulator::kPictureWidth * Emulator::kPictureHeight}};
+            {picture, picture + Emulator::kPictureWidth * Emulator::kPictureHeight},
+            waveforms(*core)};
 }
 
 TEST(EmulatorReload, TheNewSetRunsAsAMachineOpenedOnItWould) {
@@ -92,6 +102,7 @@ TEST(EmulatorReload, TheNewSetRunsAsAMachineOpenedOnItWould) {
     const uint32_t* picture = core->picture();
     EXPECT_TRUE(std::vector<uint32_t>(picture, picture + expected.picture.size()) == expected.picture)
         << "palette or tiles not decoded again";
+    EXPECT_TRUE(waveforms(*core) == expected.waveforms);
 }
 
 TEST(EmulatorReload, ASetThatFailsOrIsTheSameChangesNothing) {
