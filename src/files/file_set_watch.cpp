@@ -2,20 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace files {
 
 namespace {
 
-#ifdef _WIN32
-int64_t nanoseconds(time_t seconds) { return static_cast<int64_t>(seconds) * 1000000000; }
-#define KELVORAN_MODIFIED(info) nanoseconds((info).st_mtime)
-#define KELVORAN_CHANGED(info) nanoseconds((info).st_ctime)
-#else
+#ifndef _WIN32
 int64_t nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec; }
-#define KELVORAN_MODIFIED(info) nanoseconds((info).st_mtim)
-#define KELVORAN_CHANGED(info) nanoseconds((info).st_ctim)
 #endif
 
 }  // namespace
@@ -31,10 +27,14 @@ std::vector<FileSetWatch::Look> FileSetWatch::look() const {
         if (::stat(path.c_str(), &info) == 0) {
             one.exists = true;
             one.size = static_cast<uint64_t>(info.st_size);
-            one.modified = KELVORAN_MODIFIED(info);
-            one.changed = KELVORAN_CHANGED(info);
+            // The file system's own resolution (Windows' stat has whole seconds only).
+            std::error_code error;
+            one.modified = static_cast<int64_t>(std::filesystem::last_write_time(path, error).time_since_epoch().count());
+#ifndef _WIN32
+            one.changed = nanoseconds(info.st_ctim);
             one.device = static_cast<uint64_t>(info.st_dev);
             one.inode = static_cast<uint64_t>(info.st_ino);
+#endif
         }
         looks.push_back(std::move(one));
     }

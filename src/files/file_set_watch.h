@@ -40,9 +40,9 @@ public:
         std::string path;
         bool exists = false;
         uint64_t size = 0;
-        int64_t modified = 0;  // nanoseconds
-        int64_t changed = 0;   // the status change time, nanoseconds
-        uint64_t device = 0;
+        int64_t modified = 0;  // in the file system clock's own ticks
+        int64_t changed = 0;   // the status change time, nanoseconds (not on Windows)
+        uint64_t device = 0;   // where the file is: a file put in place by a rename is another (not on Windows)
         uint64_t inode = 0;
         bool operator==(const Look&) const = default;
     };
