@@ -29,7 +29,8 @@ std::vector<FileSetWatch::Look> FileSetWatch::look() const {
             one.size = static_cast<uint64_t>(info.st_size);
             // The file system's own resolution (Windows' stat has whole seconds only).
             std::error_code error;
-            one.modified = static_cast<int64_t>(std::filesystem::last_write_time(path, error).time_since_epoch().count());
+            const auto modified = std::filesystem::last_write_time(path, error);
+            one.modified = static_cast<int64_t>(modified.time_since_epoch().count());
 #ifndef _WIN32
             one.changed = nanoseconds(info.st_ctim);
             one.device = static_cast<uint64_t>(info.st_dev);
