@@ -132,9 +132,19 @@ read_screen console
 for text in 'memory ADDRESS = BYTE' 'disassemble' 'trace on FILE' 'colours, sound' 'save FILE' 'quit'; do
   expect_text console "$text" "the console does not show \"$text\" of the command list"
 done
-# (OCR may take the font's dotted zero for an O.)
-read -r low high < <(tr O 0 <"$work/console.txt" | grep -o '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | cut -d' ' -f2-) ||
-  { cat "$work/console.txt"; fail "no answer to memory frame_count 2"; }
+# (OCR may take the font's dotted zero for an O.) The two bytes are read from
+# the same screenshot again at other thresholds when a digit is misread.
+memory_answer() { tr O 0 <"$1" | grep -o '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | head -n 1 | cut -d' ' -f2-; }
+answer=$(memory_answer "$work/console.txt")
+for threshold in 50 70 55 65 45 75; do
+  [[ -n $answer ]] && break
+  convert "$work/console.png" -crop "$((width / 3))x${height}+0+0" +repage -filter point -resize "$((blow * 100))%" \
+    -blur 0x2 -colorspace gray -negate -threshold "$threshold%" "$work/console-again.png"
+  tesseract "$work/console-again.png" "$work/console-again" --psm 6 >/dev/null 2>&1 || fail "tesseract failed"
+  answer=$(memory_answer "$work/console-again.txt")
+done
+read -r low high <<<"$answer"
+[[ -n ${high:-} ]] || { cat "$work/console.txt"; fail "no answer to memory frame_count 2"; }
 [[ $frame == $((0x$high$low + behind)) ]] ||
   fail "the stop says frame $frame, the game has counted 0x$high$low frames and its start-up takes $behind"
 echo "ok:   the console shows the commands' many lines, long ones wrapped; frame $frame counts from power-on"
