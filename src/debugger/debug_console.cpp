@@ -19,6 +19,7 @@ const char* const DebugConsole::kHelp =
     "Addresses and bytes are hexadecimal (0x and $ optional), an address also a label or label+N\n"
     "(N hexadecimal too, as the names are shown); counts are decimal.\n"
     "  break [ADDRESS]              stop before the instruction at ADDRESS; alone: list the stops\n"
+    "  break FILE.c:LINE | FUNCTION stop at a C line, or in a C function past its set-up\n"
     "  watch [r|w|rw|c] FROM[-TO] [=BYTE]     stop after a memory access in the range\n"
     "                               (c: a write that changes the byte; w is the default)\n"
     "  watch port [r|w|rw] FROM[-TO] [=BYTE]  the same for ports\n"
@@ -28,6 +29,12 @@ const char* const DebugConsole::kHelp =
     "  until ADDRESS                run until PC is at ADDRESS\n"
     "  continue                     run until a breakpoint or watchpoint\n"
     "  frame [N]                    run to the start of the Nth frame from now (1)\n"
+    "  step line                    run to the next C line, into the functions it calls\n"
+    "  next line                    run to the next C line of this function, calls as a whole\n"
+    "                               (or back to its caller)\n"
+    "  list [FILE.c:LINE | FUNCTION]  ten lines of C source around it ('>': the stop's line);\n"
+    "                               alone, around the stop, or on from the last list\n"
+    "  print NAME                   a C global's value as its type says, with the type\n"
     "  registers                    show the registers\n"
     "  memory ADDRESS [COUNT]       show COUNT bytes (64)\n"
     "  memory ADDRESS = BYTE...     set bytes\n"
@@ -36,7 +43,8 @@ const char* const DebugConsole::kHelp =
     "  sprites | tiles [ROW] | palette | voices   the board's sprites, screen cells, colours, sound\n"
     "  save FILE                    save the machine's state to FILE\n"
     "  quit                         let go of the machine; the run goes on\n"
-    "  help                         this list\n";
+    "  help                         this list\n"
+    "A C program's functions and globals are addresses too (memory score 2, watch w lives).\n";
 
 namespace {
 
@@ -66,11 +74,24 @@ DebugConsole::DebugConsole(Debugger& debugger, Machine& machine, const SymbolTab
       machine_(machine),
       symbols_(symbols),
       out_(out),
-      reader_(in, [this] { return interruption_ && interruption_() != nullptr; }) {}
+      reader_(in, [this] { return interruption_ && interruption_() != nullptr; }),
+      source_(debugger, machine.board->memory) {}
+
+bool DebugConsole::useSource(const SourceMap& map, const std::string& path) {
+    const std::optional<std::string> warning = source_.use(map, path);
+    if (warning) out_ << "warning: " << *warning << "\n";
+    return !warning;
+}
 
 std::string DebugConsole::nameOf(uint16_t address) const {
-    const auto name = symbols_.describe(address);
+    auto name = symbols_.describe(address);
+    if (!name) name = source_.describe(address);
     return "0x" + hex(address, 4) + (name ? " <" + *name + ">" : "");
+}
+
+std::string DebugConsole::whereText(uint16_t address) const {
+    const auto where = source_.where(address);
+    return where ? ", in " + *where : "";
 }
 
 std::optional<uint16_t> DebugConsole::addressOf(const std::string& text, std::string* error) const {
@@ -82,6 +103,7 @@ std::optional<uint16_t> DebugConsole::addressOf(const std::string& text, std::st
     const std::string base = text.substr(0, plus);
     std::optional<uint64_t> value;
     if (const auto label = symbols_.addressOf(base)) value = *label;
+    else if (const auto named = source_.addressOfName(base)) value = *named;
     else value = hexValue(base);
     if (!value) return refuse("not an address: " + text);
     if (plus != std::string::npos) {
@@ -192,12 +214,15 @@ std::string DebugConsole::stopText(const StopEvent& event) const {
             break;
         }
     }
+    text << whereText(event.pc);
     return text.str();
 }
 
 void DebugConsole::describeStop(const StopEvent& event) {
     tellTraceFailure();
     out_ << stopText(event) << "\n";
+    if (const auto line = source_.map() ? source_.map()->lineAt(event.pc) : std::nullopt)
+        if (const auto text = source_.sourceText(*line)) out_ << line->line << "\t" << *text << "\n";
     showInstructions(event.pc, 1);
 }
 
@@ -247,20 +272,28 @@ bool DebugConsole::execute(const std::string& line) {
     };
     const std::string& command = w[0];
     try {
+        std::string refused;
+        if (const std::optional<bool> resumes = source_.execute(w, debugger_.pc(), out_, &refused)) {
+            if (!refused.empty()) throw CommandError{refused};
+            return *resumes;
+        }
         if (command == "help") {
             out_ << kHelp;
         } else if (command == "break") {
             arguments(0, 1);
             if (w.size() == 1) {
                 for (const Breakpoint& b : debugger_.breakpoints())
-                    out_ << "breakpoint " << b.id << " at " << nameOf(b.address) << "\n";
+                    out_ << "breakpoint " << b.id << " at " << nameOf(b.address) << whereText(b.address) << "\n";
                 for (const Watchpoint& x : debugger_.watchpoints())
                     out_ << "watch " << x.id << (x.port ? " port " : " ")
                          << (x.changesOnly ? "c" : x.reads && x.writes ? "rw" : x.reads ? "r" : "w") << " 0x" << hex(x.low, 4) << "-0x"
                          << hex(x.high, 4) << (x.value ? " =0x" + hex(*x.value, 2) : "") << "\n";
             } else {
-                const uint16_t at = address(w[1]);
-                out_ << "breakpoint " << debugger_.addBreakpoint(at) << " at " << nameOf(at) << "\n";
+                std::string why;
+                const std::optional<uint16_t> line = source_.breakTarget(w[1], &why);
+                if (!why.empty()) throw CommandError{why};
+                const uint16_t at = line ? *line : address(w[1]);
+                out_ << "breakpoint " << debugger_.addBreakpoint(at) << " at " << nameOf(at) << whereText(at) << "\n";
             }
         } else if (command == "watch") {
             Watchpoint watch;

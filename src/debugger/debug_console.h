@@ -14,6 +14,7 @@
 
 #include "debugger/command_reader.h"
 #include "debugger/debugger.h"
+#include "debugger/source_commands.h"
 #include "files/file_conflicts.h"
 
 class Machine;
@@ -47,6 +48,11 @@ public:
     // `listLeftOver`, the commands still in the input are named, up to ten.
     void endOfRun(const std::string& why, bool listLeftOver);
 
+    // A C program's debug records (read from `path`), used when they fit the
+    // program in memory; else a warning says why, and they are not.
+    bool useSource(const SourceMap& map, const std::string& path);
+    const SourceCommands& source() const { return source_; }
+
     static const char* const kHelp;
 
 private:
@@ -55,6 +61,7 @@ private:
     void showRegisters();
     void showInstructions(uint16_t address, int count);
     std::string nameOf(uint16_t address) const;
+    std::string whereText(uint16_t address) const;  // ", in main at game.c:22" or nothing
     std::optional<std::string> refusedTarget(const std::string& command, const std::string& path) const;
 
     Debugger& debugger_;
@@ -63,5 +70,6 @@ private:
     std::ostream& out_;
     std::function<const char*()> interruption_;
     CommandReader reader_;
+    SourceCommands source_;
     std::vector<files::NamedPath> protected_;
 };

@@ -21,6 +21,7 @@
 #include "board/board.h"
 #include "board/program_stop.h"
 #include "debugger/debug_console.h"
+#include "debugger/debug_files.h"
 #include "debugger/debugger.h"
 #include "debugger/symbol_table.h"
 #include "files/file_conflicts.h"
@@ -66,7 +67,7 @@ public:
     // frame. `interactive`: a terminal, whose commands not yet typed are
     // never waited for. `protectedFiles` are those its commands must not
     // write over.
-    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, const SymbolTable& symbols,
+    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, const DebugFiles& symbols,
                         std::vector<files::NamedPath> protectedFiles) {
         debugInput_ = &in;
         debugInteractive_ = interactive;
@@ -108,8 +109,9 @@ public:
 private:
     void attachDebugger() {
         Machine& machine = core_.machine();
-        debugger_ = std::make_unique<Debugger>(*machine.cpuDriver, machine.board->memory, symbols_);
-        console_ = std::make_unique<DebugConsole>(*debugger_, machine, *symbols_, *debugInput_, *debugOutput_);
+        debugger_ = std::make_unique<Debugger>(*machine.cpuDriver, machine.board->memory, &symbols_->labels);
+        console_ = std::make_unique<DebugConsole>(*debugger_, machine, symbols_->labels, *debugInput_, *debugOutput_);
+        if (!symbols_->source.empty()) console_->useSource(symbols_->source, symbols_->sourcePath);
         console_->protectFiles(protectedFiles_);
         // A signal ends the session at once, however many commands are still
         // coming: the CPU goes on to the end of its frame and the run ends there.
@@ -162,7 +164,7 @@ private:
     bool debugInteractive_ = false;
     std::vector<files::NamedPath> protectedFiles_;
     std::ostream* debugOutput_ = nullptr;
-    const SymbolTable* symbols_ = nullptr;
+    const DebugFiles* symbols_ = nullptr;
     std::unique_ptr<Debugger> debugger_;
     std::unique_ptr<DebugConsole> console_;
 };
@@ -225,7 +227,7 @@ const char* signalName(int number) {
 void runFiles(const RunnerOptions& options, std::vector<files::NamedPath>& inputs,
               std::vector<files::NamedPath>& outputs) {
     if (options.inputScript) inputs.push_back({"--input", *options.inputScript});
-    if (options.labels) inputs.push_back({"--labels", *options.labels});
+    for (const std::string& labels : options.labels) inputs.push_back({"--labels", labels});
     if (options.loadState) inputs.push_back({"--load-state", *options.loadState});
     for (const std::string& path : romSetFilePaths(options.romDirectory)) inputs.push_back({"--rom-dir", path});
     const std::pair<const char*, const std::optional<std::string>*> written[] = {
@@ -280,10 +282,12 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         keys = std::move(*parsed);
     }
 
-    SymbolTable symbols;
-    if (options->labels && !symbols.readFile(*options->labels, &error)) {
-        err << "kelvoran-headless: --labels: " << error << "\n";
-        return kExitBadCommandLine;
+    DebugFiles symbols;
+    for (const std::string& labels : options->labels) {
+        if (!symbols.readFile(labels, &error)) {
+            err << "kelvoran-headless: --labels: " << error << "\n";
+            return kExitBadCommandLine;
+        }
     }
 
     std::optional<std::vector<uint8_t>> initialState;
