@@ -16,7 +16,7 @@ packages=(
   g++ cmake make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsdl2-dev libzip-dev zlib1g-dev libzstd-dev libcli11-dev libimgui-dev
-  z80asm retroarch-dev
+  z80asm sdcc retroarch-dev
   dpkg-dev file
 )
 web_packages=(emscripten chromium python3)

@@ -32,7 +32,7 @@ const char* const DebugConsole::kHelp =
     "  step line                    run to the next C line, into the functions it calls\n"
     "  next line                    run to the next C line of this function, calls as a whole\n"
     "                               (or back to its caller)\n"
-    "  list [FILE.c:LINE | FUNCTION]  ten lines of C source around it ('>': the stop's line);\n"
+    "  list [FILE.c:LINE | FUNCTION]  ten lines of C source around it ('->': the stop's);\n"
     "                               alone, around the stop, or on from the last list\n"
     "  print NAME                   a C global's value as its type says, with the type\n"
     "  registers                    show the registers\n"

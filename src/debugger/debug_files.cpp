@@ -93,3 +93,10 @@ bool DebugFiles::readFile(const std::string& path, std::string* error) {
     *error = path + ": " + why;
     return false;
 }
+
+void DebugFiles::addSourceNames() {
+    for (const SourceFunction& function : source.functions())
+        if (!labels.addressOf(function.name)) labels.add(function.name, function.start);
+    for (const SourceGlobal& global : source.globals())
+        if (!labels.addressOf(global.name)) labels.add(global.name, global.address);
+}

@@ -17,6 +17,9 @@ struct DebugFiles {
     // Adds one file; false and why (naming the file) when it cannot be read,
     // or when it is a second set of debug records: one program has one.
     bool readFile(const std::string& path, std::string* error);
+    // The C functions and globals as labels too, for the listings, once the
+    // records are known to fit the program; a name already taken stays.
+    void addSourceNames();
 };
 
 enum class DebugFileKind { Labels, CompilerRecords, LinkerSymbols, LinkerMap };

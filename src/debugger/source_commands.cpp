@@ -175,7 +175,7 @@ bool SourceCommands::list(const std::vector<std::string>& arguments, uint16_t pc
     }
     for (int n = first; n <= last; ++n) {
         const bool current = here && here->file == centre.file && here->line == n;
-        out << (current ? '>' : ' ') << (n < 10 ? "   " : n < 100 ? "  " : n < 1000 ? " " : "") << n << "  "
+        out << (current ? "->" : "  ") << (n < 10 ? "   " : n < 100 ? "  " : n < 1000 ? " " : "") << n << "  "
             << (*lines)[n - 1] << "\n";
     }
     listed_ = SourceLine{centre.file, last};

@@ -67,7 +67,7 @@ public:
     // frame. `interactive`: a terminal, whose commands not yet typed are
     // never waited for. `protectedFiles` are those its commands must not
     // write over.
-    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, const DebugFiles& symbols,
+    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, DebugFiles& symbols,
                         std::vector<files::NamedPath> protectedFiles) {
         debugInput_ = &in;
         debugInteractive_ = interactive;
@@ -111,7 +111,8 @@ private:
         Machine& machine = core_.machine();
         debugger_ = std::make_unique<Debugger>(*machine.cpuDriver, machine.board->memory, &symbols_->labels);
         console_ = std::make_unique<DebugConsole>(*debugger_, machine, symbols_->labels, *debugInput_, *debugOutput_);
-        if (!symbols_->source.empty()) console_->useSource(symbols_->source, symbols_->sourcePath);
+        if (!symbols_->source.empty() && console_->useSource(symbols_->source, symbols_->sourcePath))
+            symbols_->addSourceNames();
         console_->protectFiles(protectedFiles_);
         // A signal ends the session at once, however many commands are still
         // coming: the CPU goes on to the end of its frame and the run ends there.
@@ -164,7 +165,7 @@ private:
     bool debugInteractive_ = false;
     std::vector<files::NamedPath> protectedFiles_;
     std::ostream* debugOutput_ = nullptr;
-    const DebugFiles* symbols_ = nullptr;
+    DebugFiles* symbols_ = nullptr;
     std::unique_ptr<Debugger> debugger_;
     std::unique_ptr<DebugConsole> console_;
 };
