@@ -18,6 +18,7 @@
 #include "app/session_setup.h"
 #include "board/board.h"
 #include "debugger/sdl/debugger_view.h"
+#include "debugger/debug_files.h"
 #include "debugger/symbol_table.h"
 #include "files/file_conflicts.h"
 #include "input/input_config.h"
@@ -40,8 +41,11 @@
 namespace {
 
 constexpr const char* kDebuggerUsage =
-    "  --labels FILE  the assembler's label file (z80asm --label): names in the\n"
-    "                 debugger, which F9 opens and closes\n";
+    "  --labels FILE  names in the debugger, which F9 opens and closes; the file\n"
+    "                 is read as what it holds: the assembler's labels (z80asm\n"
+    "                 --label), a C program's debug records (sdcc --debug: the\n"
+    "                 .cdb, its C files beside it) or the linker's symbols (the\n"
+    "                 .noi or .map); may come again\n";
 
 }  // namespace
 
@@ -72,10 +76,12 @@ int main(int argc, char** argv) {
                                                                       : installedGameFolder(KELVORAN_INSTALLED_GAME));
 
     // The debugger's names: a file named and unreadable is a bad command line.
-    SymbolTable symbols;
-    if (!options->labelsFile.empty() && !symbols.readFile(options->labelsFile, &error)) {
-        std::fprintf(stderr, "kelvoran: --labels: %s\n", error.c_str());
-        return kUsageExitCode;
+    DebugFiles symbols;
+    for (const std::string& labels : options->labelsFiles) {
+        if (!symbols.readFile(labels, &error)) {
+            std::fprintf(stderr, "kelvoran: --labels: %s\n", error.c_str());
+            return kUsageExitCode;
+        }
     }
 
     ProgramSession session;
@@ -143,7 +149,7 @@ int main(int argc, char** argv) {
          [&session](bool holding) { session.setDebugging(holding); }});
     std::vector<files::NamedPath> runFiles;
     for (const std::string& path : romSetFilePaths(romSet)) runFiles.push_back({"the ROM set", path});
-    if (!options->labelsFile.empty()) runFiles.push_back({"--labels", options->labelsFile});
+    for (const std::string& labels : options->labelsFiles) runFiles.push_back({"--labels", labels});
     if (!options->recordFile.empty()) runFiles.push_back({"--record", options->recordFile});
     if (!options->playbackFile.empty()) runFiles.push_back({"--playback", options->playbackFile});
     debuggerView.protectFiles(std::move(runFiles));

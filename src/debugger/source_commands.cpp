@@ -27,7 +27,7 @@ std::optional<std::string> SourceCommands::use(const SourceMap& map, const std::
     return std::nullopt;
 }
 
-const std::vector<std::string>* SourceCommands::sourceFile(const std::string& file) {
+const std::vector<std::string>* SourceCommands::sourceFile(const std::string& file) const {
     if (const auto known = files_.find(file); known != files_.end()) return &known->second;
     std::filesystem::path beside = std::filesystem::path(folder_) / file;
     std::error_code ignored;
@@ -44,7 +44,7 @@ const std::vector<std::string>* SourceCommands::sourceFile(const std::string& fi
     return &files_.emplace(file, std::move(lines)).first->second;
 }
 
-std::optional<std::string> SourceCommands::sourceText(const SourceLine& line) {
+std::optional<std::string> SourceCommands::sourceText(const SourceLine& line) const {
     const std::vector<std::string>* lines = sourceFile(line.file);
     if (lines == nullptr || line.line < 1 || line.line > static_cast<int>(lines->size())) return std::nullopt;
     return (*lines)[line.line - 1];

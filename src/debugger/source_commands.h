@@ -24,7 +24,7 @@ public:
     const SourceMap* map() const { return map_.empty() ? nullptr : &map_; }
     // The text of a line of one of the program's C files: nothing when the file
     // is not found beside the records (or in the current folder), or is shorter.
-    std::optional<std::string> sourceText(const SourceLine& line);
+    std::optional<std::string> sourceText(const SourceLine& line) const;
 
     // "FILE.c:LINE" or a C function's name (its body, past the set-up of its
     // frame). Nothing and no *error when the text is neither; nothing and
@@ -49,13 +49,13 @@ public:
 
 private:
     std::optional<SourceLine> parseLine(const std::string& text, std::string* error) const;
-    const std::vector<std::string>* sourceFile(const std::string& file);
+    const std::vector<std::string>* sourceFile(const std::string& file) const;
     bool needsRecords(const char* command, std::string* error) const;
 
     Debugger& debugger_;
     const uint8_t* memory_;
     SourceMap map_;
     std::string folder_;  // the records' folder, where the C files are looked for
-    std::map<std::string, std::vector<std::string>> files_;
+    mutable std::map<std::string, std::vector<std::string>> files_;  // read once, when first shown
     std::optional<SourceLine> listed_;  // the last line `list` showed, for a bare `list` to go on from
 };
