@@ -52,7 +52,8 @@ public:
     // "--labels": every value, in line order.
     CLI::Option* values(const std::string& name, std::vector<std::string>* target, ValueRules rules) {
         CLI::Option* option =
-            app_.add_option(name, *target)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+            app_.add_option(name, *target)->expected(1)->allow_extra_args(false)->multi_option_policy(
+                CLI::MultiOptionPolicy::TakeAll);
         rules.givenTwice.clear();
         rules_.emplace_back(option, std::move(rules));
         return option;
