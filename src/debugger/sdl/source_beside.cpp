@@ -17,17 +17,16 @@ std::vector<std::string> drawSourceBeside(const SourceCommands& source, const So
         if (!text) break;
         shown.emplace_back(n, *text);
     }
-    // The column is narrow: the indentation all the lines share goes.
-    size_t common = std::string::npos;
-    for (const auto& [n, text] : shown) {
-        const size_t indent = text.find_first_not_of(" \t");
-        if (indent != std::string::npos) common = std::min(common, indent);
-    }
-    if (common == std::string::npos) common = 0;
+    // The column is narrow: PC's line keeps four columns of its indentation,
+    // the others lose as much (those indented less, all of theirs).
+    const std::optional<std::string> here = source.sourceText(current);
+    const size_t indent = here ? std::min(here->find_first_not_of(" \t"), here->size()) : 0;
+    const size_t strip = indent > 4 ? indent - 4 : 0;
     std::vector<std::string> drawn;
     ImGui::TextDisabled("%s", current.file.c_str());
     for (const auto& [n, text] : shown) {
-        const std::string line = std::to_string(n) + "  " + (text.size() > common ? text.substr(common) : "");
+        const size_t from = std::min({strip, text.find_first_not_of(" \t"), text.size()});
+        const std::string line = std::to_string(n) + "  " + text.substr(from);
         // PC's line lit as the listing lights PC's instruction.
         const bool lit = n == current.line;
         if (lit) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.88f, 0.38f, 1.0f));
