@@ -175,8 +175,9 @@ bool SourceCommands::list(const std::vector<std::string>& arguments, uint16_t pc
     }
     for (int n = first; n <= last; ++n) {
         const bool current = here && here->file == centre.file && here->line == n;
-        out << (current ? "->" : "  ") << (n < 10 ? "   " : n < 100 ? "  " : n < 1000 ? " " : "") << n << "  "
-            << (*lines)[n - 1] << "\n";
+        const std::string& text = (*lines)[n - 1];
+        out << (current ? "->" : "  ") << (n < 10 ? "   " : n < 100 ? "  " : n < 1000 ? " " : "") << n
+            << (text.empty() ? "" : "  ") << text << "\n";
     }
     listed_ = SourceLine{centre.file, last};
     return true;
