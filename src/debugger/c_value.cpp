@@ -1,10 +1,18 @@
 #include "debugger/c_value.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "debugger/debug_numbers.h"
 
 namespace {
+
+// A large array or struct is shown up to this many elements or bytes, as gdb does.
+constexpr int kMostShown = 64;
+
+std::string more(int count) {
+    return count > kMostShown ? " ... (" + std::to_string(count - kMostShown) + " more)" : "";
+}
 
 const char* const kIntegers[] = {"char", "short", "int", "long", "long long", "_Bool"};
 
@@ -36,9 +44,9 @@ std::string integerText(const std::string& type, const uint8_t* memory, uint16_t
 
 std::string bytesText(const uint8_t* memory, uint16_t address, int size) {
     std::string text = "{";
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < std::min(size, kMostShown); ++i)
         text += (i == 0 ? "" : " ") + hexText(memory[static_cast<uint16_t>(address + i)], 2);
-    return text + "}";
+    return text + more(size) + "}";
 }
 
 }  // namespace
@@ -57,10 +65,10 @@ std::string cValueText(const SourceGlobal& variable, const uint8_t* memory) {
         if (count > 0 && size % count == 0 && isInteger(element) && size / count <= 8) {
             const int width = size / count;
             std::string text = "{";
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < std::min(count, kMostShown); ++i)
                 text += (i == 0 ? "" : ", ") +
                         integerText(element, memory, static_cast<uint16_t>(variable.address + i * width), width, false);
-            return text + "}";
+            return text + more(count) + "}";
         }
     }
     return bytesText(memory, variable.address, size);
