@@ -220,6 +220,7 @@ std::string DebugConsole::stopText(const StopEvent& event) const {
 
 void DebugConsole::describeStop(const StopEvent& event) {
     tellTraceFailure();
+    source_.stopped();
     out_ << stopText(event) << "\n";
     if (const auto line = source_.map() ? source_.map()->lineAt(event.pc) : std::nullopt)
         if (const auto text = source_.sourceText(*line)) out_ << line->line << "\t" << *text << "\n";

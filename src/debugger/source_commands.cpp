@@ -199,7 +199,6 @@ bool SourceCommands::print(const std::string& name, std::ostream& out, std::stri
 
 bool SourceCommands::stepLine(bool overCalls, uint16_t pc, std::string* error) {
     if (!needsRecords(overCalls ? "next line" : "step line", error)) return false;
-    listed_.reset();
     debugger_.resumeUntil(LineStepper(map_, memory_, overCalls, pc));
     return true;
 }

@@ -22,6 +22,8 @@ public:
     // memory; else keeps none and gives the warning to show.
     std::optional<std::string> use(const SourceMap& map, const std::string& path);
     const SourceMap* map() const { return map_.empty() ? nullptr : &map_; }
+    // A new stop: a bare `list` shows the lines around it again.
+    void stopped() { listed_.reset(); }
     // The text of a line of one of the program's C files: nothing when the file
     // is not found beside the records (or in the current folder), or is shorter.
     std::optional<std::string> sourceText(const SourceLine& line) const;

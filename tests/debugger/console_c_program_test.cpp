@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(CProgramConsole, BreaksOnALineAndNamesTheFunctionAndLineAtEveryStop) {
-    ASSERT_EQ(session("break program.c:39\ncontinue\nlist\nstep line\nnext line\nnext line\n"), 0) << errors;
+    ASSERT_EQ(session("break program.c:39\ncontinue\nlist\nstep line\nnext line\nnext line\nlist\n"), 0) << errors;
     EXPECT_EQ(answerTo("break program.c:39"), "breakpoint 1 at 0x011F <main+7>, in main at program.c:39\n");
     EXPECT_NE(answerTo("continue").find("breakpoint 1, in main at program.c:39\n"
                                         "39\t        table[i] = add_points(i + 1);\n"),
@@ -40,6 +40,8 @@ TEST_F(CProgramConsole, BreaksOnALineAndNamesTheFunctionAndLineAtEveryStop) {
         << output;
     EXPECT_NE(output.find("in add_points at program.c:24\n"), std::string::npos) << output;
     EXPECT_NE(output.find("in add_points at program.c:25\n"), std::string::npos) << output;
+    // After a new stop a bare list is around it again, not on from the last.
+    EXPECT_NE(output.rfind("->  25  }\n"), std::string::npos) << output;
 }
 
 TEST_F(CProgramConsole, NextLineStepsOverCallsAndStepLineReturnsToTheCaller) {
