@@ -7,14 +7,17 @@
 # power-on, every panel whole: the close button's text, the voices. Its
 # console shows many lines of answers, long ones wrapped; its Step button runs
 # one instruction; F9 lets go and the game runs on; Escape ends the program
-# normally. The panels are whole at 1280 x 1024 and 2560 x 1440 too. The shot
-# of the open view is kept as build/debugger-view.png.
+# normally. The panels are whole at 1280 x 1024 and 2560 x 1440 too. On a C
+# program (the debugger tests' own, built with sdcc) with its debug records,
+# a stop on a C line shows the source beside the disassembly, that line lit.
+# The shots of the open view are kept as build/debugger-view.png and
+# build/debugger-view-c.png.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 command -v tesseract >/dev/null || scripts/install-deps.sh --test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-game-rom-set >/dev/null
+cmake --build build -j"$(nproc)" --target kelvoran kelvoran-headless kelvoran-game-rom-set kelvoran-c-test-program >/dev/null
 kelvoran=$root/build/src/app/kelvoran
 headless=$root/build/tools/headless/kelvoran-headless
 roms=$root/build/game/roms
@@ -134,7 +137,7 @@ for text in 'memory ADDRESS = BYTE' 'disassemble' 'trace on FILE' 'colours, soun
 done
 # (OCR may take the font's dotted zero for an O.) The two bytes are read from
 # the same screenshot again at other thresholds when a digit is misread.
-memory_answer() { tr O 0 <"$1" | grep -o '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | head -n 1 | cut -d' ' -f2-; }
+memory_answer() { tr O 0 <"$1" | grep -io '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | head -n 1 | cut -d' ' -f2-; }
 answer=$(memory_answer "$work/console.txt")
 for threshold in 50 70 55 65 45 75; do
   [[ -n $answer ]] && break
@@ -183,3 +186,44 @@ for size in 1280x1024 2560x1440; do
   ends_normally
   echo "ok:   at $size the close button reads F9: close and all three voices are on the screen"
 done
+
+# A C program stopped on one of its lines: the source beside the listing.
+c_program=$root/build/tests/debugger/c_program/c_program
+roms=$c_program/roms
+labels=$c_program/program.cdb
+start_program 1280x720
+xdotool key F9
+sleep 2
+read_screen c-open
+read -r x y < <(where c-open Console) || fail "no console on the screen"
+xdotool mousemove "$x" $((y + 26)) click 1
+sleep 0.5
+for command in 'break program.c:46' 'continue'; do
+  xdotool type --delay 50 "$command"
+  xdotool key Return
+done
+xdotool mousemove $((width / 2)) $((height - 20))
+sleep 1
+read_screen c-line
+cp "$work/c-line.png" "$root/build/debugger-view-c.png"
+# (OCR may set a space after the file name's dot, or read l as I.)
+expect_text c-line 'main at program\. *c:46' "the stop does not name main and program.c:46"
+expect_text c-line '[lI]d a, *(ticks)' "the listing does not name the C global ticks"
+expect_text c-line '46 *lives--' "no C source line 46 beside the disassembly"
+expect_text c-line '43 *unsigned char seen = tick' "no C source around line 46"
+# Lit: the stop's line in the colour of PC's instruction, the others not.
+lit() {
+  local box
+  box=$(awk -F'\t' -v word="$2" -v blow="$blow" \
+    '$12 ~ word { printf "%dx%d+%d+%d\n", $9 / blow + 2, $10 / blow + 2, $7 / blow - 1, $8 / blow - 1; exit }' \
+    "$work/$1.tsv")
+  [[ -n $box ]] || fail "OCR did not find $2"
+  convert "$work/$1.png" -crop "$box" +repage -fuzz 12% -fill black +opaque '#FFE061' -fill white -opaque '#FFE061' \
+    -format '%[fx:mean>0.05]' info:
+}
+[[ $(lit c-line '^lives--') == 1 ]] || fail "the stop's C line is not lit"
+[[ $(lit c-line '^seen$') == 0 ]] || fail "another C line is lit too"
+echo "ok:   stopped on a C line, the view shows the source beside the disassembly, that line lit"
+xdotool key F9
+sleep 1
+ends_normally

@@ -65,8 +65,7 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
                  {.missing = "--record needs a file", .givenTwice = "--record given twice"});
     parser.value("--playback", &options.playbackFile,
                  {.missing = "--playback needs a file", .givenTwice = "--playback given twice"});
-    parser.value("--labels", &options.labelsFile,
-                 {.missing = "--labels needs a file", .givenTwice = "--labels given twice"});
+    parser.values("--labels", &options.labelsFiles, {.missing = "--labels needs a file"});
     parser.operands(&romSets);
 
     auto refuse = [&](std::string reason) -> std::optional<PlayerOptions> {

@@ -2,7 +2,7 @@
 //   kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]
 //            [--no-frame-rate-line] [--scanlines] [--vsync]
 //            [--record FILE | --playback FILE | --watch] [--help] [--version]
-//            and, for the SDL program's debugger, [--labels FILE]
+//            and, for the SDL program's debugger, [--labels FILE]...
 #pragma once
 
 #include <optional>
@@ -22,7 +22,7 @@ struct PlayerOptions {
     bool vsync = false;
     std::string recordFile;    // key script to write; empty: none
     std::string playbackFile;  // key script to play back; empty: none
-    std::string labelsFile;    // the assembler's labels, for the debugger; empty: none
+    std::vector<std::string> labelsFiles;  // names for the debugger, each file read as its content shows
     bool watch = false;        // the ROM set (and the labels) read again when the files change
     bool help = false;
     bool version = false;

@@ -20,6 +20,7 @@
 #include "board/board.h"
 #include "board/rom_set_choice.h"
 #include "debugger/sdl/debugger_view.h"
+#include "debugger/debug_files.h"
 #include "debugger/symbol_table.h"
 #include "files/file_conflicts.h"
 #include "input/input_config.h"
@@ -42,8 +43,11 @@
 namespace {
 
 constexpr const char* kDebuggerUsage =
-    "  --labels FILE  the assembler's label file (z80asm --label): names in the\n"
-    "                 debugger, which F9 opens and closes\n";
+    "  --labels FILE  names in the debugger, which F9 opens and closes; the file\n"
+    "                 is read as what it holds: the assembler's labels (z80asm\n"
+    "                 --label), a C program's debug records (sdcc --debug: the\n"
+    "                 .cdb, its C files beside it) or the linker's symbols (the\n"
+    "                 .noi or .map); may come again\n";
 
 }  // namespace
 
@@ -74,10 +78,12 @@ int main(int argc, char** argv) {
                                                                       : installedGameFolder(KELVORAN_INSTALLED_GAME));
 
     // The debugger's names: a file named and unreadable is a bad command line.
-    SymbolTable symbols;
-    if (!options->labelsFile.empty() && !symbols.readFile(options->labelsFile, &error)) {
-        std::fprintf(stderr, "kelvoran: --labels: %s\n", error.c_str());
-        return kUsageExitCode;
+    DebugFiles symbols;
+    for (const std::string& labels : options->labelsFiles) {
+        if (!symbols.readFile(labels, &error)) {
+            std::fprintf(stderr, "kelvoran: --labels: %s\n", error.c_str());
+            return kUsageExitCode;
+        }
     }
 
     ProgramSession session;
@@ -145,7 +151,7 @@ int main(int argc, char** argv) {
          [&session](bool holding) { session.setDebugging(holding); }});
     std::vector<files::NamedPath> runFiles;
     for (const std::string& path : romSetFilePaths(romSet)) runFiles.push_back({"the ROM set", path});
-    if (!options->labelsFile.empty()) runFiles.push_back({"--labels", options->labelsFile});
+    for (const std::string& labels : options->labelsFiles) runFiles.push_back({"--labels", labels});
     if (!options->recordFile.empty()) runFiles.push_back({"--record", options->recordFile});
     if (!options->playbackFile.empty()) runFiles.push_back({"--playback", options->playbackFile});
     debuggerView.protectFiles(std::move(runFiles));
@@ -156,7 +162,7 @@ int main(int argc, char** argv) {
     std::optional<PacedRomSetWatch> watch;
     if (options->watch) {
         std::vector<std::string> alsoWatched;
-        if (!options->labelsFile.empty()) alsoWatched.push_back(options->labelsFile);
+        for (const std::string& labels : options->labelsFiles) alsoWatched.push_back(labels);
         watch.emplace(host->performanceCounter(), romSet, std::move(alsoWatched));
     }
     int exitCode;
@@ -165,9 +171,11 @@ int main(int argc, char** argv) {
         if (watch) {
             // The new program's labels with it, and the debugger's breakpoints after them.
             watchBetweenFrames(session, *watch, reports.reporter(), [&] {
-                if (!options->labelsFile.empty()) {
-                    SymbolTable fresh;
-                    if (fresh.readFile(options->labelsFile, &error)) symbols = std::move(fresh);
+                if (!options->labelsFiles.empty()) {
+                    DebugFiles fresh;
+                    bool read = true;
+                    for (const std::string& labels : options->labelsFiles) read = read && fresh.readFile(labels, &error);
+                    if (read) symbols = std::move(fresh);
                     else reports.reporter()("--labels not read again, the old names stay: " + error);
                 }
                 debuggerView.programRebuilt();

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const std::optional<PlayerOptions> options = parsePlayerOptions(arguments, &error);
     if (options && exclusive && options->window)
         error = "--exclusive is full screen and cannot be used with --window or --scale";
-    if (options && !options->labelsFile.empty())
+    if (options && !options->labelsFiles.empty())
         error = "--labels is for the debugger, which this program does not have (kelvoran-headless --debug has)";
     if (!options || !error.empty()) {
         platform::Win32Platform host;

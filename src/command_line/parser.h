@@ -48,6 +48,17 @@ public:
         return option;
     }
 
+    // An option that may come again, each time with one value, such as
+    // "--labels": every value, in line order.
+    CLI::Option* values(const std::string& name, std::vector<std::string>* target, ValueRules rules) {
+        CLI::Option* option =
+            app_.add_option(name, *target)->expected(1)->allow_extra_args(false)->multi_option_policy(
+                CLI::MultiOptionPolicy::TakeAll);
+        rules.givenTwice.clear();
+        rules_.emplace_back(option, std::move(rules));
+        return option;
+    }
+
     // Where the operands go, in line order. Without it, an operand is refused.
     void operands(std::vector<std::string>* target) { operands_ = target; }
 

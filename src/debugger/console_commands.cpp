@@ -36,7 +36,8 @@ std::string pastTheEnd(size_t count, uint16_t from) {
 
 const DebugConsole::Command DebugConsole::kCommands[] = {
     {"break", 0, 1, &DebugConsole::breakCommand,
-     "  break [ADDRESS]              stop before the instruction at ADDRESS; alone: list the stops\n"},
+     "  break [ADDRESS]              stop before the instruction at ADDRESS; alone: list the stops\n"
+     "  break FILE.c:LINE | FUNCTION stop at a C line, or in a C function past its set-up\n"},
     {"watch", 0, kAny, &DebugConsole::watchCommand,
      "  watch [r|w|rw|c] FROM[-TO] [=BYTE]     stop after a memory access in the range\n"
      "                               (c: a write that changes the byte; w is the default)\n"
@@ -44,13 +45,21 @@ const DebugConsole::Command DebugConsole::kCommands[] = {
     {"delete", 1, 1, &DebugConsole::deleteCommand,
      "  delete ID                    remove a breakpoint or watchpoint\n"},
     {"step", 0, 1, &DebugConsole::stepCommand, "  step [N]                     run N instructions (1)\n"},
-    {"next", 0, 0, &DebugConsole::nextCommand,
+    {"next", 0, 1, &DebugConsole::nextCommand,
      "  next                         run one instruction, a call or rst as a whole\n"},
     {"until", 1, 1, &DebugConsole::untilCommand, "  until ADDRESS                run until PC is at ADDRESS\n"},
     {"continue", 0, 0, &DebugConsole::continueCommand,
      "  continue                     run until a breakpoint or watchpoint\n"},
     {"frame", 0, 1, &DebugConsole::frameCommand,
-     "  frame [N]                    run to the start of the Nth frame from now (1)\n"},
+     "  frame [N]                    run to the start of the Nth frame from now (1)\n"
+     "  step line                    run to the next C line, into the functions it calls\n"
+     "  next line                    run to the next C line of this function, calls as a whole\n"
+     "                               (or back to its caller)\n"},
+    {"list", 0, kAny, &DebugConsole::sourceCommand,
+     "  list [FILE.c:LINE | FUNCTION]  ten lines of C source around it ('->': the stop's);\n"
+     "                               alone, around the stop, or on from the last list\n"},
+    {"print", 0, kAny, &DebugConsole::sourceCommand,
+     "  print NAME                   a C global's value as its type says, with the type\n"},
     {"registers", 0, 0, &DebugConsole::registersCommand, "  registers                    show the registers\n"},
     {"memory", 0, kAny, &DebugConsole::memoryCommand,
      "  memory ADDRESS [COUNT]       show COUNT bytes (64)\n"
@@ -76,7 +85,7 @@ std::string DebugConsole::help() {
         "(N hexadecimal too, as the names are shown); counts are decimal.\n";
     for (const Command& command : kCommands)
         if (command.help != nullptr) text += command.help;
-    return text;
+    return text + "A C program's functions and globals are addresses too (memory score 2, watch w lives).\n";
 }
 
 bool DebugConsole::execute(const std::string& line) {
@@ -124,7 +133,7 @@ bool DebugConsole::helpCommand(const Words&) {
 
 void DebugConsole::listStops() {
     for (const Breakpoint& b : debugger_.breakpoints())
-        out_ << "breakpoint " << b.id << " at " << nameOf(b.address) << "\n";
+        out_ << "breakpoint " << b.id << " at " << nameOf(b.address) << whereText(b.address) << "\n";
     for (const Watchpoint& x : debugger_.watchpoints())
         out_ << "watch " << x.id << (x.port ? " port " : " ")
              << (x.changesOnly ? "c" : x.reads && x.writes ? "rw" : x.reads ? "r" : "w") << " 0x" << hex(x.low, 4)
@@ -136,10 +145,13 @@ bool DebugConsole::breakCommand(const Words& w) {
         listStops();
         return false;
     }
-    const uint16_t at = addressArgument(w[1]);
+    std::string why;
+    const std::optional<uint16_t> line = source_.breakTarget(w[1], &why);
+    if (!why.empty()) throw CommandError{why};
+    const uint16_t at = line ? *line : addressArgument(w[1]);
     // Its label found again when the program is built anew (--watch).
     const int id = debugger_.addBreakpoint(at, labelPlace(symbols_, at));
-    out_ << "breakpoint " << id << " at " << nameOf(at) << "\n";
+    out_ << "breakpoint " << id << " at " << nameOf(at) << whereText(at) << "\n";
     return false;
 }
 
@@ -183,11 +195,16 @@ bool DebugConsole::deleteCommand(const Words& w) {
 }
 
 bool DebugConsole::stepCommand(const Words& w) {
+    if (w.size() == 2 && w[1] == "line") return sourceCommand(w);
     debugger_.resumeStep(countArgument(w, 1, 1, 1000000));
     return true;
 }
 
-bool DebugConsole::nextCommand(const Words&) {
+bool DebugConsole::nextCommand(const Words& w) {
+    if (w.size() == 2) {
+        if (w[1] == "line") return sourceCommand(w);
+        throw CommandError{"wrong number of arguments to next"};
+    }
     debugger_.resumeStepOver();
     return true;
 }
@@ -314,6 +331,14 @@ bool DebugConsole::saveCommand(const Words& w) {
     if (!files::writeWholeFile(w[1], state.data(), state.size(), &error)) throw CommandError{error};
     out_ << "saved " << state.size() << " bytes to " << w[1] << "\n";
     return false;
+}
+
+bool DebugConsole::sourceCommand(const Words& w) {
+    std::string refused;
+    const std::optional<bool> resumes = source_.execute(w, debugger_.pc(), out_, &refused);
+    if (!refused.empty()) throw CommandError{refused};
+    if (!resumes) throw CommandError{"unknown command " + w[0] + " " + (w.size() > 1 ? w[1] : "") + " (help lists them)"};
+    return *resumes;
 }
 
 bool DebugConsole::quitCommand(const Words&) {

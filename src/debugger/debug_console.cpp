@@ -33,11 +33,24 @@ DebugConsole::DebugConsole(Debugger& debugger, Machine& machine, const SymbolTab
       machine_(machine),
       symbols_(symbols),
       out_(out),
-      reader_(in, [this] { return interruption_ && interruption_() != nullptr; }) {}
+      reader_(in, [this] { return interruption_ && interruption_() != nullptr; }),
+      source_(debugger, machine.board->memory) {}
+
+bool DebugConsole::useSource(const SourceMap& map, const std::string& path) {
+    const std::optional<std::string> warning = source_.use(map, path);
+    if (warning) out_ << "warning: " << *warning << "\n";
+    return !warning;
+}
 
 std::string DebugConsole::nameOf(uint16_t address) const {
-    const auto name = symbols_.describe(address);
+    auto name = symbols_.describe(address);
+    if (!name) name = source_.describe(address);
     return "0x" + hex(address, 4) + (name ? " <" + *name + ">" : "");
+}
+
+std::string DebugConsole::whereText(uint16_t address) const {
+    const auto where = source_.where(address);
+    return where ? ", in " + *where : "";
 }
 
 std::optional<uint16_t> DebugConsole::addressOf(const std::string& text, std::string* error) const {
@@ -49,6 +62,7 @@ std::optional<uint16_t> DebugConsole::addressOf(const std::string& text, std::st
     const std::string base = text.substr(0, plus);
     std::optional<uint64_t> value;
     if (const auto label = symbols_.addressOf(base)) value = *label;
+    else if (const auto named = source_.addressOfName(base)) value = *named;
     else value = hexValue(base);
     if (!value) return refuse("not an address: " + text);
     if (plus != std::string::npos) {
@@ -167,12 +181,16 @@ std::string DebugConsole::stopText(const StopEvent& event) const {
             break;
         }
     }
+    text << whereText(event.pc);
     return text.str();
 }
 
 void DebugConsole::describeStop(const StopEvent& event) {
     tellTraceFailure();
+    source_.stopped();
     out_ << stopText(event) << "\n";
+    if (const auto line = source_.map() ? source_.map()->lineAt(event.pc) : std::nullopt)
+        if (const auto text = source_.sourceText(*line)) out_ << line->line << "\t" << *text << "\n";
     showInstructions(event.pc, 1);
 }
 

@@ -14,6 +14,7 @@
 
 #include "debugger/command_reader.h"
 #include "debugger/debugger.h"
+#include "debugger/source_commands.h"
 #include "files/file_conflicts.h"
 
 class Machine;
@@ -50,6 +51,11 @@ public:
     // the breakpoints go to their places in it, and each one that moved or
     // went is told.
     void programRebuilt();
+
+    // A C program's debug records (read from `path`), used when they fit the
+    // program in memory; else a warning says why, and they are not.
+    bool useSource(const SourceMap& map, const std::string& path);
+    const SourceCommands& source() const { return source_; }
 
     // The commands and what they do, one line each, as `help` shows them.
     static std::string help();
@@ -88,6 +94,8 @@ private:
     bool voicesCommand(const Words& w);
     bool saveCommand(const Words& w);
     bool quitCommand(const Words& w);
+    // The C program's commands (SourceCommands): list, print, step line, next line.
+    bool sourceCommand(const Words& w);
 
     // The commands' arguments: an address (addressOf), a hexadecimal byte,
     // the decimal count at w[index] (fallback when absent, 1 to most).
@@ -100,6 +108,7 @@ private:
     void showRegisters();
     void showInstructions(uint16_t address, int count);
     std::string nameOf(uint16_t address) const;
+    std::string whereText(uint16_t address) const;  // ", in main at game.c:22" or nothing
     std::optional<std::string> refusedTarget(const std::string& command, const std::string& path) const;
 
     Debugger& debugger_;
@@ -108,5 +117,6 @@ private:
     std::ostream& out_;
     std::function<const char*()> interruption_;
     CommandReader reader_;
+    SourceCommands source_;
     std::vector<files::NamedPath> protected_;
 };

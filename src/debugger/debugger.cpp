@@ -167,6 +167,11 @@ void Debugger::resumeRunTo(uint16_t address) {
     runTo_ = address;
 }
 
+void Debugger::resumeUntil(std::function<bool(uint16_t pc)> stopBefore) {
+    mode_ = Mode::Until;
+    stopBefore_ = std::move(stopBefore);
+}
+
 void Debugger::resumeFrames(int count) {
     mode_ = Mode::Frames;
     framesLeft_ = std::max(count, 1);
@@ -257,6 +262,8 @@ bool Debugger::beforeInstruction(uint16_t pc) {
         event = StopEvent{StopReason::Step, pc, frame_, {}, {}};
     } else if (mode_ == Mode::RunTo && pc == runTo_ && !first) {
         event = StopEvent{StopReason::RunTo, pc, frame_, {}, {}};
+    } else if (mode_ == Mode::Until && stopBefore_(pc) && !first) {
+        event = StopEvent{StopReason::Step, pc, frame_, {}, {}};
     }
     if (event) {
         pendingStop_ = event;

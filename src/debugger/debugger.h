@@ -108,6 +108,10 @@ public:
     void resumeStepOver();               // one instruction, a call or restart as a whole
     void resumeRunTo(uint16_t address);  // until PC is there (or a breakpoint, a watchpoint)
     void resumeFrames(int count = 1);    // to the start of that many frames later
+    // Asks `stopBefore` before every instruction, the one the CPU stopped
+    // before included (so it can follow calls from there), and stops where it
+    // says true, but never before that first one. Stepping by source line.
+    void resumeUntil(std::function<bool(uint16_t pc)> stopBefore);
 
     // Every instruction, with the registers before it, as one line of text.
     // The lines go to a temporary beside the file, put in its place when the
@@ -156,11 +160,12 @@ private:
     std::vector<uint8_t> before_;
     int nextId_ = 1;
 
-    enum class Mode { Free, Step, RunTo, Frames };
+    enum class Mode { Free, Step, RunTo, Frames, Until };
     Mode mode_ = Mode::Frames;
     int stepsLeft_ = 0;
     uint16_t runTo_ = 0;
     int framesLeft_ = 1;
+    std::function<bool(uint16_t)> stopBefore_;
     std::optional<uint16_t> resumeAt_;  // where the CPU stopped, until it goes on from there
     uint16_t currentInstruction_ = 0;
     std::optional<WatchHit> pendingWatch_;

@@ -249,3 +249,15 @@ std::vector<uint16_t> SourceMap::lineStarts() const {
     for (const auto& [address, line] : lines_) starts.push_back(address);
     return starts;
 }
+
+uint16_t SourceMap::bodyStart(const SourceFunction& function) const {
+    std::optional<int> opening;
+    for (const auto& [where, address] : byLine_)
+        if (address >= function.start && address <= function.end && (!opening || where.second < *opening))
+            opening = where.second;
+    const auto first = lines_.find(function.start);
+    if (!opening || first == lines_.end() || first->second.line != *opening) return function.start;
+    const auto next = lines_.upper_bound(function.start);
+    if (next == lines_.end() || next->first > function.end) return function.start;
+    return next->first;
+}

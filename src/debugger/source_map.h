@@ -52,6 +52,11 @@ public:
     std::optional<int> nearestLineWithCode(const SourceLine& line) const;
     // Every address where a line's code begins, in order (for stepping by line).
     std::vector<uint16_t> lineStarts() const;
+    bool isLineStart(uint16_t address) const { return lines_.count(address) != 0; }
+    // Where a function's body begins, past the code its opening line sets up
+    // (the frame, the arguments): the first line after the opening one when
+    // the function starts on its opening line, else its start.
+    uint16_t bodyStart(const SourceFunction& function) const;
 
     const SourceFunction* functionAt(uint16_t address) const;
     const SourceFunction* function(const std::string& name) const;

@@ -164,7 +164,7 @@ TEST(PlayerCommandLine, RecordingPlaybackAndLabelFiles) {
     // The debugger's label file goes with either.
     options = parsePlayerOptions({"--labels", "game.labels", "--record", "run.keys"}, &error);
     ASSERT_TRUE(options) << error;
-    EXPECT_EQ(options->labelsFile, "game.labels");
+    EXPECT_EQ(options->labelsFiles, std::vector<std::string>{"game.labels"});
     EXPECT_EQ(options->recordFile, "run.keys");
     options = parsePlayerOptions({"--watch", "--labels", "game.labels"}, &error);
     ASSERT_TRUE(options) << error;
@@ -177,11 +177,16 @@ TEST(PlayerCommandLine, RecordingPlaybackAndLabelFiles) {
         {{"--playback=", "a"}, "--playback needs a file"},
         {{"--record", "a", "--playback", "b"}, "--record and --playback cannot be used together"},
         {{"--labels"}, "--labels needs a file"},
-        {{"--labels=a", "--labels", "b"}, "--labels given twice"},
         // A replay cannot follow a program that is built anew under it.
         {{"--watch", "--record", "a"}, "--watch and --record cannot be used together"},
         {{"--playback", "a", "--watch"}, "--watch and --playback cannot be used together"},
     };
+    // --labels comes as often as there are files, each taking one word.
+    options = parsePlayerOptions({"--labels=game.cdb", "--labels", "game.noi", "roms"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->labelsFiles, (std::vector<std::string>{"game.cdb", "game.noi"}));
+    EXPECT_EQ(options->romSet, "roms");
+
     for (const auto& [line, reason] : refused) {
         EXPECT_FALSE(parsePlayerOptions(line, &error)) << reason;
         EXPECT_EQ(error, reason);

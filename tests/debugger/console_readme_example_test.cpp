@@ -1,4 +1,4 @@
-// The README's console debugger session, run exactly as it is written there:
+// The README's console debugger sessions, run exactly as they are written there:
 // its key script and commands as the files it names, its command line given
 // to the shell from a folder where build/ is this build, and what it prints
 // compared with the output the README shows, byte for byte.
@@ -38,7 +38,8 @@ std::string exampleBlock(const std::string& readme, const std::string& name) {
     return block;
 }
 
-TEST(ConsoleReadmeExample, PrintsWhatTheReadmeShows) {
+// The session whose blocks are named with `prefix` ("" or "c "); with a key script or not.
+void runExample(const std::string& prefix, bool keys) {
     std::ifstream file(KELVORAN_README);
     const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(readme.empty());
@@ -47,10 +48,10 @@ TEST(ConsoleReadmeExample, PrintsWhatTheReadmeShows) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path folder = pattern;
     fs::create_directory_symlink(KELVORAN_BUILD_DIR, folder / "build");
-    std::ofstream(folder / "keys.txt") << exampleBlock(readme, "keys.txt");
-    std::ofstream(folder / "commands.txt") << exampleBlock(readme, "commands.txt");
-    const std::string command = exampleBlock(readme, "command");
-    const std::string expected = exampleBlock(readme, "output");
+    if (keys) std::ofstream(folder / "keys.txt") << exampleBlock(readme, prefix + "keys.txt");
+    std::ofstream(folder / "commands.txt") << exampleBlock(readme, prefix + "commands.txt");
+    const std::string command = exampleBlock(readme, prefix + "command");
+    const std::string expected = exampleBlock(readme, prefix + "output");
 
     FILE* shell = popen(("cd '" + folder.string() + "' && " + command).c_str(), "r");
     ASSERT_NE(shell, nullptr);
@@ -62,5 +63,11 @@ TEST(ConsoleReadmeExample, PrintsWhatTheReadmeShows) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, expected);
 }
+
+TEST(ConsoleReadmeExample, PrintsWhatTheReadmeShows) { runExample("", true); }
+
+#ifdef KELVORAN_C_PROGRAM_DIR
+TEST(ConsoleReadmeExample, TheCSessionPrintsWhatTheReadmeShows) { runExample("c ", false); }
+#endif
 
 }  // namespace

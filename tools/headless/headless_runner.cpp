@@ -21,6 +21,7 @@
 #include "board/board.h"
 #include "board/program_stop.h"
 #include "debugger/debug_console.h"
+#include "debugger/debug_files.h"
 #include "debugger/debugger.h"
 #include "debugger/symbol_table.h"
 #include "files/file_conflicts.h"
@@ -67,7 +68,7 @@ public:
     // frame. `interactive`: a terminal, whose commands not yet typed are
     // never waited for. `protectedFiles` are those its commands must not
     // write over.
-    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, const SymbolTable& symbols,
+    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, DebugFiles& symbols,
                         std::vector<files::NamedPath> protectedFiles) {
         debugInput_ = &in;
         debugInteractive_ = interactive;
@@ -79,7 +80,7 @@ public:
     // --watch: the ROM set looked at every kWatchFrames frames, and read
     // again when it changed; said on `err`. The label file is read again
     // with it into `symbols`, and the debugger's breakpoints follow.
-    void enableWatch(RomSetReloader& reloader, std::ostream& err, SymbolTable& symbols) {
+    void enableWatch(RomSetReloader& reloader, std::ostream& err, DebugFiles& symbols) {
         reloader_ = &reloader;
         watchReports_ = &err;
         watchedSymbols_ = &symbols;
@@ -121,8 +122,10 @@ public:
 private:
     void attachDebugger() {
         Machine& machine = core_.machine();
-        debugger_ = std::make_unique<Debugger>(*machine.cpuDriver, machine.board->memory, symbols_);
-        console_ = std::make_unique<DebugConsole>(*debugger_, machine, *symbols_, *debugInput_, *debugOutput_);
+        debugger_ = std::make_unique<Debugger>(*machine.cpuDriver, machine.board->memory, &symbols_->labels);
+        console_ = std::make_unique<DebugConsole>(*debugger_, machine, symbols_->labels, *debugInput_, *debugOutput_);
+        if (!symbols_->source.empty() && console_->useSource(symbols_->source, symbols_->sourcePath))
+            symbols_->addSourceNames();
         console_->protectFiles(protectedFiles_);
         // A signal ends the session at once, however many commands are still
         // coming: the CPU goes on to the end of its frame and the run ends there.
@@ -136,10 +139,12 @@ private:
         if (outcome == RomSetReloader::Outcome::none) return;
         *watchReports_ << "kelvoran-headless: before frame " << framesRun_ << ": " << message << "\n";
         if (outcome != RomSetReloader::Outcome::reloaded) return;
-        if (options_.labels) {
-            SymbolTable fresh;
+        if (!options_.labels.empty()) {
+            DebugFiles fresh;
             std::string error;
-            if (fresh.readFile(*options_.labels, &error)) *watchedSymbols_ = std::move(fresh);
+            bool read = true;
+            for (const std::string& labels : options_.labels) read = read && fresh.readFile(labels, &error);
+            if (read) *watchedSymbols_ = std::move(fresh);
             else *watchReports_ << "kelvoran-headless: --labels not read again, the old names stay: " << error << "\n";
         }
         if (console_ && debugger_->attached()) console_->programRebuilt();
@@ -190,12 +195,12 @@ private:
     bool debugInteractive_ = false;
     std::vector<files::NamedPath> protectedFiles_;
     std::ostream* debugOutput_ = nullptr;
-    const SymbolTable* symbols_ = nullptr;
+    DebugFiles* symbols_ = nullptr;
     std::unique_ptr<Debugger> debugger_;
     std::unique_ptr<DebugConsole> console_;
     RomSetReloader* reloader_ = nullptr;
     std::ostream* watchReports_ = nullptr;
-    SymbolTable* watchedSymbols_ = nullptr;
+    DebugFiles* watchedSymbols_ = nullptr;
     const RunnerHooks* hooks_ = nullptr;
 };
 
@@ -257,7 +262,7 @@ const char* signalName(int number) {
 void runFiles(const RunnerOptions& options, std::vector<files::NamedPath>& inputs,
               std::vector<files::NamedPath>& outputs) {
     if (options.inputScript) inputs.push_back({"--input", *options.inputScript});
-    if (options.labels) inputs.push_back({"--labels", *options.labels});
+    for (const std::string& labels : options.labels) inputs.push_back({"--labels", labels});
     if (options.loadState) inputs.push_back({"--load-state", *options.loadState});
     for (const std::string& path : romSetFilePaths(options.romDirectory)) inputs.push_back({"--rom-dir", path});
     const std::pair<const char*, const std::optional<std::string>*> written[] = {
@@ -312,10 +317,12 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         keys = std::move(*parsed);
     }
 
-    SymbolTable symbols;
-    if (options->labels && !symbols.readFile(*options->labels, &error)) {
-        err << "kelvoran-headless: --labels: " << error << "\n";
-        return kExitBadCommandLine;
+    DebugFiles symbols;
+    for (const std::string& labels : options->labels) {
+        if (!symbols.readFile(labels, &error)) {
+            err << "kelvoran-headless: --labels: " << error << "\n";
+            return kExitBadCommandLine;
+        }
     }
 
     std::optional<std::vector<uint8_t>> initialState;
@@ -370,7 +377,7 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
     std::optional<RomSetReloader> reloader;
     if (options->watch) {
         std::vector<std::string> alsoWatched;
-        if (options->labels) alsoWatched.push_back(*options->labels);
+        for (const std::string& labels : options->labels) alsoWatched.push_back(labels);
         reloader.emplace(options->romDirectory, std::move(alsoWatched));
     }
     std::unique_ptr<Emulator> core = Emulator::open(options->romDirectory, &error);

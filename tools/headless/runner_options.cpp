@@ -9,7 +9,7 @@ const char* const kRunnerUsage =
     "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
     "                         [--dump-memory OUT.bin] [--wav OUT.wav]\n"
     "                         [--load-state FILE] [--save-state FILE] [--strict] [--watch]\n"
-    "                         [--debug [--labels FILE]]\n"
+    "                         [--debug [--labels FILE]...]\n"
     "\n"
     "Runs the emulator without a window, display or sound card, frame by frame on a\n"
     "simulated clock, and writes what it was asked for after the last frame (the\n"
@@ -37,7 +37,10 @@ const char* const kRunnerUsage =
     "  --debug                the console debugger: stops before the first frame and reads\n"
     "                         its commands from stdin ('help' lists them); at the end of\n"
     "                         the input the run goes on without it\n"
-    "  --labels FILE          the assembler's label file (z80asm --label), for --debug\n"
+    "  --labels FILE          names for --debug, the file read as what it holds: the\n"
+    "                         assembler's labels (z80asm --label), a C program's debug\n"
+    "                         records (sdcc --debug: NAME.cdb, its C files beside it) or\n"
+    "                         the linker's symbols (NAME.noi, NAME.map); may come again\n"
     "  --help                 this text\n"
     "\n"
     "Every output is written beside its target and put in its place only when the\n"
@@ -68,9 +71,9 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
         {"--input", &options.inputScript},     {"--screenshot", &options.screenshot},
         {"--dump-memory", &options.memoryDump}, {"--wav", &options.wav},
         {"--load-state", &options.loadState},  {"--save-state", &options.saveState},
-        {"--labels", &options.labels},
     };
     for (const auto& [name, file] : files) parser.value(name, file, rules(name));
+    parser.values("--labels", &options.labels, rules("--labels"));
 
     if (auto reason = parser.parse(arguments)) {
         *error = std::move(*reason);

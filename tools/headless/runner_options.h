@@ -15,7 +15,7 @@ struct RunnerOptions {
     std::optional<std::string> wav;
     std::optional<std::string> loadState;
     std::optional<std::string> saveState;
-    std::optional<std::string> labels;  // for --debug
+    std::vector<std::string> labels;  // for --debug, each read as its content shows
     bool debug = false;                 // the console debugger on stdin
     bool watch = false;   // the ROM set read again when its files change
     bool strict = false;  // a program stopped on an unrecognised instruction fails the run

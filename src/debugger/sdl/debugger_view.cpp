@@ -10,8 +10,10 @@
 
 #include "board/board.h"
 #include "debugger/debug_console.h"
+#include "debugger/debug_files.h"
 #include "debugger/disassembler.h"
 #include "debugger/machine_views.h"
+#include "debugger/sdl/source_beside.h"
 #include "debugger/symbol_table.h"
 #include "machine/machine.h"
 #include "platform/gamepad_messages.h"
@@ -71,8 +73,13 @@ uint16_t listingStart(const uint8_t* memory, uint16_t pc) {
 }  // namespace
 
 DebuggerView::DebuggerView(platform::PictureOverlay& under, platform::SdlEventObserver& underEvents,
-                           platform::WindowSystem& windows, const SymbolTable& symbols, Session session)
-    : under_(under), underEvents_(underEvents), windows_(windows), symbols_(symbols), session_(std::move(session)) {}
+                           platform::WindowSystem& windows, DebugFiles& symbols, Session session)
+    : under_(under),
+      underEvents_(underEvents),
+      windows_(windows),
+      files_(symbols),
+      symbols_(symbols.labels),
+      session_(std::move(session)) {}
 
 DebuggerView::~DebuggerView() {
     release();
@@ -92,6 +99,10 @@ void DebuggerView::open() {
         debugger_ = std::make_unique<Debugger>(*machine->cpuDriver, machine->board->memory, &symbols_);
         console_ = std::make_unique<DebugConsole>(*debugger_, *machine, symbols_, noInput_, consoleOutput_);
         console_->protectFiles(protectedFiles_);
+        // C records that do not fit the program are refused with a warning in the console.
+        consoleOutput_.str("");
+        if (!files_.source.empty() && console_->useSource(files_.source, files_.sourcePath)) files_.addSourceNames();
+        log_ += consoleOutput_.str();
         machine_ = machine;
     }
     open_ = true;
@@ -396,8 +407,24 @@ void DebuggerView::drawDisassembly() {
     const uint16_t pc = debugger_->pc();
     uint16_t address = listingStart(memory, pc);
     shownDisassembly_.clear();
+    shownSource_.clear();
     const std::vector<Breakpoint>& breakpoints = debugger_->breakpoints();
     const float lineHeight = ImGui::GetTextLineHeightWithSpacing();
+    // Stopped on a C line, its source goes beside the listing, which drops
+    // the instructions' bytes to make room.
+    const SourceCommands& source = console_->source();
+    const std::optional<SourceLine> cLine = source.map() ? source.map()->lineAt(pc) : std::nullopt;
+    const bool beside = cLine && source.sourceText(*cLine) &&
+                        ImGui::BeginTable("code", 2, ImGuiTableFlags_Resizable | ImGuiTableFlags_BordersInnerV);
+    if (beside) {
+        ImGui::TableSetupColumn("disassembly", ImGuiTableColumnFlags_WidthFixed,
+                                ImGui::CalcTextSize("> 0000  ld hl,(ix+0x00)").x);
+        ImGui::TableSetupColumn("source", ImGuiTableColumnFlags_WidthStretch);
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        ImGui::TextDisabled("at 0x%04X", pc);
+    }
+    int shownLines = 0;
     for (int line = 0; line < kMostListingLines; ++line) {
         if (line >= kFewestListingLines && ImGui::GetContentRegionAvail().y < lineHeight) break;
         const DisassembledInstruction in = disassemble(memory, address, &symbols_);
@@ -405,7 +432,9 @@ void DebuggerView::drawDisassembly() {
             ImGui::TextColored(kLabelColour, "%s:", label->c_str());
             shownDisassembly_.push_back(*label + ":");
         }
-        const std::string text = listingLine(in, address == pc ? '>' : ' ');
+        const std::string text = beside ? std::string(address == pc ? "> " : "  ") + hex(address, 4) + "  " + in.text
+                                        : listingLine(in, address == pc ? '>' : ' ');
+        ++shownLines;
         shownDisassembly_.push_back(text);
         // A click on a line sets a breakpoint there, or takes it away.
         const auto b = std::find_if(breakpoints.begin(), breakpoints.end(),
@@ -422,6 +451,14 @@ void DebuggerView::drawDisassembly() {
         ImGui::PopStyleColor();
         ImGui::PopID();
         address = static_cast<uint16_t>(address + in.length);
+    }
+    if (beside) {
+        ImGui::TableSetColumnIndex(1);
+        std::optional<int> clicked;
+        shownSource_ = drawSourceBeside(source, *cLine, shownLines, &clicked);
+        ImGui::EndTable();
+        // A click on a C line breaks there, as one on an instruction does.
+        if (clicked) execute("break " + cLine->file + ":" + std::to_string(*clicked));
     }
 }
 

@@ -33,6 +33,7 @@
 
 class DebugConsole;
 class Machine;
+struct DebugFiles;
 class SymbolTable;
 
 namespace debugger_sdl {
@@ -49,7 +50,7 @@ public:
     // `under` and `underEvents` are drawn first and told the events while the
     // view is closed (the menu).
     DebuggerView(platform::PictureOverlay& under, platform::SdlEventObserver& underEvents,
-                 platform::WindowSystem& windows, const SymbolTable& symbols, Session session);
+                 platform::WindowSystem& windows, DebugFiles& symbols, Session session);
     ~DebuggerView() override;
     DebuggerView(const DebuggerView&) = delete;
     DebuggerView& operator=(const DebuggerView&) = delete;
@@ -73,6 +74,8 @@ public:
 
     // The disassembly lines the view showed last: what a test reads back.
     const std::vector<std::string>& shownDisassembly() const { return shownDisassembly_; }
+    // The C source lines shown beside it, when the stop is on one.
+    const std::vector<std::string>& shownSource() const { return shownSource_; }
 
 private:
     void onStop(const StopEvent& event);
@@ -89,6 +92,7 @@ private:
     platform::PictureOverlay& under_;
     platform::SdlEventObserver& underEvents_;
     platform::WindowSystem& windows_;
+    DebugFiles& files_;
     const SymbolTable& symbols_;
     Session session_;
 
@@ -115,6 +119,7 @@ private:
     char breakText_[32] = "";
     char commandText_[96] = "";
     std::vector<std::string> shownDisassembly_;
+    std::vector<std::string> shownSource_;
     std::vector<SDL_Scancode> pressedSinceFrame_;
     std::vector<SDL_Event> releasedAfterFrame_;
     bool redraw_ = false;
