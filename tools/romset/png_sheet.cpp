@@ -51,28 +51,31 @@ Sheet decodeSheet(const std::string& path, const std::vector<uint8_t>& bytes, in
     Sheet sheet;
     sheet.path = path;
     sheet.cellSize = cellSize;
-    std::string refusal;
     std::vector<uint8_t> rgba;
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        throw Refusal(path, "", refusal.empty() ? "not a readable PNG image: " + reader.error : refusal);
+        throw Refusal(path, "", "not a readable PNG image: " + reader.error);
     }
     png_set_read_fn(png, &reader, readBytes);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
-    const std::string cell = std::to_string(cellSize) + " x " + std::to_string(cellSize);
-    if (width % unsigned(cellSize) != 0 || height % unsigned(cellSize) != 0) {
-        refusal = size + ", not a whole number of " + cell + " " + kind + "s";
-        png_longjmp(png, 1);
-    }
-    const uint64_t cells = uint64_t(width / unsigned(cellSize)) * (height / unsigned(cellSize));
-    if (cells > uint64_t(maxCells)) {
-        refusal = size + " make " + std::to_string(cells) + " " + kind + "s of " + cell + "; the board holds " +
-                  std::to_string(maxCells);
-        png_longjmp(png, 1);
+    {
+        // Refused by a plain throw, and the strings in a block of their own:
+        // a libpng error jumps back to the setjmp past any destructor pending.
+        const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        const std::string cell = std::to_string(cellSize) + " x " + std::to_string(cellSize);
+        if (width % unsigned(cellSize) != 0 || height % unsigned(cellSize) != 0) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            throw Refusal(path, "", size + ", not a whole number of " + cell + " " + kind + "s");
+        }
+        const uint64_t cells = uint64_t(width / unsigned(cellSize)) * (height / unsigned(cellSize));
+        if (cells > uint64_t(maxCells)) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            throw Refusal(path, "", size + " make " + std::to_string(cells) + " " + kind + "s of " + cell +
+                                        "; the board holds " + std::to_string(maxCells));
+        }
     }
     // Every kind of PNG as 8-bit RGBA, values as stored: no gamma applied.
     png_set_expand(png);
