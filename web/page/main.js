@@ -65,12 +65,16 @@ class Page {
     const ratio = window.devicePixelRatio || 1;
     let width = window.innerWidth;
     let height = window.innerHeight;
+    // A phone held sideways has the touch controls beside the picture and
+    // the bar under them, further down the page.
+    const sideways = document.body.classList.contains('touching') && matchMedia('(orientation: landscape)').matches;
     if (document.fullscreenElement !== $('screen')) { // the rest of the page and its margins take their share
-      const others = ['message', 'update', 'bar', 'help', 'touch'].map((id) => $(id))
+      const others = (sideways ? ['message', 'update'] : ['message', 'update', 'bar', 'help', 'touch']).map((id) => $(id))
         .filter((e) => !e.hidden && getComputedStyle(e).display !== 'none')
         .reduce((sum, e) => sum + e.getBoundingClientRect().height + 8, 0);
-      width = document.documentElement.clientWidth - 16;
-      height -= others + 24;
+      const sides = sideways ? 2 * (Math.max(...Array.from($('touch').children, (e) => e.getBoundingClientRect().width)) + 24) : 0;
+      width = document.documentElement.clientWidth - 16 - sides;
+      height -= others + (sideways ? 12 : 24);
     }
     const scale = Math.max(1, Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT)));
     canvas.style.width = `${WIDTH * scale / ratio}px`;

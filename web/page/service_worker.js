@@ -4,7 +4,8 @@
 // of one build. A new build's worker fills its own cache while the old one
 // goes on serving; it waits until the player takes it (the page's "Update"
 // sends "take-new-build") or every window of the page is closed, so no game
-// is cut mid-play, and then drops the old caches.
+// is cut mid-play, and then drops the old caches. Every build's page sends
+// "take-new-build" to whatever worker waits, so the message keeps its name.
 const BUILD = '@BUILD@';
 const CACHE = `kelvoran-${BUILD}`;
 const FILES = [@FILES@];

@@ -31,7 +31,14 @@ export class UpdateNotice {
     });
     // Only a build the player took reloads the page: the first worker taking
     // the page over on its first visit changes nothing the player sees.
-    navigator.serviceWorker.addEventListener('controllerchange', () => { if (this.accepted) location.reload(); });
+    // A build taken in another window takes this one over too: it goes on
+    // with what it has loaded, and says a reload brings the new version.
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (this.accepted) location.reload();
+      else if (this.hadController) this.show();
+      this.hadController = true;
+    });
+    this.hadController = !!navigator.serviceWorker.controller;
     this.notice.querySelector('button').onclick = () => this.accept();
     return registration;
   }

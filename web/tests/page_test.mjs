@@ -372,6 +372,21 @@ try {
     await new Promise((r) => setTimeout(r, 1500));
     await phone.screenshot({ path: join(shots, 'web-phone.png') });
   }
+  // Held sideways: the joystick left of the picture, the buttons right of it,
+  // beside it and inside the screen.
+  await phone.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await phone.waitForFunction(() => matchMedia('(orientation: landscape)').matches);
+  await new Promise((r) => setTimeout(r, 300));
+  const sideways = await phone.evaluate(() => {
+    const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+    return { picture: box('#picture'), stick: box('.stick'), buttons: box('.touch .buttons') };
+  });
+  const beside = (b) => b.top < sideways.picture.bottom && b.bottom > sideways.picture.top && b.top >= 0 && b.bottom <= 390;
+  check('held sideways, the joystick and the buttons sit either side of the picture, inside the screen',
+    sideways.stick.left >= 0 && sideways.stick.right <= sideways.picture.left && sideways.buttons.left >= sideways.picture.right &&
+    sideways.buttons.right <= 844 && beside(sideways.stick) && beside(sideways.buttons) && sideways.picture.height >= 288,
+    JSON.stringify(sideways));
+  if (shots) await phone.screenshot({ path: join(shots, 'web-phone-landscape.png') });
 
   // --- Installed and offline -----------------------------------------------
   // A copy of the site on its own address: a first visit keeps it, Chromium
