@@ -344,6 +344,40 @@ try {
   }
   await page.close();
 
+  // --- A browser that keeps nothing, then one whose storage is full ----------
+  {
+    const denied = await browser.newPage();
+    await denied.evaluateOnNewDocument(() => {
+      const refuse = () => { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
+      Object.defineProperty(window, 'indexedDB', { get: () => ({ open: refuse }) });
+      Storage.prototype.setItem = () => { throw new DOMException('Access is denied for this document.', 'SecurityError'); };
+    });
+    await denied.goto(url);
+    const plays = await waitForPlaying(denied);
+    const said = await waitForMessage(denied, '^Playing game .*\nHigh scores are not kept: this browser keeps no data');
+    await denied.select('#runahead', '1');
+    const settings = await waitForMessage(denied, '^Settings are not kept in this browser: Access is denied');
+    await denied.click('#save');
+    const states = await waitForMessage(denied, '^This browser keeps no saved states');
+    const framesThen = await denied.evaluate(() => kelvoranTest.stats().frames);
+    await new Promise((r) => setTimeout(r, 300));
+    check('storage denied: the game plays and the page says that scores, settings and states are not kept',
+      plays && said && settings && states && await denied.evaluate((f) => kelvoranTest.stats().frames > f, framesThen),
+      await denied.evaluate(() => kelvoranTest.message()));
+    await denied.close();
+
+    const full = await browser.newPage();
+    await full.evaluateOnNewDocument(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    });
+    await full.goto(url);
+    await waitForPlaying(full);
+    await full.click('#save');
+    const refused = await waitForMessage(full, '^State not saved in slot [0-9]: the browser refused to store it \\(The quota has been exceeded.\\)$');
+    check('storage full: a state not saved is said, the game going on', refused, await full.evaluate(() => kelvoranTest.message()));
+    await full.close();
+  }
+
   // --- Phone, held upright: touch controls under the picture ------------------
   const phone = (await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true })).page;
   const layout = await phone.evaluate(() => {
