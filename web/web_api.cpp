@@ -259,6 +259,12 @@ EMSCRIPTEN_KEEPALIVE void kv_run_frame() {
     }
 }
 
+// A frame run again from a loaded state (rewind): without run-ahead, and
+// without the high scores' watch, which the frames played already had.
+EMSCRIPTEN_KEEPALIVE void kv_run_frame_alone() {
+    if (emulator) emulator->runFrameAlone();
+}
+
 EMSCRIPTEN_KEEPALIVE void kv_reset() {
     if (!emulator) return;
     if (scoreKeeper) scoreKeeper->beforeReset(emulator->memory());

@@ -76,6 +76,8 @@ export class EmulatorHost {
   // 0 to 3 frames, for every set opened from now on too.
   setRunAhead(frames) { this.module._kv_set_run_ahead(frames); }
   runFrame() { this.module._kv_run_frame(); }
+  // A frame again from a loaded state (rewind), without run-ahead.
+  runFrameAlone() { this.module._kv_run_frame_alone(); }
   reset() { this.module._kv_reset(); }
 
   // A view of the last frame's picture, RGBA; valid until the next call into the module.

@@ -12,7 +12,8 @@ import { UpdateNotice } from './update_notice.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_CATCH_UP = 8;
-const SCORE_LOOK_FRAMES = 300; // how often the high scores are looked at to be stored // frames run at once after a late display frame; beyond, the clock restarts
+const SCORE_LOOK_FRAMES = 300;
+const REWIND_FRAMES = 600; // the states kept for stepping back: ten seconds // how often the high scores are looked at to be stored // frames run at once after a late display frame; beyond, the clock restarts
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('picture');
@@ -50,6 +51,8 @@ class Page {
     this.firstPictureAt = null;
     this.opening = Promise.resolve();
     this.loop = this.loop.bind(this);
+    this.history = []; // the states before the last frames, oldest first: the last one before the frame shown
+    this.rewinding = false; // the rewind key held
   }
 
   // --- Picture ------------------------------------------------------------
@@ -82,12 +85,32 @@ class Page {
   }
 
   // --- Running ------------------------------------------------------------
+  // One frame forward, or while the rewind key is held one back.
   step() {
+    if (this.rewinding) { this.stepBack(); return; }
+    this.history.push(this.host.saveState());
+    if (this.history.length > REWIND_FRAMES) this.history.shift();
     this.host.setInputs(this.controls.bits());
     const started = performance.now();
     this.host.runFrame();
     this.coreMs += performance.now() - started;
     this.audio.push(this.host.sound());
+  }
+
+  // Back to the frame before the one shown: its state loaded and the frame
+  // run again for its picture (heard by nobody).
+  stepBack() {
+    if (this.history.length < 2) { say('Cannot rewind further'); return; }
+    this.history.pop();
+    const refusal = this.host.loadState(this.history[this.history.length - 1]);
+    if (refusal) { this.history = []; say(`Rewind stopped: ${refusal}`, true); return; }
+    this.host.runFrameAlone();
+  }
+
+  setRewinding(held) {
+    if (held === this.rewinding) return;
+    this.rewinding = held;
+    say(held ? 'Rewinding' : '');
   }
 
   start() {
@@ -111,6 +134,7 @@ class Page {
     }
     if (due <= 0) return;
     for (let i = 0; i < due; i++) this.step();
+    if (this.rewinding) { this.frames += due; this.draw(); return; }
     if (Math.floor((this.frames + due) / SCORE_LOOK_FRAMES) > Math.floor(this.frames / SCORE_LOOK_FRAMES)) this.scores.keep();
     this.frames += due;
     this.draw();
@@ -132,6 +156,7 @@ class Page {
     await this.scores.keep(); // the running set's, before it goes
     const refusal = zip ? await this.host.openZip(name, zip) : this.host.openRomSet(name, files);
     if (refusal) { say(refusal, true); return false; }
+    this.history = []; // another set's states, or from before a fresh start
     const playing = `Playing ${name} (ROM set ${this.host.identity()})`;
     say(playing);
     if (keepScores) {
@@ -261,11 +286,15 @@ class Page {
       this.startSound();
       if (typing(event.target) || event.ctrlKey || event.metaKey || event.altKey) return;
       if (this.controls.key(event, true)) { event.preventDefault(); return; }
+      if (this.controls.control(event) === 'rewind') { event.preventDefault(); this.setRewinding(true); return; }
       const action = this.controls.action(event);
       if (action && !event.repeat) { event.preventDefault(); this.action(action); }
     });
-    document.addEventListener('keyup', (event) => { if (this.controls.key(event, false)) event.preventDefault(); });
-    window.addEventListener('blur', () => this.controls.releaseKeys());
+    document.addEventListener('keyup', (event) => {
+      if (this.controls.key(event, false)) event.preventDefault();
+      else if (this.controls.control(event) === 'rewind') this.setRewinding(false);
+    });
+    window.addEventListener('blur', () => { this.controls.releaseKeys(); this.setRewinding(false); });
     document.addEventListener('pointerdown', () => this.startSound());
 
     // The bar's buttons are named for the actions they do.
@@ -351,6 +380,7 @@ function testHooks(page, updates) {
     // Runs one frame with the held inputs (while paused).
     step() { page.step(); page.draw(); },
     bits: () => page.controls.bits(),
+    rewindFrames: () => page.history.length,
     peek: (address) => page.host.peek(address),
     identity: () => page.host.identity(),
     message: () => $('message').textContent,

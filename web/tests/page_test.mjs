@@ -148,6 +148,28 @@ try {
   await page.evaluate(() => { fakePad.axes[0] = 0; fakePad.connected = false; });
   check('gamepad buttons and stick hold the board inputs', padResults.length === 0, padResults.join(', '));
 
+  // Rewind: Backspace held steps back a frame for each frame shown, through
+  // the last ten seconds; let go, the game goes on from there as it went.
+  {
+    const kept = await page.evaluate(() => {
+      window.shown = [];
+      for (let i = 0; i < 700; i++) { kelvoranTest.step(); shown.push(kelvoranTest.picture()); }
+      shown = shown.slice(-12);
+      return kelvoranTest.rewindFrames();
+    });
+    await page.keyboard.down('Backspace');
+    const back = await page.evaluate(() => {
+      const same = [];
+      for (let k = 1; k <= 10; k++) { kelvoranTest.step(); same.push(kelvoranTest.picture() === shown[shown.length - 1 - k]); }
+      return { same, differ: new Set(shown).size, message: kelvoranTest.message() };
+    });
+    await page.keyboard.up('Backspace');
+    const onward = await page.evaluate(() => { kelvoranTest.step(); return kelvoranTest.picture() === shown[shown.length - 10]; });
+    check('Backspace held rewinds frame by frame over a bounded history, and the game goes on from there',
+      kept === 600 && back.same.every(Boolean) && back.differ > 1 && back.message === 'Rewinding' && onward,
+      `kept ${kept}, back ${back.same}, distinct pictures ${back.differ}, said ${back.message}, onward ${onward}`);
+  }
+
   // A state saved, the page reloaded, the state loaded: the same next frame.
   await page.select('#slot', '9');
   await page.click('#save');
