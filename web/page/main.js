@@ -7,6 +7,7 @@ import { AudioOutput, webAudioMissing } from './audio_output.js';
 import { gatherRomSet } from './rom_set_loader.js';
 import { ScoreStore, StateStore } from './state_store.js';
 import { ScoreKeeper } from './score_keeper.js';
+import { RewindHistory } from './rewind_history.js';
 import { loadSettings, saveSettings } from './settings.js';
 import { UpdateNotice } from './update_notice.js';
 
@@ -51,7 +52,7 @@ class Page {
     this.firstPictureAt = null;
     this.opening = Promise.resolve();
     this.loop = this.loop.bind(this);
-    this.history = []; // the states before the last frames, oldest first: the last one before the frame shown
+    this.history = new RewindHistory(REWIND_FRAMES); // its newest: the state before the frame shown
     this.rewinding = false; // the rewind key held
   }
 
@@ -89,7 +90,6 @@ class Page {
   step() {
     if (this.rewinding) { this.stepBack(); return; }
     this.history.push(this.host.saveState());
-    if (this.history.length > REWIND_FRAMES) this.history.shift();
     this.host.setInputs(this.controls.bits());
     const started = performance.now();
     this.host.runFrame();
@@ -101,9 +101,8 @@ class Page {
   // run again for its picture (heard by nobody).
   stepBack() {
     if (this.history.length < 2) { say('Cannot rewind further'); return; }
-    this.history.pop();
-    const refusal = this.host.loadState(this.history[this.history.length - 1]);
-    if (refusal) { this.history = []; say(`Rewind stopped: ${refusal}`, true); return; }
+    const refusal = this.host.loadState(this.history.pop());
+    if (refusal) { this.history.clear(); say(`Rewind stopped: ${refusal}`, true); return; }
     this.host.runFrameAlone();
   }
 
@@ -156,7 +155,7 @@ class Page {
     await this.scores.keep(); // the running set's, before it goes
     const refusal = zip ? await this.host.openZip(name, zip) : this.host.openRomSet(name, files);
     if (refusal) { say(refusal, true); return false; }
-    this.history = []; // another set's states, or from before a fresh start
+    this.history.clear(); // another set's states, or from before a fresh start
     const playing = `Playing ${name} (ROM set ${this.host.identity()})`;
     say(playing);
     if (keepScores) {
@@ -381,6 +380,7 @@ function testHooks(page, updates) {
     step() { page.step(); page.draw(); },
     bits: () => page.controls.bits(),
     rewindFrames: () => page.history.length,
+    rewindBytes: () => page.history.older.reduce((n, d) => n + d.length, page.history.newest ? page.history.newest.length : 0),
     peek: (address) => page.host.peek(address),
     identity: () => page.host.identity(),
     message: () => $('message').textContent,

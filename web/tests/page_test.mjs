@@ -157,6 +157,7 @@ try {
       shown = shown.slice(-12);
       return kelvoranTest.rewindFrames();
     });
+    figures.push(`rewind history: ${kept} frames in ${await page.evaluate(() => kelvoranTest.rewindBytes())} bytes`);
     await page.keyboard.down('Backspace');
     const back = await page.evaluate(() => {
       const same = [];
