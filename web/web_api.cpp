@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +20,8 @@
 
 #include "board/board.h"
 #include "emulator/emulator.h"
+#include "files/regular_file.h"
+#include "files/replacing_file.h"
 #include "highscore/high_score_keeper.h"
 #include "input/controls.h"
 #include "input/input_map.h"
@@ -95,11 +95,10 @@ std::unique_ptr<romset::RomSource> zipWhenRead() {
 }
 
 bool writeFile(const std::filesystem::path& path, const void* data, size_t size) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
+    std::error_code made;
+    std::filesystem::create_directories(path.parent_path(), made);
+    std::string error;
+    return files::writeWholeFile(path.string(), data, size, &error);
 }
 
 // Kept scores going back into memory as the CPU would write them: video
@@ -319,11 +318,17 @@ EMSCRIPTEN_KEEPALIVE int kv_save_scores() {
         lastError = "high scores not kept: " + error;
         return -1;
     }
-    std::ifstream in(scoreKeeper->savedPath(), std::ios::binary);
-    if (!in) return 0;  // nothing written yet: the game has not set its scores up
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes == scoreBytes) return 0;
-    scoreBytes = std::move(bytes);
+    std::error_code missing;
+    if (!std::filesystem::exists(scoreKeeper->savedPath(), missing)) return 0;  // the game has not set its scores up yet
+    std::string why;
+    std::optional<std::vector<uint8_t>> bytes =
+        files::readRegularFile(scoreKeeper->savedPath().string(), highscore::kLargestEntryFile, "the high scores", &why);
+    if (!bytes) {
+        lastError = "high scores not kept: " + why;
+        return -1;
+    }
+    if (*bytes == scoreBytes) return 0;
+    scoreBytes = std::move(*bytes);
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* kv_scores_data() { return scoreBytes.data(); }
