@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +20,12 @@
 
 #include "board/board.h"
 #include "emulator/emulator.h"
+#include "files/regular_file.h"
+#include "files/replacing_file.h"
+#include "highscore/high_score_keeper.h"
 #include "input/controls.h"
 #include "input/input_map.h"
+#include "machine/machine.h"
 #include "romset/memory_source.h"
 #include "romset/partial_bytes.h"
 #include "romset/zip_source.h"
@@ -36,9 +41,16 @@ romset::MemorySource* pendingFiles = nullptr;  // pendingSet, when it is loose f
 std::shared_ptr<romset::PartialBytes> pendingZip;
 std::string pendingZipName;
 std::string lastError;
+int runAheadFrames = 0;  // kept for every set opened
 std::string identity;
 std::vector<uint8_t> rgba(static_cast<size_t>(Emulator::kPictureWidth) * Emulator::kPictureHeight * 4, 0);
 std::vector<uint8_t> stateBytes;
+// The running set's high scores, kept in the module's in-memory files: the
+// page fills them from IndexedDB and stores what kv_save_scores writes.
+std::unique_ptr<highscore::HighScoreKeeper> scoreKeeper;
+std::vector<uint8_t> scoreBytes;  // as last handed to the page
+const std::filesystem::path kEntryFolder = "/highscore";
+const std::filesystem::path kKeptFolder = "/browser";
 
 // The program's bindings without a config file: the page has none.
 const input::InputMap& defaultBindings() {
@@ -80,6 +92,26 @@ std::unique_ptr<romset::RomSource> zipWhenRead() {
         if (pendingZip->wanted().length != 0) return nullptr;
     }
     return source;
+}
+
+bool writeFile(const std::filesystem::path& path, const void* data, size_t size) {
+    std::error_code made;
+    std::filesystem::create_directories(path.parent_path(), made);
+    std::string error;
+    return files::writeWholeFile(path.string(), data, size, &error);
+}
+
+// Kept scores going back into memory as the CPU would write them: video
+// memory in both its windows, its cells redrawn.
+void writeKeptBytes(Board& board, uint16_t address, const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        const uint16_t at = static_cast<uint16_t>(address + i);
+        board.memory[at] = bytes[i];
+        if ((at & 0xF800) == 0x4000) {
+            board.memory[at | 0x8000] = bytes[i];
+            board.dirtyMemory[at & 0x3FF] = 1;
+        }
+    }
 }
 
 std::string identityOf(const Emulator& running) {
@@ -162,7 +194,9 @@ EMSCRIPTEN_KEEPALIVE int kv_open_set() {
     std::string error;
     std::unique_ptr<Emulator> opened = Emulator::open(*pendingSet, &error);
     if (opened) {
+        scoreKeeper.reset();  // the page starts keeping the new set's (kv_keep_scores)
         emulator = std::move(opened);
+        emulator->setRunAhead(runAheadFrames);
         runningSet = std::move(pendingSet);
         identity = identityOf(*emulator);
         return 1;
@@ -172,7 +206,10 @@ EMSCRIPTEN_KEEPALIVE int kv_open_set() {
     if (runningSet) {
         std::string again;
         emulator = Emulator::open(*runningSet, &again);
-        if (emulator) emulator->loadState(saved.data(), saved.size(), &again);
+        if (emulator) {
+            emulator->loadState(saved.data(), saved.size(), &again);
+            emulator->setRunAhead(runAheadFrames);
+        }
     }
     return 0;
 }
@@ -211,12 +248,93 @@ EMSCRIPTEN_KEEPALIVE const char* kv_control_for_button(int button) {
 EMSCRIPTEN_KEEPALIVE int kv_peek(int address) { return emulator ? emulator->memory()[address & 0xFFFF] : 0; }
 
 EMSCRIPTEN_KEEPALIVE void kv_run_frame() {
-    if (emulator) emulator->runFrame();
+    if (!emulator) return;
+    emulator->runFrame();
+    if (scoreKeeper) {
+        Board& board = *emulator->machine().board;
+        scoreKeeper->afterFrame(board.memory, [&board](uint16_t address, const uint8_t* bytes, size_t size) {
+            writeKeptBytes(board, address, bytes, size);
+        });
+    }
+}
+
+// A frame run again from a loaded state (rewind): without run-ahead, and
+// without the high scores' watch, which the frames played already had.
+EMSCRIPTEN_KEEPALIVE void kv_run_frame_alone() {
+    if (emulator) emulator->runFrameAlone();
 }
 
 EMSCRIPTEN_KEEPALIVE void kv_reset() {
-    if (emulator) emulator->reset();
+    if (!emulator) return;
+    if (scoreKeeper) scoreKeeper->beforeReset(emulator->memory());
+    emulator->reset();
 }
+
+// 0 to 3 frames run ahead after each frame (the program's run-ahead).
+EMSCRIPTEN_KEEPALIVE void kv_set_run_ahead(int frames) {
+    runAheadFrames = frames < 0 ? 0 : frames > Emulator::kMaxRunAhead ? Emulator::kMaxRunAhead : frames;
+    if (emulator) emulator->setRunAhead(runAheadFrames);
+}
+
+// Starts keeping the running set's high scores as the program does: the
+// entry naming the set in `entryText` (the program's entry format), the
+// scores kept before (`size` bytes of the program's saved file; hasSaved 0:
+// none yet). 1 when they are kept; 0 when not. kv_error() then holds what
+// there is to say, a line each (an entry or a saved file refused), or "";
+// a set no entry names is kept no scores without a word.
+EMSCRIPTEN_KEEPALIVE int kv_keep_scores(const char* entryText, const uint8_t* saved, size_t size, int hasSaved) {
+    scoreKeeper.reset();
+    scoreBytes.clear();
+    lastError.clear();
+    if (!emulator || identity.empty()) return 0;
+    std::error_code error;
+    std::filesystem::remove_all(kEntryFolder, error);
+    std::filesystem::remove_all(kKeptFolder, error);
+    const std::filesystem::path savedPath = highscore::savedScoresPath(kKeptFolder, identity);
+    if (!writeFile(kEntryFolder / "entry.ini", entryText, std::strlen(entryText)) ||
+        (hasSaved && !writeFile(savedPath, saved, size))) {
+        lastError = "high scores will not be kept: the page has no room for them";
+        return 0;
+    }
+    std::vector<std::string> problems;
+    std::optional<highscore::HighScoreEntry> entry = highscore::findHighScoreEntry({kEntryFolder}, identity, &problems);
+    for (const std::string& problem : problems) lastError += (lastError.empty() ? "" : "\n") + problem;
+    if (!entry) return 0;  // a set the page keeps no scores for: nothing to say unless an entry was refused
+    scoreKeeper = std::make_unique<highscore::HighScoreKeeper>(std::move(*entry), savedPath);
+    std::string message;
+    scoreKeeper->readSaved(&message);
+    lastError += (lastError.empty() || message.empty() ? "" : "\n") + message;
+    if (hasSaved) scoreBytes.assign(saved, saved + size);  // refused ones are left as they are
+    return 1;
+}
+
+// The scores as the program saves them at its quit, when they changed since
+// last asked: 1 with the saved file's bytes at kv_scores_data() (kv_scores_size()),
+// 0 with nothing new to keep, -1 when they cannot be saved (kv_error() says why).
+EMSCRIPTEN_KEEPALIVE int kv_save_scores() {
+    if (!emulator || !scoreKeeper) return 0;
+    std::string error;
+    if (!scoreKeeper->saveAtQuit(emulator->memory(), &error)) {
+        lastError = "high scores not kept: " + error;
+        return -1;
+    }
+    std::error_code missing;
+    if (!std::filesystem::exists(scoreKeeper->savedPath(), missing)) return 0;  // the game has not set its scores up yet
+    std::string why;
+    std::optional<std::vector<uint8_t>> bytes =
+        files::readRegularFile(scoreKeeper->savedPath().string(), highscore::kLargestEntryFile, "the high scores", &why);
+    if (!bytes) {
+        lastError = "high scores not kept: " + why;
+        return -1;
+    }
+    if (*bytes == scoreBytes) return 0;
+    scoreBytes = std::move(*bytes);
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* kv_scores_data() { return scoreBytes.data(); }
+// The page could not store the bytes last handed out: the next kv_save_scores hands them out again.
+EMSCRIPTEN_KEEPALIVE void kv_scores_not_stored() { scoreBytes.clear(); }
+EMSCRIPTEN_KEEPALIVE int kv_scores_size() { return static_cast<int>(scoreBytes.size()); }
 
 // The last frame's picture, 224 x 288 pixels of red, green, blue and 255.
 EMSCRIPTEN_KEEPALIVE const uint8_t* kv_picture_rgba() {

@@ -5,7 +5,10 @@
 # against a local server: the same picture and sound as the headless runner
 # for the same keys, keys, a gamepad and touch reaching the board, dropped ROM
 # sets (every zip of the ROM-set reader's table giving what it gives in the
-# program), states across a reload, and 60 frames a second in real time.
+# program), states in slots 0 to 9, the high score and the settings across a
+# reload, and 60 frames a second in real time; then the page as an installed
+# app: nothing missing to install it, a new build waiting for the player, and
+# with the server stopped and the network cut, a reload that plays our game.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -78,7 +81,7 @@ server=$!
 for _ in $(seq 50); do [ -s "$work/server.txt" ] && break; sleep 0.1; done
 url=$(head -n 1 "$work/server.txt")
 
-node web/tests/page_test.mjs "$url" "$work"
+node web/tests/page_test.mjs "$url" "$work" build-web/site
 
 # Figures for the notes: the module's size; the core's time per frame natively
 # (the page's own is among the page's figures above).

@@ -1,11 +1,10 @@
 #include "highscore/high_score_keeper.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <system_error>
 
+#include "checksum/crc32.h"
 #include "files/regular_file.h"
 #include "files/replacing_file.h"
 
@@ -31,7 +30,7 @@ uint32_t wordAt(const std::vector<uint8_t>& bytes, size_t offset) {
 uint32_t setNumber(const std::string& set) { return static_cast<uint32_t>(std::stoul(set, nullptr, 16)); }
 
 uint32_t crcOf(const std::vector<uint8_t>& bytes, size_t size) {
-    return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(size)));
+    return checksum::crc32(bytes.data(), size);
 }
 
 }  // namespace

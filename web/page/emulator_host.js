@@ -73,7 +73,11 @@ export class EmulatorHost {
   controlForButton(button) { return this.module.UTF8ToString(this.module._kv_control_for_button(button)); }
 
   setInputs(bits) { this.module._kv_set_inputs(bits); }
+  // 0 to 3 frames, for every set opened from now on too.
+  setRunAhead(frames) { this.module._kv_set_run_ahead(frames); }
   runFrame() { this.module._kv_run_frame(); }
+  // A frame again from a loaded state (rewind), without run-ahead.
+  runFrameAlone() { this.module._kv_run_frame_alone(); }
   reset() { this.module._kv_reset(); }
 
   // A view of the last frame's picture, RGBA; valid until the next call into the module.
@@ -109,6 +113,29 @@ export class EmulatorHost {
     const loaded = this.withBytes(bytes, (data, size) => this.module._kv_load_state(data, size));
     return loaded ? null : this.module.UTF8ToString(this.module._kv_error());
   }
+
+  // Keeps the running set's high scores: `entryText` the high-score entry
+  // (the program's format), `saved` the bytes of the scores kept before or
+  // null. {kept, message}: message says what was refused, or is ''.
+  keepScores(entryText, saved) {
+    const m = this.module;
+    const bytes = saved ?? new Uint8Array(0);
+    const kept = this.withString(entryText, (text) =>
+      this.withBytes(bytes, (data, size) => m._kv_keep_scores(text, data, size, saved ? 1 : 0)));
+    return { kept: kept === 1, message: m.UTF8ToString(m._kv_error()) };
+  }
+
+  // {bytes} when the scores changed since last asked (the saved-scores
+  // file's bytes), {} when not, {error} when they cannot be saved.
+  saveScores() {
+    const m = this.module;
+    const outcome = m._kv_save_scores();
+    if (outcome < 0) return { error: m.UTF8ToString(m._kv_error()) };
+    if (outcome === 0) return {};
+    return { bytes: new Uint8Array(m.HEAPU8.buffer, m._kv_scores_data(), m._kv_scores_size()).slice() };
+  }
+
+  scoresNotStored() { this.module._kv_scores_not_stored(); }
 
   withString(text, use) {
     const m = this.module;

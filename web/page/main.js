@@ -5,10 +5,16 @@ import { Controls } from './controls.js';
 import { TouchControls } from './touch_controls.js';
 import { AudioOutput, webAudioMissing } from './audio_output.js';
 import { gatherRomSet } from './rom_set_loader.js';
-import { StateStore } from './state_store.js';
+import { ScoreStore, StateStore } from './state_store.js';
+import { ScoreKeeper } from './score_keeper.js';
+import { RewindHistory } from './rewind_history.js';
+import { loadSettings, saveSettings } from './settings.js';
+import { UpdateNotice } from './update_notice.js';
 
 const FRAME_MS = 1000 / 60;
-const MAX_CATCH_UP = 8; // frames run at once after a late display frame; beyond, the clock restarts
+const MAX_CATCH_UP = 8;
+const SCORE_LOOK_FRAMES = 300;
+const REWIND_FRAMES = 600; // the states kept for stepping back: ten seconds // how often the high scores are looked at to be stored // frames run at once after a late display frame; beyond, the clock restarts
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('picture');
@@ -30,10 +36,13 @@ async function fetchGameFiles(host) {
 }
 
 class Page {
-  constructor(host, audio, store) {
+  constructor(host, audio, store, scores) {
     this.host = host;
     this.audio = audio;
     this.store = store;
+    this.scores = scores;
+    this.settings = loadSettings();
+    this.settingsRefused = false;
     this.controls = new Controls(host);
     this.paused = false;
     this.frames = 0; // run by the real-time loop since it was last started
@@ -43,6 +52,8 @@ class Page {
     this.firstPictureAt = null;
     this.opening = Promise.resolve();
     this.loop = this.loop.bind(this);
+    this.history = new RewindHistory(REWIND_FRAMES); // its newest: the state before the frame shown
+    this.rewinding = false; // the rewind key held
   }
 
   // --- Picture ------------------------------------------------------------
@@ -58,12 +69,16 @@ class Page {
     const ratio = window.devicePixelRatio || 1;
     let width = window.innerWidth;
     let height = window.innerHeight;
+    // A phone held sideways has the touch controls beside the picture and
+    // the bar under them, further down the page.
+    const sideways = document.body.classList.contains('touching') && matchMedia('(orientation: landscape)').matches;
     if (document.fullscreenElement !== $('screen')) { // the rest of the page and its margins take their share
-      const others = ['message', 'bar', 'help', 'touch'].map((id) => $(id))
+      const others = (sideways ? ['message', 'update'] : ['message', 'update', 'bar', 'help', 'touch']).map((id) => $(id))
         .filter((e) => !e.hidden && getComputedStyle(e).display !== 'none')
         .reduce((sum, e) => sum + e.getBoundingClientRect().height + 8, 0);
-      width = document.documentElement.clientWidth - 16;
-      height -= others + 24;
+      const sides = sideways ? 2 * (Math.max(...Array.from($('touch').children, (e) => e.getBoundingClientRect().width)) + 24) : 0;
+      width = document.documentElement.clientWidth - 16 - sides;
+      height -= others + (sideways ? 12 : 24);
     }
     const scale = Math.max(1, Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT)));
     canvas.style.width = `${WIDTH * scale / ratio}px`;
@@ -71,12 +86,30 @@ class Page {
   }
 
   // --- Running ------------------------------------------------------------
+  // One frame forward, or while the rewind key is held one back.
   step() {
+    if (this.rewinding) { this.stepBack(); return; }
+    this.history.push(this.host.saveState());
     this.host.setInputs(this.controls.bits());
     const started = performance.now();
     this.host.runFrame();
     this.coreMs += performance.now() - started;
     this.audio.push(this.host.sound());
+  }
+
+  // Back to the frame before the one shown: its state loaded and the frame
+  // run again for its picture (heard by nobody).
+  stepBack() {
+    if (this.history.length < 2) { say('Cannot rewind further'); return; }
+    const refusal = this.host.loadState(this.history.pop());
+    if (refusal) { this.history.clear(); say(`Rewind stopped: ${refusal}`, true); return; }
+    this.host.runFrameAlone();
+  }
+
+  setRewinding(held) {
+    if (held === this.rewinding) return;
+    this.rewinding = held;
+    say(held ? 'Rewinding' : '');
   }
 
   start() {
@@ -100,6 +133,8 @@ class Page {
     }
     if (due <= 0) return;
     for (let i = 0; i < due; i++) this.step();
+    if (this.rewinding) { this.frames += due; this.draw(); return; }
+    if (Math.floor((this.frames + due) / SCORE_LOOK_FRAMES) > Math.floor(this.frames / SCORE_LOOK_FRAMES)) this.scores.keep();
     this.frames += due;
     this.draw();
   }
@@ -114,10 +149,21 @@ class Page {
 
   // --- ROM sets and states --------------------------------------------------
   // files: the loose files, or zip: a File holding the set.
-  async openSet(name, files, zip = null) {
+  // keepScores false: a key script's run, which starts from nothing as the
+  // program's playback does, neither restoring nor storing high scores.
+  async openSet(name, files, zip = null, keepScores = true) {
+    await this.scores.keep(); // the running set's, before it goes
     const refusal = zip ? await this.host.openZip(name, zip) : this.host.openRomSet(name, files);
     if (refusal) { say(refusal, true); return false; }
-    say(`Playing ${name} (ROM set ${this.host.identity()})`);
+    this.history.clear(); // another set's states, or from before a fresh start
+    const playing = `Playing ${name} (ROM set ${this.host.identity()})`;
+    say(playing);
+    if (keepScores) {
+      const said = await this.scores.begin();
+      if (said) say(`${playing}\n${said}`, true);
+    } else {
+      this.scores.kept = false; // the module keeps none for a set just opened
+    }
     return true;
   }
 
@@ -144,13 +190,23 @@ class Page {
 
   async saveState() {
     if (!this.store) { say('This browser keeps no saved states (no IndexedDB).', true); return; }
-    await this.store.save(this.host.identity(), this.slot(), this.host.saveState());
-    say(`State saved in slot ${this.slot()}`);
+    const slot = this.slot();
+    try {
+      await this.store.save(this.host.identity(), slot, this.host.saveState());
+    } catch (error) {
+      say(`State not saved in slot ${slot}: the browser refused to store it (${error.message || error.name || error})`, true);
+      return;
+    }
+    say(`State saved in slot ${slot}`);
   }
 
   async loadState() {
     if (!this.store) { say('This browser keeps no saved states (no IndexedDB).', true); return; }
-    const bytes = await this.store.load(this.host.identity(), this.slot());
+    let bytes;
+    try { bytes = await this.store.load(this.host.identity(), this.slot()); } catch (error) {
+      say(`Cannot read slot ${this.slot()} from the browser: ${error.message || error.name || error}`, true);
+      return;
+    }
     if (!bytes) { say(`Slot ${this.slot()} is empty for this ROM set`, true); return; }
     const refusal = this.host.loadState(bytes, `slot ${this.slot()}`);
     if (refusal) say(`Cannot load the state in slot ${this.slot()}\n${refusal}`, true);
@@ -171,14 +227,35 @@ class Page {
   }
 
   setVolume(percent) {
-    $('volume').value = String(Math.max(0, Math.min(100, percent)));
+    $('volume').value = String(Math.max(0, Math.min(100, Math.round(percent))));
     this.audio.setVolume(Number($('volume').value) / 100);
+    this.keepSetting('volume', Number($('volume').value));
   }
 
   setMuted(muted) {
     this.audio.setMuted(muted);
     $('mute').setAttribute('aria-pressed', String(muted));
     $('mute').textContent = muted ? 'Unmute' : 'Mute';
+    this.keepSetting('muted', muted);
+  }
+
+  setRunAhead(frames) {
+    $('runahead').value = String(frames);
+    this.host.setRunAhead(frames);
+    this.keepSetting('runAhead', frames);
+  }
+
+  setSlot(slot) {
+    $('slot').value = String(slot);
+    this.keepSetting('slot', slot);
+  }
+
+  keepSetting(name, value) {
+    if (this.settings[name] === value) return;
+    this.settings[name] = value;
+    const refusal = saveSettings(this.settings);
+    if (refusal && !this.settingsRefused) say(refusal, true);
+    this.settingsRefused = refusal !== null;
   }
 
   action(name) {
@@ -187,8 +264,8 @@ class Page {
       case 'reset': this.host.reset(); say('Reset'); break;
       case 'save': this.saveState(); break;
       case 'load': this.loadState(); break;
-      case 'slotdown': $('slot').selectedIndex = Math.max(0, $('slot').selectedIndex - 1); say(`Slot ${this.slot()}`); break;
-      case 'slotup': $('slot').selectedIndex = Math.min($('slot').length - 1, $('slot').selectedIndex + 1); say(`Slot ${this.slot()}`); break;
+      case 'slotdown': this.setSlot(Math.max(0, this.slot() - 1)); say(`Slot ${this.slot()}`); break;
+      case 'slotup': this.setSlot(Math.min(9, this.slot() + 1)); say(`Slot ${this.slot()}`); break;
       case 'volumedown': this.setVolume(Number($('volume').value) - 10); break;
       case 'volumeup': this.setVolume(Number($('volume').value) + 10); break;
       case 'mute': this.setMuted(!this.audio.muted); break;
@@ -208,16 +285,25 @@ class Page {
       this.startSound();
       if (typing(event.target) || event.ctrlKey || event.metaKey || event.altKey) return;
       if (this.controls.key(event, true)) { event.preventDefault(); return; }
+      if (this.controls.control(event) === 'rewind') { event.preventDefault(); this.setRewinding(true); return; }
       const action = this.controls.action(event);
       if (action && !event.repeat) { event.preventDefault(); this.action(action); }
     });
-    document.addEventListener('keyup', (event) => { if (this.controls.key(event, false)) event.preventDefault(); });
-    window.addEventListener('blur', () => this.controls.releaseKeys());
+    document.addEventListener('keyup', (event) => {
+      if (this.controls.key(event, false)) event.preventDefault();
+      else if (this.controls.control(event) === 'rewind') this.setRewinding(false);
+    });
+    window.addEventListener('blur', () => { this.controls.releaseKeys(); this.setRewinding(false); });
     document.addEventListener('pointerdown', () => this.startSound());
 
     // The bar's buttons are named for the actions they do.
     for (const action of ['pause', 'reset', 'mute', 'save', 'load', 'screenshot']) $(action).onclick = () => this.action(action);
     $('volume').oninput = () => this.setVolume(Number($('volume').value));
+    $('slot').onchange = () => this.setSlot(this.slot());
+    $('runahead').onchange = () => this.setRunAhead(Number($('runahead').value));
+    // Leaving or hiding the page is its quit: the scores are stored then.
+    document.addEventListener('visibilitychange', () => { if (document.hidden) this.scores.keep(); });
+    window.addEventListener('pagehide', () => this.scores.keep());
     $('fullscreen').onclick = () => {
       if (document.fullscreenElement) document.exitFullscreen();
       else $('screen').requestFullscreen().catch((e) => say(`No full screen: ${e.message}`, true));
@@ -242,12 +328,16 @@ class Page {
     touch.onFirstTouch = () => this.startSound();
     window.addEventListener('resize', () => this.fit());
     this.fit();
-    this.setVolume(80);
+    const kept = this.settings;
+    this.setVolume(kept.volume);
+    this.setMuted(kept.muted);
+    this.setRunAhead(kept.runAhead);
+    this.setSlot(kept.slot);
   }
 }
 
 // For the tests: runs of known frames, and what the page measured.
-function testHooks(page) {
+function testHooks(page, updates) {
   const toBase64 = (bytes) => {
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
@@ -258,10 +348,13 @@ function testHooks(page) {
     // ('FRAME down|up KEY' lines, as kelvoran-headless reads them), the real-time
     // loop paused meanwhile. The last picture (RGBA) and all the sound (signed
     // 16-bit, little-endian), in base64.
-    async runScript(frames, script) {
+    // keepScores: the high scores kept as in play, not as in a playback.
+    async runScript(frames, script, keepScores = false) {
       const wasPaused = page.paused;
       page.paused = true;
-      if (!(await page.openSet('game', await fetchGameFiles(page.host)))) throw new Error('game set refused');
+      if (!(await page.openSet('game', await fetchGameFiles(page.host), null, keepScores))) throw new Error('game set refused');
+      page.host.setRunAhead(0); // frame by frame as the runner plays them
+
       const events = script.split('\n').map((l) => l.replace(/#.*/, '').trim()).filter(Boolean).map((l) => {
         const [frame, direction, key] = l.split(/\s+/);
         const input = BOARD_INPUTS.indexOf(key);
@@ -277,6 +370,7 @@ function testHooks(page) {
         sound.set(new Uint8Array(page.host.sound().slice().buffer), frame * page.host.samplesPerFrame * 2);
       }
       const picture = page.host.picture().slice();
+      page.host.setRunAhead(page.settings.runAhead);
       page.draw();
       page.setPaused(wasPaused);
       return { picture: toBase64(picture), sound: toBase64(sound) };
@@ -285,6 +379,8 @@ function testHooks(page) {
     // Runs one frame with the held inputs (while paused).
     step() { page.step(); page.draw(); },
     bits: () => page.controls.bits(),
+    rewindFrames: () => page.history.length,
+    rewindBytes: () => page.history.older.reduce((n, d) => n + d.length, page.history.newest ? page.history.newest.length : 0),
     peek: (address) => page.host.peek(address),
     identity: () => page.host.identity(),
     message: () => $('message').textContent,
@@ -295,6 +391,15 @@ function testHooks(page) {
       firstPictureMs: page.firstPictureAt,
     }),
     restartClock: () => { page.start(); },
+    // The high scores: stored now (as when the page is left), and whether
+    // they are kept for the running set.
+    keepScores: () => page.scores.keep(),
+    scoresKept: () => page.scores.kept,
+    // The service worker's side: whether it controls the page, the notice of a
+    // new build shown, and a check for one.
+    offlineReady: async () => !!(await navigator.serviceWorker.ready) && !!navigator.serviceWorker.controller,
+    updateShown: () => !$('update').hidden,
+    checkForUpdate: () => updates.check(),
   };
 }
 
@@ -306,16 +411,21 @@ async function main() {
   const audio = new AudioOutput();
   const missing = webAudioMissing();
   if (missing) audio.disabled = true;
-  let store = null;
-  try { store = typeof indexedDB !== 'undefined' ? await StateStore.open() : null; } catch { store = null; }
-  const host = await EmulatorHost.create();
-  const page = new Page(host, audio, store);
+  // All at once: the module, the browser's stores and the high-score entry.
+  const opened = (kind) => (typeof indexedDB !== 'undefined' ? kind.open().catch(() => null) : Promise.resolve(null));
+  const [host, store, scoreStore, entry] = await Promise.all([EmulatorHost.create(), opened(StateStore), opened(ScoreStore),
+    ScoreKeeper.fetchEntry()]);
+  const scores = new ScoreKeeper(host, scoreStore, say, entry);
+  const page = new Page(host, audio, store, scores);
   page.wire();
-  window.kelvoranTest = testHooks(page);
+  const updates = new UpdateNotice($('update'), say);
+  window.kelvoranTest = testHooks(page, updates);
   if (await page.openSet('game', await fetchGameFiles(page.host))) {
     page.start();
     if (missing) say(`This browser has no ${missing}: the game plays without sound.`, true);
   }
+  // After the game is running, so that keeping the files never slows its start.
+  await updates.register();
 }
 
 main().catch((error) => say(`The emulator could not start: ${error.message}`, true));

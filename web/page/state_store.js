@@ -1,8 +1,8 @@
-// Saved states in the browser's IndexedDB: one record per ROM set identity
-// and slot, holding the same bytes as the program's state files.
-const DATABASE = 'kelvoran';
-const STORE = 'states';
-
+// Records kept in the browser's IndexedDB, by key: saved states (one per ROM
+// set identity and slot, holding the same bytes as the program's state
+// files) and high scores (one per ROM set, the program's saved-scores file).
+// Each kind has a database of its own, so that a page of another build that
+// knows only one of them still opens it.
 function request(r) {
   return new Promise((resolve, reject) => {
     r.onsuccess = () => resolve(r.result);
@@ -10,26 +10,49 @@ function request(r) {
   });
 }
 
-export class StateStore {
-  static async open() {
-    const opening = indexedDB.open(DATABASE, 1);
-    opening.onupgradeneeded = () => opening.result.createObjectStore(STORE);
-    return new StateStore(await request(opening));
+class RecordStore {
+  static async open(database, store) {
+    const opening = indexedDB.open(database, 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore(store);
+    return new this(await request(opening), store);
   }
 
-  constructor(db) { this.db = db; }
+  constructor(db, store) { this.db = db; this.store = store; }
+
+  // Resolves once the record is written for good (a full or refusing
+  // storage rejects, with the browser's reason).
+  put(key, record) {
+    const transaction = this.db.transaction(this.store, 'readwrite');
+    transaction.objectStore(this.store).put(record, key);
+    return new Promise((resolve, reject) => {
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error || new Error('the browser refused to keep it'));
+    });
+  }
+
+  get(key) { return request(this.db.transaction(this.store, 'readonly').objectStore(this.store).get(key)); }
+}
+
+export class StateStore extends RecordStore {
+  static open() { return super.open('kelvoran', 'states'); }
 
   key(identity, slot) { return `${identity}/${slot}`; }
 
-  async save(identity, slot, bytes) {
-    const store = this.db.transaction(STORE, 'readwrite').objectStore(STORE);
-    await request(store.put({ bytes, saved: Date.now() }, this.key(identity, slot)));
-  }
+  save(identity, slot, bytes) { return this.put(this.key(identity, slot), { bytes, saved: Date.now() }); }
 
   // The slot's bytes, or null if nothing was saved there for this set.
   async load(identity, slot) {
-    const store = this.db.transaction(STORE, 'readonly').objectStore(STORE);
-    const record = await request(store.get(this.key(identity, slot)));
+    const record = await this.get(this.key(identity, slot));
     return record ? record.bytes : null;
   }
+}
+
+export class ScoreStore extends RecordStore {
+  static open() { return super.open('kelvoran-scores', 'scores'); }
+
+  save(identity, bytes) { return this.put(identity, { bytes, saved: Date.now() }); }
+
+  // The record kept for the set (whatever it holds), or null for none.
+  async load(identity) { return (await this.get(identity)) ?? null; }
 }

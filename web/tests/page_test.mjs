@@ -1,5 +1,5 @@
 // The page in Debian's Chromium, headless, driven through puppeteer-core:
-//   node page_test.mjs URL WORK_DIR
+//   node page_test.mjs URL WORK_DIR SITE_DIR
 // WORK_DIR holds what scripts/suites/70-web.sh prepared from the native build:
 // keys.txt and its frame count in frames.txt, the headless runner's picture
 // (expected.rgba) and sound (expected.s16) for them, demo.zip with its
@@ -8,13 +8,16 @@
 // failing its CRC) and the runner's messages in short-message.txt and
 // lacking-message.txt; zips/ (the table of zip cases, cases.json with the
 // program's outcome for each); big-set/ (a set with a 1.1 GB file) and its
-// identity in big-identity.txt. Writes figures.txt there and,
+// identity in big-identity.txt. SITE_DIR is the site the server at URL serves:
+// a copy of it, served apart, is visited, left offline and given a new build.
+// Writes figures.txt there and,
 // with SHOTS_DIR set, screenshots of the page on a desktop and on a phone.
-import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { cpSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [url, work] = process.argv.slice(2);
+const [url, work, site] = process.argv.slice(2);
 const shots = process.env.SHOTS_DIR;
 let passed = 0;
 let failed = 0;
@@ -37,12 +40,12 @@ async function boardHolds(page, input) {
   return ((await page.evaluate((a) => kelvoranTest.peek(a), address)) & mask) === 0;
 }
 
-async function openPage(browser, viewport) {
+async function openPage(browser, viewport, address = url) {
   const page = await browser.newPage();
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   if (viewport) await page.setViewport(viewport);
   const started = Date.now();
-  await page.goto(url);
+  await page.goto(address);
   await page.waitForFunction(() => window.kelvoranTest && document.getElementById('message').textContent.startsWith('Playing'),
     { timeout: 30000 });
   await page.waitForFunction(() => kelvoranTest.stats().firstPictureMs !== null, { timeout: 10000 });
@@ -63,9 +66,27 @@ async function dropFiles(page, ...drops) {
   }, drops.map((files) => files.map(({ name, bytes }) => ({ name, base64: Buffer.from(bytes).toString('base64') }))));
 }
 
+// Serves `folder` with the suite's server; resolves to its address and process.
+function serve(folder) {
+  const server = spawn('python3', ['web/serve.py', folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    server.stdout.once('data', (data) => resolve({ address: data.toString().trim(), server }));
+    server.once('error', reject);
+  });
+}
+
+// Until the page's message matches, or false after 10 s (a reload between
+// included).
+async function waitForPlaying(page) {
+  try {
+    await page.waitForFunction(() => window.kelvoranTest && kelvoranTest.message().startsWith('Playing'), { timeout: 30000 });
+    return true;
+  } catch { return false; }
+}
+
 async function waitForMessage(page, pattern) {
   try {
-    await page.waitForFunction((p) => new RegExp(p).test(kelvoranTest.message()), { timeout: 10000 }, pattern);
+    await page.waitForFunction((p) => window.kelvoranTest && new RegExp(p).test(kelvoranTest.message()), { timeout: 10000 }, pattern);
     return true;
   } catch { return false; }
 }
@@ -127,23 +148,101 @@ try {
   await page.evaluate(() => { fakePad.axes[0] = 0; fakePad.connected = false; });
   check('gamepad buttons and stick hold the board inputs', padResults.length === 0, padResults.join(', '));
 
+  // Rewind: Backspace held steps back a frame for each frame shown, through
+  // the last ten seconds; let go, the game goes on from there as it went.
+  {
+    const kept = await page.evaluate(() => {
+      window.shown = [];
+      for (let i = 0; i < 700; i++) { kelvoranTest.step(); shown.push(kelvoranTest.picture()); }
+      shown = shown.slice(-12);
+      return kelvoranTest.rewindFrames();
+    });
+    figures.push(`rewind history: ${kept} frames in ${await page.evaluate(() => kelvoranTest.rewindBytes())} bytes`);
+    await page.keyboard.down('Backspace');
+    const back = await page.evaluate(() => {
+      const same = [];
+      for (let k = 1; k <= 10; k++) { kelvoranTest.step(); same.push(kelvoranTest.picture() === shown[shown.length - 1 - k]); }
+      return { same, differ: new Set(shown).size, message: kelvoranTest.message() };
+    });
+    await page.keyboard.up('Backspace');
+    const onward = await page.evaluate(() => { kelvoranTest.step(); return kelvoranTest.picture() === shown[shown.length - 10]; });
+    check('Backspace held rewinds frame by frame over a bounded history, and the game goes on from there',
+      kept === 600 && back.same.every(Boolean) && back.differ > 1 && back.message === 'Rewinding' && onward,
+      `kept ${kept}, back ${back.same}, distinct pictures ${back.differ}, said ${back.message}, onward ${onward}`);
+  }
+
   // A state saved, the page reloaded, the state loaded: the same next frame.
-  await page.select('#slot', '3');
+  await page.select('#slot', '9');
   await page.click('#save');
-  const saved = await waitForMessage(page, '^State saved in slot 3');
+  const saved = await waitForMessage(page, '^State saved in slot 9');
   await page.evaluate(() => kelvoranTest.step());
   const before = await page.evaluate(() => kelvoranTest.picture());
   await page.reload();
   await page.waitForFunction(() => window.kelvoranTest && kelvoranTest.message().startsWith('Playing'), { timeout: 30000 });
   await page.evaluate(() => kelvoranTest.setPaused(true));
-  await page.select('#slot', '3');
+  const slotKept = await page.$eval('#slot', (e) => e.value);
   await page.focus('#load');
   await page.keyboard.press('Enter'); // the page's buttons work from the keyboard
-  const loaded = await waitForMessage(page, '^State loaded from slot 3');
+  const loaded = await waitForMessage(page, '^State loaded from slot 9');
   await page.evaluate(() => kelvoranTest.step());
   const after = await page.evaluate(() => kelvoranTest.picture());
-  check('a state saved, the page reloaded and the state loaded gives the same picture', saved && loaded && before === after,
-    `saved ${saved}, loaded ${loaded}, same ${before === after}`);
+  check('a state saved in slot 9, the page reloaded (slot 9 still chosen) and the state loaded gives the same picture',
+    saved && slotKept === '9' && loaded && before === after,
+    `saved ${saved}, slot after the reload ${slotKept}, loaded ${loaded}, same ${before === after}`);
+
+  // A game played to a score, the page left and opened again: the score is
+  // back once the game has booted, and the settings are as they were left.
+  {
+    const played = '10 down 3\n12 up 3\n20 down 1\n22 up 1\n200 down 1\n2700 up 1\n'; // fire held until game over
+    await page.evaluate((s) => kelvoranTest.runScript(2750, s, true), played);
+    const score = await page.evaluate(() => [0, 1, 2].map((i) => kelvoranTest.peek(0x4C10 + i)));
+    await page.evaluate(() => kelvoranTest.keepScores());
+    await page.select('#runahead', '2');
+    await page.click('#mute');
+    await page.evaluate(() => { const v = document.getElementById('volume'); v.value = '35'; v.dispatchEvent(new Event('input')); });
+    await page.reload();
+    await waitForPlaying(page);
+    let back = true;
+    await page.waitForFunction((s) => s.every((b, i) => kelvoranTest.peek(0x4C10 + i) === b), { timeout: 10000 }, score)
+      .catch(() => { back = false; });
+    check(`a played high score (${score.map((b) => b.toString(16)).join(' ')}) is back after a reload`,
+      back && score.some((b) => b !== 0), `now ${await page.evaluate(() => [0, 1, 2].map((i) => kelvoranTest.peek(0x4C10 + i)))}`);
+    const settings = await page.evaluate(() => ({ runAhead: document.getElementById('runahead').value,
+      muted: document.getElementById('mute').getAttribute('aria-pressed'), volume: document.getElementById('volume').value }));
+    check('run-ahead, mute and volume are as they were left', settings.runAhead === '2' && settings.muted === 'true' &&
+      settings.volume === '35', JSON.stringify(settings));
+    await page.select('#runahead', '0');
+    await page.click('#mute');
+
+    // Kept records that are not ours: a score record of foreign bytes, and
+    // settings that are not settings. Refused with a message, the game going on.
+    const running = await page.evaluate(() => kelvoranTest.identity());
+    await page.evaluate((identity) => new Promise((resolve, reject) => {
+      localStorage.setItem('kelvoran-settings', '{"volume": "loud", "runAhead": 7');
+      const opening = indexedDB.open('kelvoran-scores');
+      opening.onerror = () => reject(opening.error);
+      opening.onsuccess = () => {
+        const put = opening.result.transaction('scores', 'readwrite').objectStore('scores')
+          .put({ bytes: new TextEncoder().encode('not the scores of anything'), saved: Date.now() }, identity);
+        put.onsuccess = () => resolve();
+        put.onerror = () => reject(put.error);
+      };
+    }), running);
+    await page.reload();
+    const refused = await waitForMessage(page,
+      '^Playing game \\(ROM set [0-9A-F]{8}\\)\nhigh scores not restored: .*; this run keeps no high scores and leaves the file as it is$');
+    const framesBefore = await page.evaluate(() => kelvoranTest.stats().frames);
+    await new Promise((r) => setTimeout(r, 300));
+    const goesOn = await page.evaluate((f) => kelvoranTest.stats().frames > f, framesBefore);
+    const defaults = await page.evaluate(() => [document.getElementById('volume').value, document.getElementById('runahead').value]);
+    check('a foreign score record is refused with the program\'s message and damaged settings give the defaults, the game going on',
+      refused && goesOn && defaults.join() === '80,0', `${await page.evaluate(() => kelvoranTest.message())}; ${defaults}`);
+    await page.evaluate((identity) => new Promise((resolve) => {
+      indexedDB.open('kelvoran-scores').onsuccess = (e) => {
+        e.target.result.transaction('scores', 'readwrite').objectStore('scores').delete(identity).onsuccess = resolve;
+      };
+    }), running);
+  }
 
   // Real time: 60 frames a second held over 5 s, sound without underruns.
   await page.evaluate(() => kelvoranTest.setPaused(false));
@@ -246,7 +345,7 @@ try {
   {
     const running = await page.evaluate(() => kelvoranTest.identity());
     await page.evaluate((identity) => new Promise((resolve, reject) => {
-      const opening = indexedDB.open('kelvoran', 1);
+      const opening = indexedDB.open('kelvoran');
       opening.onerror = () => reject(opening.error);
       opening.onsuccess = () => {
         const put = opening.result.transaction('states', 'readwrite').objectStore('states')
@@ -267,6 +366,40 @@ try {
       await page.evaluate(() => kelvoranTest.message()));
   }
   await page.close();
+
+  // --- A browser that keeps nothing, then one whose storage is full ----------
+  {
+    const denied = await browser.newPage();
+    await denied.evaluateOnNewDocument(() => {
+      const refuse = () => { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
+      Object.defineProperty(window, 'indexedDB', { get: () => ({ open: refuse }) });
+      Storage.prototype.setItem = () => { throw new DOMException('Access is denied for this document.', 'SecurityError'); };
+    });
+    await denied.goto(url);
+    const plays = await waitForPlaying(denied);
+    const said = await waitForMessage(denied, '^Playing game .*\nHigh scores are not kept: this browser keeps no data');
+    await denied.select('#runahead', '1');
+    const settings = await waitForMessage(denied, '^Settings are not kept in this browser: Access is denied');
+    await denied.click('#save');
+    const states = await waitForMessage(denied, '^This browser keeps no saved states');
+    const framesThen = await denied.evaluate(() => kelvoranTest.stats().frames);
+    await new Promise((r) => setTimeout(r, 300));
+    check('storage denied: the game plays and the page says that scores, settings and states are not kept',
+      plays && said && settings && states && await denied.evaluate((f) => kelvoranTest.stats().frames > f, framesThen),
+      await denied.evaluate(() => kelvoranTest.message()));
+    await denied.close();
+
+    const full = await browser.newPage();
+    await full.evaluateOnNewDocument(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    });
+    await full.goto(url);
+    await waitForPlaying(full);
+    await full.click('#save');
+    const refused = await waitForMessage(full, '^State not saved in slot [0-9]: the browser refused to store it \\(The quota has been exceeded.\\)$');
+    check('storage full: a state not saved is said, the game going on', refused, await full.evaluate(() => kelvoranTest.message()));
+    await full.close();
+  }
 
   // --- Phone, held upright: touch controls under the picture ------------------
   const phone = (await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true })).page;
@@ -295,6 +428,103 @@ try {
   if (shots) {
     await new Promise((r) => setTimeout(r, 1500));
     await phone.screenshot({ path: join(shots, 'web-phone.png') });
+  }
+  // Held sideways: the joystick left of the picture, the buttons right of it,
+  // beside it and inside the screen.
+  await phone.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await phone.waitForFunction(() => matchMedia('(orientation: landscape)').matches);
+  await new Promise((r) => setTimeout(r, 300));
+  const sideways = await phone.evaluate(() => {
+    const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+    return { picture: box('#picture'), stick: box('.stick'), buttons: box('.touch .buttons') };
+  });
+  const beside = (b) => b.top < sideways.picture.bottom && b.bottom > sideways.picture.top && b.top >= 0 && b.bottom <= 390;
+  check('held sideways, the joystick and the buttons sit either side of the picture, inside the screen',
+    sideways.stick.left >= 0 && sideways.stick.right <= sideways.picture.left && sideways.buttons.left >= sideways.picture.right &&
+    sideways.buttons.right <= 844 && beside(sideways.stick) && beside(sideways.buttons) && sideways.picture.height >= 288,
+    JSON.stringify(sideways));
+  if (shots) await phone.screenshot({ path: join(shots, 'web-phone-landscape.png') });
+
+  // --- Installed and offline -----------------------------------------------
+  // A copy of the site on its own address: a first visit keeps it, Chromium
+  // finds nothing missing to install it, a new build waits for the player, and
+  // with the server gone and the network cut the page opens and plays.
+  {
+    const copy = join(work, 'site-copy');
+    cpSync(site, copy, { recursive: true });
+    let { address, server } = await serve(copy);
+    const { page: app } = await openPage(browser, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, address);
+    const online = await app.evaluate(() => kelvoranTest.stats().firstPictureMs);
+    await app.waitForFunction(() => kelvoranTest.offlineReady(), { timeout: 30000 });
+    const cdp = await app.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check('Chromium finds nothing missing to install the page', installabilityErrors.length === 0, JSON.stringify(installabilityErrors));
+    const manifest = await cdp.send('Page.getAppManifest');
+    check('the manifest is read without errors', manifest.errors.length === 0 && /"short_name"/.test(manifest.data),
+      JSON.stringify(manifest.errors));
+    const kept = await app.evaluate(async () => {
+      let bytes = 0;
+      let files = 0;
+      for (const name of await caches.keys()) {
+        const cache = await caches.open(name);
+        for (const request of await cache.keys()) { bytes += (await (await cache.match(request)).blob()).size; files++; }
+      }
+      return { bytes, files, caches: (await caches.keys()).length };
+    });
+    figures.push(`service worker's cache: ${kept.files} files, ${kept.bytes} bytes in ${kept.caches} cache`);
+
+    // A new build served: the player is told, the game plays on meanwhile,
+    // and the page reloads into it only when the player takes it.
+    const worker = readFileSync(join(copy, 'service_worker.js'), 'utf8');
+    const oldBuild = /const BUILD = '([0-9a-f]+)'/.exec(worker)[1];
+    writeFileSync(join(copy, 'service_worker.js'), worker.replace(oldBuild, 'feedfacefeedface'));
+    writeFileSync(join(copy, 'index.html'), readFileSync(join(copy, 'index.html'), 'utf8')
+      .replace('<title>Kelvoran</title>', '<title>Kelvoran (new build)</title>'));
+    // Later than the first visit by more than the server's one-second clock.
+    const later = new Date(Date.now() + 5000);
+    for (const file of ['service_worker.js', 'index.html']) utimesSync(join(copy, file), later, later);
+    await app.evaluate(() => kelvoranTest.checkForUpdate());
+    let told = true;
+    await app.waitForFunction(() => kelvoranTest.updateShown(), { timeout: 20000 }).catch(() => { told = false; });
+    const framesThen = await app.evaluate(() => kelvoranTest.stats().frames);
+    await new Promise((r) => setTimeout(r, 500));
+    const playsOn = await app.evaluate((f) => kelvoranTest.stats().frames > f && document.title === 'Kelvoran', framesThen);
+    const workers = await app.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return `installing ${!!r.installing}, waiting ${!!r.waiting}, active ${!!r.active}`;
+    });
+    check('a new build is announced while the game plays on, the old build still in charge', told && playsOn,
+      `told ${told}, plays on ${playsOn}; ${workers}`);
+    if (shots && told) await app.screenshot({ path: join(shots, 'web-phone-update.png') });
+    if (told) await app.click('#update button');
+    await app.waitForFunction(() => document.title === 'Kelvoran (new build)', { timeout: 20000 }).catch(() => {});
+    const reloaded = await waitForPlaying(app);
+    const cacheNames = await app.evaluate(async () => caches.keys());
+    check('taking the new build reloads into it, the old cache dropped',
+      reloaded && await app.evaluate(() => document.title) === 'Kelvoran (new build)' &&
+      cacheNames.length === 1 && cacheNames[0] === 'kelvoran-feedfacefeedface', `${await app.evaluate(() => document.title)}, ${cacheNames}`);
+
+    // No server and no network: a reload opens and plays our game.
+    server.kill();
+    await new Promise((r) => server.once('exit', r));
+    await app.setOfflineMode(true);
+    const started = Date.now();
+    await app.reload();
+    const offlinePlays = await waitForPlaying(app);
+    let offline = null;
+    if (offlinePlays) {
+      await app.waitForFunction(() => kelvoranTest.stats().firstPictureMs !== null, { timeout: 10000 });
+      offline = await app.evaluate(() => kelvoranTest.stats().firstPictureMs);
+      const frames = Number(readFileSync(join(work, 'frames.txt'), 'utf8'));
+      const offlineRun = await app.evaluate((n, s) => kelvoranTest.runScript(n, s), frames, readFileSync(join(work, 'keys.txt'), 'utf8'));
+      check(`offline, with no server: a reload plays our game, frame ${frames} as the headless runner's`,
+        Buffer.from(offlineRun.picture, 'base64').equals(readFileSync(join(work, 'expected.rgba'))));
+    } else {
+      check('offline, with no server: a reload plays our game', false, await app.evaluate(() => document.body.innerText).catch((e) => e.message));
+    }
+    figures.push(`first picture on a phone: ${online.toFixed(0)} ms online (first visit), ${offline === null ? '-' : offline.toFixed(0)} ms offline (reload in ${Date.now() - started} ms)`);
+    if (shots) await app.screenshot({ path: join(shots, 'web-phone-offline.png') });
+    await app.close();
   }
 } finally {
   await browser.close();

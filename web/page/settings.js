@@ -1,0 +1,33 @@
+// The player's settings from visit to visit, in localStorage: the volume,
+// mute, run-ahead and the state slot. What was kept and cannot be read as
+// settings is left for the defaults; a browser that keeps nothing (storage
+// denied) plays with the defaults, and save() then says it cannot keep them.
+const KEY = 'kelvoran-settings';
+export const DEFAULT_SETTINGS = { volume: 80, muted: false, runAhead: 0, slot: 0 };
+
+const valid = {
+  volume: (v) => Number.isInteger(v) && v >= 0 && v <= 100,
+  muted: (v) => typeof v === 'boolean',
+  runAhead: (v) => Number.isInteger(v) && v >= 0 && v <= 3,
+  slot: (v) => Number.isInteger(v) && v >= 0 && v <= 9,
+};
+
+export function loadSettings() {
+  const settings = { ...DEFAULT_SETTINGS };
+  let kept = null;
+  try { kept = JSON.parse(localStorage.getItem(KEY)); } catch { kept = null; }
+  if (kept && typeof kept === 'object') {
+    for (const name of Object.keys(valid)) if (valid[name](kept[name])) settings[name] = kept[name];
+  }
+  return settings;
+}
+
+// Null when kept, otherwise why not.
+export function saveSettings(settings) {
+  try {
+    localStorage.setItem(KEY, JSON.stringify(settings));
+    return null;
+  } catch (error) {
+    return `Settings are not kept in this browser: ${error.message || error.name || error}`;
+  }
+}
