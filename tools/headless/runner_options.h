@@ -15,6 +15,8 @@ struct RunnerOptions {
     std::optional<std::string> wav;
     std::optional<std::string> loadState;
     std::optional<std::string> saveState;
+    std::optional<std::string> video;
+    int64_t videoScale = 3;  // each pixel of the playfield a square of videoScale x videoScale
     std::optional<std::string> labels;  // for --debug
     bool debug = false;                 // the console debugger on stdin
     bool strict = false;  // a program stopped on an unrecognised instruction fails the run
