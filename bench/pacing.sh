@@ -18,6 +18,12 @@
 # 4. pacing_bench (when the build has it): the frame clock on the real counter
 #    with real sleeps; the spread of the frame start times and the cost of the
 #    waiting.
+# 5. kelvoran --window and bare_sdl_loop side by side on the same X screen
+#    for the same SECONDS: the bare loop shows a frame of the demo the way the
+#    SDL backend presents one, at the same scale and 60 Hz, sleeping between
+#    frames without watching a counter. The program's CPU share as a ratio to
+#    the loop's is what pacing, emulation and the rest of the program add;
+#    then the same with the rewind history off.
 # The figures depend on what else the machine is doing: say how loaded it was.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -47,7 +53,7 @@ measure_program() {
   for word in "${environment[@]}"; do
     case "$word" in
       DISPLAY=*) x_display="${word#DISPLAY=}" ;;
-      XDG_CONFIG_HOME=*) messages=1 ;;
+      PRESS_VOLUME_KEYS=*) messages=1 ;;
     esac
   done
   local keys
@@ -57,7 +63,12 @@ measure_program() {
   local pid=$!
   sleep 3
   kill -0 "$pid" 2>/dev/null || { echo "kelvoran did not keep running" >&2; return 1; }
-  local cpu_start wall_start cpu_end wall_end
+  # The keys go to kelvoran's window, whatever else is on the screen.
+  if [ -n "$x_display" ]; then
+    DISPLAY="$x_display" xdotool search --pid "$pid" --onlyvisible windowfocus >/dev/null 2>&1 || true
+  fi
+  local cpu_start wall_start cpu_end wall_end companion_start="" companion_end=""
+  [ -n "$companion" ] && companion_start=$(cpu_of "$companion")
   cpu_start=$(cpu_of "$pid")
   wall_start=$(date +%s.%N)
   [ -n "$x_display" ] && DISPLAY="$x_display" xdotool key Left
@@ -75,6 +86,7 @@ measure_program() {
   [ -n "$x_display" ] && DISPLAY="$x_display" xdotool key Left
   cpu_end=$(cpu_of "$pid")
   wall_end=$(date +%s.%N)
+  [ -n "$companion" ] && companion_end=$(cpu_of "$companion")
   sleep 0.2  # the second key recorded
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -85,14 +97,21 @@ measure_program() {
   fi
   rm -rf "$(dirname "$keys")"
   awk -v c="$cpu_end" -v d="$cpu_start" -v w="$wall_end" -v v="$wall_start" -v f="$frames" \
-    'BEGIN { printf "%.1f %% of one core%s\n", 100 * (c - d) / (w - v), f }'
+    -v b="$companion_end" -v a="$companion_start" \
+    'BEGIN { printf "%.1f %% of one core%s", 100 * (c - d) / (w - v), f
+             if (b != "") printf ";\n   bare_sdl_loop beside it: %.1f %% of one core; the program costs %.2f times the loop",
+                                 100 * (b - a) / (w - v), (b - a > 0 ? (c - d) / (b - a) : 0)
+             printf "\n" }'
 }
 
+companion=""  # a process whose CPU time measure_program samples with the program's
 display=""
 for number in $(seq 140 180); do
   if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then display=":$number"; break; fi
 done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Wide enough for the program centred and the bare loop at the left edge side
+# by side, each at 3x (the usable height picks the scale).
+Xvfb "$display" -screen 0 2400x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 2
@@ -102,7 +121,7 @@ echo "   the same with --scanlines (3x):                     $(measure_program D
 echo "   the same with --vsync:                              $(measure_program DISPLAY="$display" -- --vsync)"
 echo "   the same with --vsync --scanlines:                  $(measure_program DISPLAY="$display" -- --vsync --scanlines)"
 config_home=$(mktemp -d)
-echo "   the same with a message always up:                  $(measure_program DISPLAY="$display" XDG_CONFIG_HOME="$config_home")"
+echo "   the same with a message always up:                  $(measure_program DISPLAY="$display" XDG_CONFIG_HOME="$config_home" PRESS_VOLUME_KEYS=1)"
 rm -rf "$config_home"
 echo "2. kelvoran --window, dummy video driver, ${seconds} s:           $(measure_program SDL_VIDEODRIVER=dummy)"
 
@@ -117,5 +136,25 @@ if [ -x "$build/bench/pacing/pacing_bench" ]; then
   "$build/bench/pacing/pacing_bench" "$seconds" 1000 | sed 's/^/   /'
 else
   echo "4. (no pacing_bench in this build)"
+fi
+bare="$build/bench/pacing/bare_sdl_loop"
+if [ -x "$bare" ]; then
+  shots=$(mktemp -d)
+  "$headless" --rom-dir "$roms" --frames 120 --screenshot "$shots/frame.png" >/dev/null 2>&1
+  DISPLAY="$display" SDL_RENDER_DRIVER=software "$bare" "$shots/frame.png" $((2 * seconds + 20)) >/dev/null 2>&1 &
+  companion=$!
+  echo "5. side by side, ${seconds} s: kelvoran --window $(measure_program DISPLAY="$display")"
+  # Without the rewind history (on by default), which keeps a state every frame.
+  config_home=$(mktemp -d)
+  mkdir -p "$config_home/kelvoran"
+  printf '[rewind]\nenabled = false\n' >"$config_home/kelvoran/kelvoran.ini"
+  echo "   the same, the rewind history off: $(measure_program DISPLAY="$display" XDG_CONFIG_HOME="$config_home")"
+  rm -rf "$config_home"
+  kill "$companion" 2>/dev/null || true
+  wait "$companion" 2>/dev/null || true
+  companion=""
+  rm -rf "$shots"
+else
+  echo "5. (no bare_sdl_loop in this build)"
 fi
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -40,6 +40,11 @@ if(TARGET kelvoran_app)
                APPEND PROPERTY COMPILE_DEFINITIONS KELVORAN_INSTALLED_HIGHSCORE="${highscore_from_program}")
 endif()
 
+# The kit for writing the board's games in C: header, library sources,
+# start-up code and the template project, built by the author's own make.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvoran/kit
+        PATTERN CMakeLists.txt EXCLUDE PATTERN build EXCLUDE)
+
 if(TARGET kelvoran_libretro)
   install(TARGETS kelvoran_libretro LIBRARY DESTINATION ${KELVORAN_LIBRETRO_CORE_INSTALL_DIR})
   install(FILES ${PROJECT_SOURCE_DIR}/src/libretro/kelvoran_libretro.info
@@ -73,12 +78,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Kelvoran developers <kelvoran@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "emulator of one arcade game board, with a game of its own")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kelvoran emulates one arcade game board: a Z80 CPU at 3.072 MHz, a 224 x 288 portrait screen of tiles and sprites and a three-voice waveform sound generator, at the board's own 60 frames per second with the keyboard, gamepads and sound (SDL2).\nIt comes with Deep Lantern, a fixed-screen shooter written for the board, which starts from the desktop's menu. The package also holds the headless runner for scripted runs, kelvoran-romset to make ROM sets of new games for the board, and the libretro core, with its info file, where RetroArch looks for them (save states, rewind and run-ahead).")
+    "Kelvoran emulates one arcade game board: a Z80 CPU at 3.072 MHz, a 224 x 288 portrait screen of tiles and sprites and a three-voice waveform sound generator, at the board's own 60 frames per second with the keyboard, gamepads and sound (SDL2).\nIt comes with Deep Lantern, a fixed-screen shooter written for the board, which starts from the desktop's menu. The package also holds the headless runner for scripted runs, kelvoran-romset to make ROM sets of new games for the board, a kit for writing them in C with sdcc, and the libretro core, with its info file, where RetroArch looks for them (save states, rewind and run-ahead).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries' packages as dpkg-shlibdeps finds them from the binaries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS retroarch)
+# sdcc and make build games with the C kit.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "retroarch, sdcc, make")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -4,7 +4,7 @@
 // The first byte shapes the set: bits 0-1 the number of frames (1 to 4).
 //
 // Bit 4 set: the rest of the input is written as it is to a .zip file, so that
-// libzip meets broken directories, bad CRCs, wrong sizes, odd names and
+// our zip reader meets broken directories, bad CRCs, wrong sizes, odd names and
 // members claiming huge sizes. Checked: the run ends, and either succeeds or
 // is refused with the file's message and a second line naming the archive.
 //

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the program need (the libretro
-# core takes its API header from retroarch-dev; FFmpeg's libraries write the
-# runner's videos; scripts/package.sh, dpkg-dev
+# core takes its API header from retroarch-dev; sdcc builds the C kit's
+# template; FFmpeg's libraries write the runner's videos; scripts/package.sh, dpkg-dev
 # and file); with --test, also
 # those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
 # Wine and the MinGW cross-compiler with stb's PNG writer, RetroArch, ffmpeg,
@@ -17,7 +17,7 @@ packages=(
   g++ cmake make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsdl2-dev libzip-dev zlib1g-dev libzstd-dev libcli11-dev libimgui-dev
-  z80asm retroarch-dev
+  z80asm sdcc retroarch-dev
   dpkg-dev file
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
 )

@@ -1,13 +1,17 @@
 // The page's way into the emulator: a few C functions over Emulator, called
 // from JavaScript (web/page/emulator_host.js).
 //
-// A ROM set arrives as files: kv_begin_set, kv_add_rom_file for each, then
-// kv_open_set, which checks it as the program checks a folder or a zip (same
-// messages, naming the set by the player's own name for it: their zip's, or
-// "rom-set"). A set that is refused leaves the running one as it was.
+// A ROM set arrives as loose files (kv_begin_set, kv_add_rom_file for each)
+// or as a zip (kv_begin_zip), then kv_open_set checks it as the program checks
+// a folder or a zip: the program's own zip reader, the same messages, naming
+// the set by the player's own name for it (their zip's, or "rom-set"). A zip
+// is read in pieces as the reader asks for them (kv_open_set returns 2 until
+// it has what it needs), so that only what the set uses is read at all. A set
+// that is refused leaves the running one as it was.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,13 +22,19 @@
 #include "input/controls.h"
 #include "input/input_map.h"
 #include "romset/memory_source.h"
+#include "romset/partial_bytes.h"
+#include "romset/zip_source.h"
 #include "state/quick_slot.h"
+#include "state/state_file.h"
 
 namespace {
 
 std::unique_ptr<Emulator> emulator;
-std::unique_ptr<romset::MemorySource> runningSet;  // kept to open it again after a refused one
-std::unique_ptr<romset::MemorySource> pendingSet;
+std::unique_ptr<romset::RomSource> runningSet;  // kept to open it again after a refused one
+std::unique_ptr<romset::RomSource> pendingSet;
+romset::MemorySource* pendingFiles = nullptr;  // pendingSet, when it is loose files
+std::shared_ptr<romset::PartialBytes> pendingZip;
+std::string pendingZipName;
 std::string lastError;
 std::string identity;
 std::vector<uint8_t> rgba(static_cast<size_t>(Emulator::kPictureWidth) * Emulator::kPictureHeight * 4, 0);
@@ -39,6 +49,37 @@ const input::InputMap& defaultBindings() {
 // The name of a control ("up", "1", "pause"), or "" for none.
 const char* nameOf(std::optional<input::Control> control) {
     return control ? input::controlName(*control).data() : "";
+}
+
+// The slot sizes the board reads its files into, asked of the board itself.
+class SlotSizes final : public romset::RomSource {
+public:
+    SlotSizes() {
+        try {
+            Board board(*this);
+        } catch (const char*) {
+        }
+    }
+    romset::RomRead read(const char* name, void* destination, size_t size) override {
+        std::memset(destination, 0, size);
+        for (int i = 0; i < kRomFileCount; ++i)
+            if (std::strcmp(name, kRomSetFileNames[i]) == 0) sizes[i] = size;
+        return {};
+    }
+    size_t sizes[kRomFileCount] = {};
+};
+
+// The pending zip as a source once every byte the set needs is at hand, or
+// null while the reader still wants some (PartialBytes::wanted()). A set that
+// fails for any other reason is left for Emulator::open to word.
+std::unique_ptr<romset::RomSource> zipWhenRead() {
+    auto source = std::make_unique<romset::ZipSource>(pendingZipName, pendingZip);
+    try {
+        Board trial(*source);
+    } catch (const char*) {
+        if (pendingZip->wanted().length != 0) return nullptr;
+    }
+    return source;
 }
 
 std::string identityOf(const Emulator& running) {
@@ -56,22 +97,59 @@ EMSCRIPTEN_KEEPALIVE const char* kv_rom_file_name(int index) {
     return index >= 0 && index < kRomFileCount ? kRomSetFileNames[index] : "";
 }
 
+// How many bytes of file `index` the board reads (the rest of a longer file
+// does not count).
+EMSCRIPTEN_KEEPALIVE int kv_rom_file_size(int index) {
+    static const SlotSizes slots;
+    return index >= 0 && index < kRomFileCount ? static_cast<int>(slots.sizes[index]) : 0;
+}
+
 // Starts a new set's files under `name` (shown in messages); `archive`: the
 // files came out of a zip of that name.
 EMSCRIPTEN_KEEPALIVE void kv_begin_set(const char* name, int archive) {
-    pendingSet = std::make_unique<romset::MemorySource>(
+    auto files = std::make_unique<romset::MemorySource>(
         name, archive ? romset::MemorySource::Kind::archive : romset::MemorySource::Kind::folder);
+    pendingFiles = files.get();
+    pendingSet = std::move(files);
+    pendingZip.reset();
 }
 
 // One file of the set being gathered, by the name the board asks for.
 EMSCRIPTEN_KEEPALIVE void kv_add_rom_file(const char* fileName, const uint8_t* data, size_t size) {
-    if (pendingSet) pendingSet->add(fileName, std::vector<uint8_t>(data, data + size));
+    if (pendingFiles != nullptr) pendingFiles->add(fileName, std::vector<uint8_t>(data, data + size));
 }
 
-// Opens the gathered set in place of the running one. On failure kv_error()
-// has the program's two-line message and the running machine goes on from
-// where it was.
+// Starts a set that is a zip of `size` bytes named `name`; its bytes come
+// through kv_supply as kv_open_set asks for them.
+EMSCRIPTEN_KEEPALIVE void kv_begin_zip(const char* name, double size) {
+    pendingSet.reset();
+    pendingFiles = nullptr;
+    pendingZipName = name;
+    pendingZip = std::make_shared<romset::PartialBytes>(static_cast<uint64_t>(size < 0 ? 0 : size));
+}
+
+// The bytes of the zip kv_open_set last asked for (at kv_wanted_offset()).
+EMSCRIPTEN_KEEPALIVE void kv_supply(double offset, const uint8_t* data, size_t size) {
+    if (pendingZip) pendingZip->supply(static_cast<uint64_t>(offset), data, size);
+}
+EMSCRIPTEN_KEEPALIVE double kv_wanted_offset() {
+    return pendingZip ? static_cast<double>(pendingZip->wanted().offset) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double kv_wanted_length() {
+    return pendingZip ? static_cast<double>(pendingZip->wanted().length) : 0;
+}
+
+// Opens the gathered set in place of the running one: 1 when it runs; 0 when
+// it is refused, kv_error() then holding the program's two-line message and
+// the running machine going on from where it was; 2 when a zip's reader wants
+// more of its bytes (kv_wanted_offset/length), the running machine untouched.
 EMSCRIPTEN_KEEPALIVE int kv_open_set() {
+    if (pendingZip) {
+        pendingSet = zipWhenRead();
+        if (!pendingSet) return 2;
+        pendingZip.reset();
+    }
+    pendingFiles = nullptr;
     if (!pendingSet) {
         lastError = "no ROM set was given";
         return 0;
@@ -165,12 +243,21 @@ EMSCRIPTEN_KEEPALIVE int kv_save_state() {
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* kv_state_data() { return stateBytes.data(); }
 
+// Before a kept state's bytes are copied in: 1 when `length` (as the record
+// claims it) is more than any state, the program's reason in kv_error().
+EMSCRIPTEN_KEEPALIVE int kv_state_too_large(const char* where, double length) {
+    if (!(length >= 0)) length = 0;  // not a number: the bytes are judged as they come
+    lastError = state::stateTooLarge(where, length >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(length));
+    return lastError.empty() ? 0 : 1;
+}
+
 // True if loaded; a refused state leaves the machine as it was, the reason in kv_error().
 EMSCRIPTEN_KEEPALIVE int kv_load_state(const uint8_t* data, size_t size) {
     if (!emulator) {
         lastError = "no ROM set is running";
         return 0;
     }
+    if (kv_state_too_large("the state", static_cast<double>(size))) return 0;
     std::string reason;
     if (emulator->loadState(data, size, &reason)) return 1;
     lastError = reason;

@@ -15,6 +15,8 @@
 # page in words (read with OCR), an empty slot said to be empty in one line,
 # and messages below the menu's text while it is open, at 1x, 2x and full
 # screen.
+# With --watch, a set rebuilt under the running program: "ROM set reloaded"
+# over the new program's picture, and a half-written set told once.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -288,6 +290,9 @@ for mode in "--scale 1" "--scale 2" --fullscreen; do
   rm -rf "$XDG_DATA_HOME/kelvoran"
   # shellcheck disable=SC2086
   start_program $mode
+  # The start's own notice (this set keeps no high score) goes first, so the
+  # two pictures differ by the save's message alone.
+  sleep 2.5
   xdotool key --delay 80 Tab Down Return Down Return
   sleep 0.3
   import -window "$window" "$work/menu-message.png"
@@ -317,6 +322,43 @@ for mode in "--scale 1" "--scale 2" --fullscreen; do
   echo "$mode: in the menu the message lies at rows $y..$((y + h - 1)), below its text (to row $((text_bottom - 1)))"
 done
 
+# --watch: the set rebuilt under the running program. The new program stands
+# still (di; jr $ from address 0), so the picture changes only by the message:
+# "ROM set reloaded" over the lower part of the picture, gone again about 2 s
+# later, and the picture under it the headless runner's for the new set. A
+# set then left half written is told once, and the program goes on.
+watched=$work/watched
+mkdir -p "$watched"
+cp "$roms"/* "$watched"/
+"$kelvoran" "$watched" --scale 2 --watch 2>"$work/stderr" &
+program=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelvoran$' | head -n 1) || fail "no window"
+sleep 1
+{ printf '\363\030\376'; head -c 4093 /dev/zero; } >"$watched/zentomax.6e"
+told() {
+  for _ in $(seq 50); do grep -q "$1" "$work/stderr" && return 0; sleep 0.1; done
+  return 1
+}
+told "kelvoran: ROM set reloaded" || fail "no reload was told within 5 s of the change"
+sleep 0.2
+shot reloaded
+sleep 3
+shot reloaded-later
+"$headless" --rom-dir "$watched" --frames 60 --screenshot "$work/rebuilt.png" >/dev/null
+[[ $(differing "$work/rebuilt.png" "$work/reloaded-later.png" 0 288) == 0 ]] ||
+  fail "after the reload the window does not show the new program's picture"
+[[ $(differing "$work/reloaded.png" "$work/reloaded-later.png" 0 148) == 0 ]] ||
+  fail "the reload's message was not only in the lower part of the picture"
+[[ $(differing "$work/reloaded.png" "$work/reloaded-later.png" 148 288) != 0 ]] ||
+  fail "no message over the picture after the reload"
+head -c 2048 /dev/zero >"$watched/zentomax.6f"
+told "ROM set not reloaded: Unable to read game ROM" || fail "a half-written set was not told"
+sleep 1.5
+[[ $(grep -c "ROM set not reloaded" "$work/stderr") == 1 ]] || fail "a set that fails was told more than once"
+kill -0 "$program" || fail "the program ended on a set that fails"
+end_program
+echo "--watch: the rebuilt set ran at once under its message; a half-written one was told once"
+
 if [[ -n ${KELVORAN_SHOTS:-} ]]; then
   mkdir -p "$KELVORAN_SHOTS"
   cp "$work/message-window.png" "$KELVORAN_SHOTS/message-paused-2x.png"
@@ -332,4 +374,6 @@ if [[ -n ${KELVORAN_SHOTS:-} ]]; then
   for mode in --scale1 --scale2 --fullscreen; do
     cp "$work/menu-message$mode.png" "$KELVORAN_SHOTS/menu-message$mode.png"
   done
+
+  cp "$work/reloaded-window.png" "$KELVORAN_SHOTS/message-reloaded-2x.png"
 fi

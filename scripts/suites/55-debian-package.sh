@@ -44,7 +44,7 @@ if apt-get install --simulate -q "$deb" >simulate.log 2>&1 && grep -q '^Inst kel
 else
   fail "apt cannot install the package"; show simulate.log
 fi
-[[ $depends == *libsdl2* && $depends == *libzip* ]] || fail "Depends names no SDL2 or libzip: '$depends'"
+[[ $depends == *libsdl2* && $depends == *libpng* ]] || fail "Depends names no SDL2 or libpng: '$depends'"
 
 if [[ ${CI:-} == true && $(id -u) == 0 ]]; then
   installed_by_apt=1
@@ -117,6 +117,17 @@ else
 fi
 
 # --- The program in an X window ---------------------------------------------------
+# The kit: its template copied into a folder of the user's and built with
+# the installed kit.mk and kelvoran-romset, found beside the installed kelvoran.
+cp -r "$root/usr/share/kelvoran/kit/template" mygame
+if PATH="$bin:$PATH" make -s -C mygame >kit.log 2>&1 &&
+   "$bin/kelvoran-headless" --strict --rom-dir mygame/build/hello --frames 10 --screenshot kit.png >>kit.log 2>&1 &&
+   [ "$(convert kit.png -format %k info:)" -gt 4 ]; then
+  pass "the installed C kit builds its template into a set the installed runner plays"
+else
+  fail "the installed C kit's template does not build or run"; show kit.log
+fi
+
 source "$src/scripts/lib/xvfb.sh"
 source "$src/scripts/lib/retroarch_commands.sh"
 start_xvfb 150 199 800x600x24

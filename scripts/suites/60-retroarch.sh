@@ -290,10 +290,14 @@ else
 fi
 
 # --- A failed load ---------------------------------------------------------------
-# Refused, with the program's message, the file and the reason in RetroArch's log.
+# Refused, with the program's message, the file and the reason in RetroArch's log;
+# and content the program would refuse as a ROM set, beside or inside a good set.
 mkdir -p broken
 cp "$roms"/* broken/
 rm broken/zentomax.5f
+mkdir -p beside
+cp "$roms"/* beside/
+echo "not a ROM" >beside/readme.txt
 (cd "$roms" && zip -q -j "$work/short.zip" zentomax.6e zentomax.6f zentomax.6h zentomax.6j)
 while read -r name set_path expected; do
   status=0
@@ -308,6 +312,8 @@ while read -r name set_path expected; do
 done <<EOF
 folder $work/broken/zentomax.6e broken/zentomax.5f: No such file or directory
 zip $work/short.zip short.zip: 82s126.1m: not in the archive
+text-file $work/beside/readme.txt beside/readme.txt: not a zip archive
+inside-zip $work/demo.zip/zentomax.6e demo.zip/zentomax.6e/zentomax.6e: Not a directory
 EOF
 
 echo "retroarch: $failures failed"

@@ -4,7 +4,8 @@
 # through CTest; then the page in Debian's Chromium, driven by puppeteer-core
 # against a local server: the same picture and sound as the headless runner
 # for the same keys, keys, a gamepad and touch reaching the board, dropped ROM
-# sets, states across a reload, and 60 frames a second in real time.
+# sets (every zip of the ROM-set reader's table giving what it gives in the
+# program), states across a reload, and 60 frames a second in real time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -51,6 +52,16 @@ data = bytearray(open(f"{work}/damaged.zip", "rb").read())
 data[100] ^= 0xFF  # inside the stored member's bytes
 open(f"{work}/damaged.zip", "wb").write(data)
 PY
+# The table of zip archives, good and broken, and the program's outcome for each.
+python3 tests/romset/zip_cases.py --write "$work/zips" "$headless"
+# A loose file of 1.1 GB (sparse: no disk is spent) of which only the first
+# bytes count, in a set the program plays.
+mkdir "$work/big-set"
+cp build/game/roms/* "$work/big-set/"
+truncate -s 1100M "$work/big-set/zentomax.6e"
+"$headless" --rom-dir "$work/big-set" --frames 1 --save-state "$work/big.state"
+python3 -c 'import sys, zlib; print("%08X" % zlib.crc32(open(sys.argv[1], "rb").read()[16:52]))' \
+  "$work/big.state" >"$work/big-identity.txt"
 "$headless" --rom-dir build/demo/roms --frames 1 --save-state "$work/demo.state"
 # The set's identity: the CRC-32 of the nine CRCs a state's header records.
 python3 -c 'import sys, zlib; print("%08X" % zlib.crc32(open(sys.argv[1], "rb").read()[16:52]))' \

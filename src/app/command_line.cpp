@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
     "                [--no-frame-rate-line] [--scanlines] [--vsync]\n"
-    "                [--record FILE | --playback FILE] [--help] [--version]\n"
+    "                [--record FILE | --playback FILE | --watch] [--help] [--version]\n"
     "\n"
     "Runs the emulator on a ROM set: a folder holding the nine ROM files (or any one\n"
     "of them, for its folder), or a .zip archive holding them at its root or in its\n"
@@ -23,6 +23,8 @@ constexpr const char* kUsage =
     "  --no-frame-rate-line  show the playfield alone, without the frame-rate line\n"
     "  --scanlines    darken every other line of the picture (at 2x and more)\n"
     "  --vsync        show each frame in step with the display's refresh\n"
+    "  --watch        read the ROM set again when its files change (a game rebuilt in\n"
+    "                 another terminal) and start the new program, within a second\n"
     "  --record FILE  write what reaches the board (joystick, buttons, resets, turbo),\n"
     "                 frame by frame, as a key script for kelvoran-headless --input\n"
     "  --playback FILE  play such a key script back\n"
@@ -53,6 +55,7 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
     parser.flag("--no-frame-rate-line", &noFrameRateLine);
     parser.flag("--scanlines", &options.scanlines);
     parser.flag("--vsync", &options.vsync);
+    parser.flag("--watch", &options.watch);
     // Given twice, the last scale counts; an empty one is a wrong number.
     CLI::Option* scale =
         parser.value("--scale", &options.scale, {.missing = "--scale needs a number", .emptyAllowed = true});
@@ -79,6 +82,10 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
     if (options.window && fullscreen) return refuse("--window and --fullscreen cannot be used together");
     if (!options.recordFile.empty() && !options.playbackFile.empty())
         return refuse("--record and --playback cannot be used together");
+    // A replay cannot follow a program that changes under it.
+    if (options.watch && !options.recordFile.empty()) return refuse("--watch and --record cannot be used together");
+    if (options.watch && !options.playbackFile.empty())
+        return refuse("--watch and --playback cannot be used together");
     const bool scaleGiven = scale->count() > 0;
     if (scaleGiven && fullscreen) return refuse("--scale is for a window and cannot be used with --fullscreen");
     if (scaleGiven) options.window = true;

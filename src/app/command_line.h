@@ -1,7 +1,7 @@
 // The command line of the player's program, independent of any window system:
 //   kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]
 //            [--no-frame-rate-line] [--scanlines] [--vsync]
-//            [--record FILE | --playback FILE] [--help] [--version]
+//            [--record FILE | --playback FILE | --watch] [--help] [--version]
 //            and, for the SDL program's debugger, [--labels FILE]
 #pragma once
 
@@ -23,6 +23,7 @@ struct PlayerOptions {
     std::string recordFile;    // key script to write; empty: none
     std::string playbackFile;  // key script to play back; empty: none
     std::string labelsFile;    // the assembler's labels, for the debugger; empty: none
+    bool watch = false;        // the ROM set (and the labels) read again when the files change
     bool help = false;
     bool version = false;
 };

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/installed_game.h"
 #include "app/keys_help.h"
 #include "app/program_run.h"
-#include "app/rom_set_choice.h"
+#include "app/rom_set_watch.h"
 #include "app/session_setup.h"
 #include "board/board.h"
+#include "board/rom_set_choice.h"
 #include "debugger/sdl/debugger_view.h"
 #include "debugger/symbol_table.h"
 #include "files/file_conflicts.h"
@@ -150,10 +152,29 @@ int main(int argc, char** argv) {
     session.setFinishListener([&debuggerView] { debuggerView.release(); });
     host->setPictureOverlay(&debuggerView);
     host->windows().setEventObserver(&debuggerView);
+    // --watch: the files as they are before the set is read are the running set's.
+    std::optional<PacedRomSetWatch> watch;
+    if (options->watch) {
+        std::vector<std::string> alsoWatched;
+        if (!options->labelsFile.empty()) alsoWatched.push_back(options->labelsFile);
+        watch.emplace(host->performanceCounter(), romSet, std::move(alsoWatched));
+    }
     int exitCode;
     {
         const SessionReports reports(session, messages, configProblems);
+        if (watch) {
+            // The new program's labels with it, and the debugger's breakpoints after them.
+            watchBetweenFrames(session, *watch, reports.reporter(), [&] {
+                if (!options->labelsFile.empty()) {
+                    SymbolTable fresh;
+                    if (fresh.readFile(options->labelsFile, &error)) symbols = std::move(fresh);
+                    else reports.reporter()("--labels not read again, the old names stay: " + error);
+                }
+                debuggerView.programRebuilt();
+            });
+        }
         exitCode = runSession(*host, session, host->instance(), platform::SW_SHOWNORMAL, romSet);
+        session.setBetweenFrames(nullptr);
     }
     // The overlays and the messages go before the host.
     session.setFinishListener(nullptr);

@@ -333,6 +333,7 @@ void ProgramSession::takeScreenshot() {
 }
 
 bool ProgramSession::beforeFrame(HWND window) {
+    if (betweenFrames_) betweenFrames_();
     if (!player_ || emulator_ == nullptr) return true;
     if (!playbackStarted_) {
         playbackStarted_ = true;

@@ -101,6 +101,10 @@ public:
     void setEmulator(Emulator* emulator);
     // Its machine, for what looks inside between frames (the debugger); null without a core.
     Machine* machine() const;
+    Emulator* emulator() const { return emulator_; }
+    // Told before each frame that runs, ahead of its inputs (--watch looks at
+    // the ROM set there).
+    void setBetweenFrames(std::function<void()> hook) { betweenFrames_ = std::move(hook); }
     // The frame itself, on the core: played on, or while the rewind key is
     // held, the one before the frame shown. False when it was not shown: the
     // loop neither paces nor counts it.
@@ -177,6 +181,7 @@ private:
     std::function<void(bool)> pauseListener_;
     MenuController menu_;
     std::function<void()> finishListener_;
+    std::function<void()> betweenFrames_;
     bool debugging_ = false;
     std::string playbackFile_;
     bool paused_ = false;

@@ -36,6 +36,10 @@ void RewindKeys::configure(const shell::PlayerSettings& settings, const Reporter
     }
 }
 
+void RewindKeys::forget() {
+    if (history_) history_->clear();
+}
+
 void RewindKeys::switchOff(const std::string& why, const Reporter& report) {
     history_.reset();
     held_ = false;

@@ -30,6 +30,8 @@ public:
     // that cannot be made switches rewind off and says so.
     void configure(const shell::PlayerSettings& settings, const Reporter& report);
     bool enabled() const { return history_ != nullptr; }
+    // The frames kept so far go (a new program runs: none of them is its).
+    void forget();
     void setHeld(bool held) { held_ = held; }
     bool rewinding() const { return held_ && enabled(); }
 

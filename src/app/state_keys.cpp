@@ -26,7 +26,7 @@ using namespace platform;
 
 namespace {
 
-constexpr size_t kLargestStateFile = 16 * 1024 * 1024;  // far above any state; keeps a wrong file from filling memory
+using state::kLargestStateFile;
 constexpr int64_t kMessageSeconds = 3;
 
 struct TitleMessage {

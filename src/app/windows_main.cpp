@@ -17,8 +17,9 @@
 #include "app/command_line.h"
 #include "app/keys_help.h"
 #include "app/program_run.h"
-#include "app/rom_set_choice.h"
+#include "app/rom_set_watch.h"
 #include "app/session_setup.h"
+#include "board/rom_set_choice.h"
 #include "input/input_config.h"
 #include "platform/win32/win32_platform.h"
 #include "shell/on_screen_messages.h"
@@ -110,11 +111,17 @@ int main(int argc, char** argv) {
     // The volume from the config file, and every change the keys make.
     session.setSoundVolumeSink([&host](int percent) { host.setSoundVolume(percent); }, options->mute);
 
+    // --watch, as on Linux: the files as they are before the set is read.
+    std::optional<PacedRomSetWatch> watch;
+    if (options->watch) watch.emplace(host.performanceCounter(), romSet, std::vector<std::string>{});
+
     int exitCode;
     {
         const SessionReports reports(session, messages, configProblems);
         host.setNoticeSink(reports.reporter());
+        if (watch) watchBetweenFrames(session, *watch, reports.reporter(), nullptr);
         exitCode = runSession(host, session, host.instance(), host.showCommand(), romSet);
+        session.setBetweenFrames(nullptr);
         host.setNoticeSink(nullptr);
     }
     host.setOverlaySource(nullptr, nullptr);

@@ -4,14 +4,16 @@
 // own message.
 #include "board/board.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <strings.h>
+#include <iterator>
 #include <string>
-
+#include <utility>
 
 #include "checksum/crc32.h"
 #include "romset/failure_message.h"
@@ -169,6 +171,31 @@ void Board::loadColorRoms() {
     loadRom("82s123.7f", paletteRom, kPaletteRomSize, "error opening palette ROM", "error reading palette ROM");
     loadRom("82s126.4a", colorLookupRom, kColorLookupRomSize, "error opening color lookup ROM",
             "error reading color lookup ROM");
+}
+
+void Board::takeRomSet(const Board& fresh) {
+    std::memcpy(memory, fresh.memory, kMemorySize);
+    std::memcpy(dirtyMemory, fresh.dirtyMemory, kDirtyFlagCount);
+    std::memcpy(paletteRom, fresh.paletteRom, kPaletteRomSize);
+    std::memcpy(colorLookupRom, fresh.colorLookupRom, kColorLookupRomSize);
+    std::memcpy(tileGraphics, fresh.tileGraphics, kDecodedGraphicsSize);
+    std::memcpy(soundRom, fresh.soundRom, kSoundRomSize);
+    const std::pair<uint8_t*, const uint8_t*> sprites[] = {{spriteGraphics, fresh.spriteGraphics},
+                                                           {spriteGraphicsFlipX, fresh.spriteGraphicsFlipX},
+                                                           {spriteGraphicsFlipY, fresh.spriteGraphicsFlipY},
+                                                           {spriteGraphicsFlipXY, fresh.spriteGraphicsFlipXY}};
+    for (const auto& [to, from] : sprites) std::memcpy(to, from, kDecodedGraphicsSize);
+    voices = fresh.voices;
+    soundEnabled = fresh.soundEnabled;
+    clearSprites();
+    std::copy(std::begin(fresh.romFiles), std::end(fresh.romFiles), std::begin(romFiles));
+    romFilesRead_ = fresh.romFilesRead_;
+}
+
+bool Board::sameRomSet(const Board& other) const {
+    for (int i = 0; i < kRomFileCount; ++i)
+        if (romFiles[i].crc32 != other.romFiles[i].crc32) return false;
+    return true;
 }
 
 // The idle values of the four input bytes: no key pressed on the two player

@@ -66,6 +66,15 @@ public:
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
+    // The ROM set of `fresh` (a Board read completely beforehand) put in
+    // place of this one's, as if the board were switched on with those chips:
+    // the address space, redraw flags, images and decoded graphics copied
+    // into this board's own buffers (whatever points into them stays
+    // valid), the sprite and sound registers cleared.
+    void takeRomSet(const Board& fresh);
+    // The same nine files, byte for byte, as the set this board was read from.
+    bool sameRomSet(const Board& other) const;
+
     // After each CPU slice: sprite records first, then the sound registers.
     void snapshotRegisters();
     void snapshotSprites();

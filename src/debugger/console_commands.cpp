@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "board/bus_handlers.h"
+#include "debugger/breakpoint_place.h"
 #include "debugger/debug_console.h"
 #include "debugger/debug_numbers.h"
 #include "debugger/machine_views.h"
@@ -136,7 +137,9 @@ bool DebugConsole::breakCommand(const Words& w) {
         return false;
     }
     const uint16_t at = addressArgument(w[1]);
-    out_ << "breakpoint " << debugger_.addBreakpoint(at) << " at " << nameOf(at) << "\n";
+    // Its label found again when the program is built anew (--watch).
+    const int id = debugger_.addBreakpoint(at, labelPlace(symbols_, at));
+    out_ << "breakpoint " << id << " at " << nameOf(at) << "\n";
     return false;
 }
 

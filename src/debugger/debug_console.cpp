@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/bus_handlers.h"
+#include "debugger/breakpoint_place.h"
 #include "debugger/debug_numbers.h"
 #include "debugger/disassembler.h"
 #include "debugger/machine_views.h"
@@ -93,6 +94,14 @@ void DebugConsole::onStop(const StopEvent& event) {
     debugger_.detach();
     tellTraceFailure();
     out_.flush();
+}
+
+void DebugConsole::programRebuilt() {
+    for (const BreakpointMove& move : debugger_.relocateBreakpoints()) {
+        out_ << "breakpoint " << move.id;
+        if (move.to) out_ << " moved from 0x" << hex(move.from, 4) << " to " << nameOf(*move.to) << "\n";
+        else out_ << " at 0x" << hex(move.from, 4) << " removed: its label is not in the new program\n";
+    }
 }
 
 void DebugConsole::endOfRun(const std::string& why, bool listLeftOver) {

@@ -46,6 +46,10 @@ public:
     // Escape in the key script). `why` says where, as "after frame 299"; with
     // `listLeftOver`, the commands still in the input are named, up to ten.
     void endOfRun(const std::string& why, bool listLeftOver);
+    // The program was built anew and put in place (its labels read again):
+    // the breakpoints go to their places in it, and each one that moved or
+    // went is told.
+    void programRebuilt();
 
     // The commands and what they do, one line each, as `help` shows them.
     static std::string help();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "board/cpu_driver.h"
 #include "cpu/cpu.h"
@@ -60,8 +61,8 @@ auto findById(List& list, int id) {
 
 }  // namespace
 
-int Debugger::addBreakpoint(uint16_t address) {
-    breakpoints_.push_back({nextId_, address});
+int Debugger::addBreakpoint(uint16_t address, BreakpointPlace place) {
+    breakpoints_.push_back({nextId_, address, std::move(place)});
     ++breakAt_[address];
     return nextId_++;
 }
@@ -122,6 +123,27 @@ void Debugger::clearAll() {
     std::fill(breakAt_.begin(), breakAt_.end(), 0);
     std::fill(watchedMemory_.begin(), watchedMemory_.end(), 0);
     std::fill(watchedPorts_.begin(), watchedPorts_.end(), 0);
+}
+
+std::vector<BreakpointMove> Debugger::relocateBreakpoints() {
+    compact();
+    std::vector<BreakpointMove> moves;
+    for (Breakpoint& b : breakpoints_) {
+        if (!b.place) continue;
+        const std::optional<uint16_t> now = b.place();
+        if (now == b.address) continue;
+        moves.push_back({b.id, b.address, now});
+        --breakAt_[b.address];
+        if (now) {
+            b.address = *now;
+            ++breakAt_[b.address];
+        } else {
+            b.id = -b.id;
+            ++removed_;
+        }
+    }
+    compact();
+    return moves;
 }
 
 void Debugger::resumeFree() { mode_ = Mode::Free; }

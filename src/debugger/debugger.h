@@ -24,9 +24,22 @@ class SymbolTable;
 
 enum class StopReason { FrameStart, Breakpoint, Watchpoint, Step, RunTo };
 
+// How to find a breakpoint's place again once the program has been built
+// anew (by its label, by a source line): the address the place has in the
+// program as it is now, or none when the new program lacks it.
+using BreakpointPlace = std::function<std::optional<uint16_t>()>;
+
 struct Breakpoint {
     int id;
     uint16_t address;
+    BreakpointPlace place;  // empty: the breakpoint stays at its address
+};
+
+// What became of a breakpoint when the program was built anew.
+struct BreakpointMove {
+    int id;
+    uint16_t from;
+    std::optional<uint16_t> to;  // none: its place is gone, and so is the breakpoint
 };
 
 // An access range to watch: memory reads and/or writes, or port reads and/or
@@ -78,10 +91,13 @@ public:
 
     // Adding and removing cost the watched range, never the number of the
     // others; a removed one leaves a mark that the lists drop when next asked.
-    int addBreakpoint(uint16_t address);
+    int addBreakpoint(uint16_t address, BreakpointPlace place = {});
     int addWatchpoint(Watchpoint watchpoint);
     bool remove(int id);  // a breakpoint or a watchpoint
     void clearAll();
+    // The program was built anew: each breakpoint that knows its place goes
+    // where the place is now, or goes away. Those that moved or went, in order.
+    std::vector<BreakpointMove> relocateBreakpoints();
     // In the order they were added.
     const std::vector<Breakpoint>& breakpoints() const;
     const std::vector<Watchpoint>& watchpoints() const;

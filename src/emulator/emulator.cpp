@@ -137,6 +137,31 @@ void Emulator::writeMemory(uint16_t address, const uint8_t* bytes, size_t size) 
 
 void Emulator::reset() { machine_->resetCpu(); }
 
+Emulator::Reload Emulator::reload(const std::string& romSet, std::string* error) {
+    return reload(*romset::openRomSet(romSet.c_str()), error);
+}
+
+Emulator::Reload Emulator::reload(romset::RomSource& roms, std::string* error) {
+    std::unique_ptr<Board> fresh;
+    try {
+        fresh = std::make_unique<Board>(roms);
+    } catch (const char* message) {
+        *error = message;
+        return Reload::failed;
+    } catch (const std::bad_alloc&) {
+        *error = "not enough memory to read the ROM set again";
+        return Reload::failed;
+    }
+    if (fresh->sameRomSet(*machine_->board)) return Reload::sameSet;
+    machine_->replaceRomSet(*fresh);
+    // The board's latch and vector as a machine opened anew has them, so the
+    // new program runs as it would from the start.
+    frameInterruptLatch = 1;
+    interruptVector = 0;
+    setInputs(inputs_);
+    return Reload::done;
+}
+
 const uint8_t* Emulator::memory() const { return machine_->board->memory; }
 
 const uint32_t* Emulator::picture() const {

@@ -83,6 +83,19 @@ public:
     // The board's CPU reset (the reset key): memory and latches keep their values.
     void reset();
 
+    // A new ROM set in place of the running one, between frames (a program
+    // rebuilt while it runs): the set is read and checked completely before
+    // anything changes, so one that fails (a file missing, short or half
+    // written, a damaged archive) leaves the machine running as it was, with
+    // the reason in *error. One that loads starts as the board would with
+    // those chips fitted: memory cleared, the program from its reset, the
+    // palette and the graphics and waveforms decoded again; the inputs held
+    // now stay held. The same nine files as the running ones change nothing.
+    enum class Reload { done, sameSet, failed };
+    Reload reload(romset::RomSource& roms, std::string* error);
+    // romSet: a folder or a zip, as open takes it (empty: the current directory).
+    Reload reload(const std::string& romSet, std::string* error);
+
     // Run-ahead: after each frame the machine runs `frames` more (0 to 3)
     // with the inputs held now, picture() and sound() become those of the
     // last of them, and the machine goes back to where the frame left it.

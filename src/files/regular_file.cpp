@@ -19,6 +19,10 @@ namespace files {
 using detail::fail;
 using detail::systemError;
 
+std::string tooLargeMessage(const std::string& path, uint64_t size, const std::string& kind) {
+    return path + " is too large (" + std::to_string(size) + " bytes) to be " + kind;
+}
+
 std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxSize, const std::string& kind,
                                                     std::string* error) {
     // Non-blocking open: opening a FIFO with no writer would otherwise wait for one.
@@ -39,7 +43,7 @@ std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, siz
     }
     if (static_cast<uint64_t>(info.st_size) > maxSize) {
         ::close(fd);
-        fail(error, path + " is too large (" + std::to_string(info.st_size) + " bytes) to be " + kind);
+        fail(error, tooLargeMessage(path, static_cast<uint64_t>(info.st_size), kind));
         return std::nullopt;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));

@@ -1,11 +1,6 @@
-// What the frontend hands the core as content, and the ROM set it names.
+// What the frontend may hand the core as content: a zip archive holding the
+// set, or any of the set's nine files in its folder. Which set a content path
+// names follows the program's own rule (board/rom_set_choice.h).
 #pragma once
 
-#include <string>
-
-// A zip archive holding the set, or any of the set's nine files in its folder.
 inline constexpr const char* kContentExtensions = "zip|6e|6f|6h|6j|1m|5e|5f|7f|4a";
-
-// The ROM set for a content path: a zip archive stands for itself, any other
-// file for the folder it is in ("." when the path names no folder).
-std::string romSetFor(const std::string& contentPath);

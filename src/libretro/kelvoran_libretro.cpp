@@ -4,6 +4,11 @@
 // Select is button 3 and B is button 2. Each frame reads them in that order
 // (up, down, left, right, Start, Select, B), one input_state call each, which
 // is the order an input movie records them in.
+//
+// Every frontend callback is used only once it has been set: without input
+// callbacks the controls read as released, without a video or audio callback
+// that output is left out, and without an environment nothing can be loaded
+// (the picture's pixel format cannot be agreed).
 #include <libretro.h>
 
 #include <algorithm>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/rom_set_choice.h"
 #include "emulator/emulator.h"
 #include "libretro/content_path.h"
 
@@ -23,6 +29,7 @@ namespace {
 
 retro_environment_t environment;
 retro_video_refresh_t videoRefresh;
+retro_audio_sample_t audioSample;
 retro_audio_sample_batch_t audioBatch;
 retro_input_poll_t inputPoll;
 retro_input_state_t inputState;
@@ -41,7 +48,20 @@ void log(retro_log_level level, const char* format, ...) {
     else std::fprintf(stderr, "[Kelvoran] %s\n", text);
 }
 
-bool held(unsigned id) { return inputState(0, RETRO_DEVICE_JOYPAD, 0, id) != 0; }
+bool held(unsigned id) { return inputState != nullptr && inputState(0, RETRO_DEVICE_JOYPAD, 0, id) != 0; }
+
+// The frame's sound to whichever audio callback the frontend gave: the
+// board's one channel on both sides.
+void playSound(const int16_t* mono) {
+    if (audioBatch != nullptr) {
+        for (size_t i = 0; i < Emulator::kSamplesPerFrame; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
+        // A frontend may take a batch in parts; one that takes nothing gets no more this frame.
+        for (size_t done = 0, taken = 1; done < Emulator::kSamplesPerFrame && taken > 0; done += taken)
+            taken = audioBatch(stereo.data() + 2 * done, Emulator::kSamplesPerFrame - done);
+    } else if (audioSample != nullptr) {
+        for (size_t i = 0; i < Emulator::kSamplesPerFrame; ++i) audioSample(mono[i], mono[i]);
+    }
+}
 
 // Why the set cannot be opened, from a trial read of the whole set on a Board
 // of its own, so that a refused set leaves a running game as it is; empty
@@ -64,11 +84,12 @@ RETRO_API unsigned retro_api_version() { return RETRO_API_VERSION; }
 RETRO_API void retro_set_environment(retro_environment_t callback) {
     environment = callback;
     retro_log_callback logging{};
-    logPrintf = environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging) ? logging.log : nullptr;
+    logPrintf = environment != nullptr && environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging) ? logging.log
+                                                                                                   : nullptr;
 }
 
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t callback) { videoRefresh = callback; }
-RETRO_API void retro_set_audio_sample(retro_audio_sample_t) {}
+RETRO_API void retro_set_audio_sample(retro_audio_sample_t callback) { audioSample = callback; }
 RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t callback) { audioBatch = callback; }
 RETRO_API void retro_set_input_poll(retro_input_poll_t callback) { inputPoll = callback; }
 RETRO_API void retro_set_input_state(retro_input_state_t callback) { inputState = callback; }
@@ -98,7 +119,11 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
 }
 
 RETRO_API bool retro_load_game(const retro_game_info* game) {
-    if (game == nullptr || game->path == nullptr) {
+    if (environment == nullptr) {
+        log(RETRO_LOG_ERROR, "the frontend set no environment callback: the picture's pixel format cannot be agreed");
+        return false;
+    }
+    if (game == nullptr || game->path == nullptr || game->path[0] == '\0') {
         log(RETRO_LOG_ERROR, "Kelvoran needs a ROM set: a zip archive or one of the set's files in its folder");
         return false;
     }
@@ -119,7 +144,10 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     };
     environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(descriptors));
 
-    const std::string romSet = romSetFor(game->path);
+    // The program's own rule: one of the nine files stands for its folder,
+    // anything else is the set as named (a folder, or else an archive), so a
+    // path the program refuses is refused here with the same message.
+    const std::string romSet = romSetToOpen(game->path, {});
     std::string error = refusalOf(romSet);
     if (error.empty()) {
         // The CPU core is one per process, so the running game goes before the
@@ -155,7 +183,7 @@ RETRO_API void retro_reset() {
 
 RETRO_API void retro_run() {
     if (emulator == nullptr) return;
-    inputPoll();
+    if (inputPoll != nullptr) inputPoll();
     BoardInputs inputs;
     inputs.up = held(RETRO_DEVICE_ID_JOYPAD_UP);
     inputs.down = held(RETRO_DEVICE_ID_JOYPAD_DOWN);
@@ -167,14 +195,11 @@ RETRO_API void retro_run() {
     emulator->setInputs(inputs);
     emulator->runFrame();
 
-    videoRefresh(emulator->picture(), Emulator::kPictureWidth, Emulator::kPictureHeight,
-                 Emulator::kPictureWidth * sizeof(uint32_t));
-    // The board's one channel on both sides.
-    const int16_t* mono = emulator->sound();
-    for (size_t i = 0; i < Emulator::kSamplesPerFrame; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
-    // A frontend may take a batch in parts; one that takes nothing gets no more this frame.
-    for (size_t done = 0, taken = 1; done < Emulator::kSamplesPerFrame && taken > 0; done += taken)
-        taken = audioBatch(stereo.data() + 2 * done, Emulator::kSamplesPerFrame - done);
+    if (videoRefresh != nullptr) {
+        videoRefresh(emulator->picture(), Emulator::kPictureWidth, Emulator::kPictureHeight,
+                     Emulator::kPictureWidth * sizeof(uint32_t));
+    }
+    playSound(emulator->sound());
 }
 
 RETRO_API size_t retro_serialize_size() { return emulator != nullptr ? emulator->stateSize() : 0; }

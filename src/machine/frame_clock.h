@@ -2,25 +2,25 @@
 // switches the wait off in turbo, and counts frames per second for the
 // readout. All times are counter ticks in signed 64-bit integers.
 //
-// The wait sleeps (giving the processor back) while more than a margin is
-// left (learned from how late sleeps wake, at most kSpinMarginMilliseconds),
-// then takes the rest by sampling the counter, yielding between samples while
-// that cannot make the frame late. The sleeps and yields only decide how
-// often the counter is sampled: the tick arithmetic, and so the frames and the
+// The wait sleeps (giving the processor back) to an absolute wake-up time a
+// margin before the deadline: how late sleeps have lately woken plus
+// kSpinMicroseconds, at most kSpinMarginMilliseconds. It watches the counter
+// without pause only for that last margin. The sleep only decides how often
+// the counter is sampled: the tick arithmetic, and so the frames and the
 // readout, are those of a wait that samples without pause.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "platform/performance_counter.h"
 
 class FrameClock {
 public:
-    // The most the sleeping stops before the deadline: enough for the system
-    // to wake the thread late without making the frame late.
+    // The most the sleep stops before the deadline: enough for a system that
+    // wakes the thread a millisecond late without making the frame late.
     static constexpr int64_t kSpinMarginMilliseconds = 2;
+    // What the counter is watched for beyond how late sleeps wake.
+    static constexpr int64_t kSpinMicroseconds = 50;
 
     explicit FrameClock(platform::PerformanceCounter& counter);
 
@@ -45,15 +45,11 @@ public:
     int32_t frameCount = 0;
 
 private:
-    // What a yield is taken to last before any has been timed: a quarter of a millisecond.
-    int64_t firstYieldGuess() const { return counterFrequency / 4000; }
+    // Takes the ticks elapsed since the last sample off the frame's remaining time.
+    void takeElapsed();
 
     platform::PerformanceCounter& counter_;
-    // The longest yield (Sleep(0)) of each of the last frames, in ticks: the
-    // last stretch yields only while more than twice the longest is left.
-    std::array<int64_t, 32> yieldLengths_{};
-    size_t yieldFrame_ = 0;
-    // How late sleeps have lately woken, in ticks: the margin before the
-    // deadline is this plus half a millisecond.
+    // How late sleeps have lately woken, in ticks; it fades a little each
+    // frame, so one slow wake under load does not keep the wait cautious for good.
     int64_t sleepLateness_ = 0;
 };

@@ -44,6 +44,11 @@ public:
     void turboOn();
     void turboOff();
     void resetCpu();
+    // Puts the ROM set of `fresh`, read completely beforehand, in place of
+    // the running one: the board as at power-on with the new chips, the
+    // palette and the voices' waveforms made again from them, the CPU reset.
+    // The display, the sound device and the frame clock go on as they were.
+    void replaceRomSet(const Board& fresh);
     // Pausing silences the voices (the next frame starts them again);
     // resuming restarts the frame clock, so no frame is hurried or held back
     // for the time spent paused.

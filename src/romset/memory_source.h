@@ -1,8 +1,8 @@
 // A ROM set handed over as bytes rather than read from disk (the web page
-// gives the files a player picked or dropped, or unpacked from a zip). Its
-// files are named in messages as the program names them on disk: "NAME/FILE"
-// for loose files, "NAME: FILE" for an archive's members, and a file it lacks
-// is missing in the same words.
+// gives the loose files a player picked or dropped; a zip goes to ZipSource).
+// Its files are named in messages as the program names them on disk:
+// "NAME/FILE" for loose files, "NAME: FILE" for an archive's members, and a
+// file it lacks is missing in the same words.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The archive source of a build without libzip: every read fails to open, with
-// a reason that says what to do instead.
+// The archive source of the Windows build, which reads sets from folders only:
+// every read fails to open, with a reason that says what to do instead.
 #include "romset/zip_source.h"
 
 #include <utility>
@@ -9,8 +9,6 @@ namespace romset {
 ZipSource::ZipSource(std::string archivePath)
     : archivePath_(std::move(archivePath)),
       openFailure_("this build reads ROM sets from folders, not from .zip archives: unpack it into a folder") {}
-
-ZipSource::~ZipSource() = default;
 
 RomRead ZipSource::read(const char*, void*, size_t) {
     RomRead result;

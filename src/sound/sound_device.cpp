@@ -70,9 +70,29 @@ void SoundDevice::createWaveImages() {
     for (int k = 0; k < kWaveforms; ++k) {
         waveImages[k] = static_cast<uint8_t*>(std::malloc(kWaveImageBytes));
         if (!waveImages[k]) throw "Error allocating wave pointer memory.";
+    }
+    fillWaveImages();
+}
+
+void SoundDevice::fillWaveImages() {
+    for (int k = 0; k < kWaveforms; ++k) {
         const uint8_t* waveform = board->soundRom + kWaveformBytes * k;
         for (uint32_t offset = 0; offset < kWaveImageBytes; offset += kWaveformBytes)
             std::memcpy(waveImages[k] + offset, waveform, kWaveformBytes);
+    }
+}
+
+void SoundDevice::restartWithNewWaveforms() {
+    if (!directSound) return;
+    stopVoices();
+    fillWaveImages();
+    for (int v = 0; v < kVoices; ++v) {
+        voiceBuffers[v]->SetFrequency(kVoiceRate);
+        voiceBuffers[v]->SetVolume(0);
+        loadWaveform(v, 0);
+        lastVolume[v] = 0;
+        lastFrequency[v] = 0;
+        lastWaveform[v] = 0;
     }
 }
 

@@ -22,6 +22,10 @@ public:
     void startVoices();
     void stopVoices();
     void loadWaveform(int voice, int waveform);
+    // The board holds a new sound PROM (a new ROM set): the voices stop, the
+    // waveform images are made again from it, and each voice is set back as
+    // at creation: the first waveform, the buffer's own rate, full volume.
+    void restartWithNewWaveforms();
 
     Board* board;
     platform::Platform* host = nullptr;  // the voice buffers' playback is read and replaced through it (saved states)
@@ -35,6 +39,7 @@ public:
 
 private:
     void createWaveImages();
+    void fillWaveImages();
     void createVoiceBuffers();
     void releaseAll();
 };

@@ -11,6 +11,12 @@
 
 namespace state {
 
+// Far above any state; keeps a wrong file (or stored record) from filling memory.
+constexpr size_t kLargestStateFile = 16 * 1024 * 1024;
+
+// "WHERE is too large (N bytes) to be a state", or "" for a size within the cap.
+std::string stateTooLarge(const std::string& where, uint64_t size);
+
 // Writes the bytes to a temporary file next to `path`, flushes it to the
 // disk, and renames it over `path`. On failure `path` is as it was, the
 // temporary file is gone, and `error` says what failed. A `path` that exists

@@ -112,11 +112,11 @@ TEST(PlayerCommandLine, UsageShowsTheLineAndTheExitCodes) {
     const std::string usage = playerUsage();
     EXPECT_EQ(usage.rfind("usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
                           "                [--no-frame-rate-line] [--scanlines] [--vsync]\n"
-                          "                [--record FILE | --playback FILE] [--help] [--version]\n",
+                          "                [--record FILE | --playback FILE | --watch] [--help] [--version]\n",
                           0),
               0u);
     for (const char* option :
-         {"--window", "--fullscreen", "--scale N", "--mute", "--no-frame-rate-line", "--scanlines", "--vsync", "--record FILE", "--playback FILE", "--help", "--version", ".zip"})
+         {"--window", "--fullscreen", "--scale N", "--mute", "--no-frame-rate-line", "--scanlines", "--vsync", "--record FILE", "--playback FILE", "--watch", "--help", "--version", ".zip"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     // A program's own options sit with the others, before --help and the exit codes.
     const std::string withMore = playerUsage("  --only-here    this program's option\n");
@@ -166,6 +166,9 @@ TEST(PlayerCommandLine, RecordingPlaybackAndLabelFiles) {
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->labelsFile, "game.labels");
     EXPECT_EQ(options->recordFile, "run.keys");
+    options = parsePlayerOptions({"--watch", "--labels", "game.labels"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->watch);
 
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"--record"}, "--record needs a file"},
@@ -175,6 +178,9 @@ TEST(PlayerCommandLine, RecordingPlaybackAndLabelFiles) {
         {{"--record", "a", "--playback", "b"}, "--record and --playback cannot be used together"},
         {{"--labels"}, "--labels needs a file"},
         {{"--labels=a", "--labels", "b"}, "--labels given twice"},
+        // A replay cannot follow a program that is built anew under it.
+        {{"--watch", "--record", "a"}, "--watch and --record cannot be used together"},
+        {{"--playback", "a", "--watch"}, "--watch and --playback cannot be used together"},
     };
     for (const auto& [line, reason] : refused) {
         EXPECT_FALSE(parsePlayerOptions(line, &error)) << reason;

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/rom_set_choice.h"
+#include "app/installed_game.h"
+#include "board/rom_set_choice.h"
 
 namespace fs = std::filesystem;
 

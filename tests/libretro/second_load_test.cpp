@@ -1,20 +1,17 @@
 // The built core, opened as a frontend opens it (dlopen): a second
 // retro_load_game that is refused leaves the running game as it was, one
 // that succeeds replaces it.
-#include <dlfcn.h>
-#include <libretro.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "board/rom_set_fixture.h"
+#include "libretro/core_library.h"
 
 namespace {
 
@@ -50,30 +47,8 @@ size_t audioBatch(const int16_t*, size_t frames) { return frames; }
 void inputPoll() {}
 int16_t inputState(unsigned, unsigned, unsigned, unsigned) { return 0; }
 
-// The core's entry points, looked up by name in the shared object.
-struct Core {
-    void* library = dlopen(KELVORAN_LIBRETRO_CORE, RTLD_NOW | RTLD_LOCAL);
-    template <typename Function>
-    Function* entry(const char* name) {
-        if (library == nullptr) throw std::runtime_error(dlerror());
-        void* symbol = dlsym(library, name);
-        if (symbol == nullptr) throw std::runtime_error(std::string("no ") + name);
-        return reinterpret_cast<Function*>(symbol);
-    }
-    decltype(&retro_init) init = entry<void()>("retro_init");
-    decltype(&retro_deinit) deinit = entry<void()>("retro_deinit");
-    decltype(&retro_set_environment) setEnvironment = entry<void(retro_environment_t)>("retro_set_environment");
-    decltype(&retro_set_video_refresh) setVideo = entry<void(retro_video_refresh_t)>("retro_set_video_refresh");
-    decltype(&retro_set_audio_sample_batch) setAudio =
-        entry<void(retro_audio_sample_batch_t)>("retro_set_audio_sample_batch");
-    decltype(&retro_set_input_poll) setPoll = entry<void(retro_input_poll_t)>("retro_set_input_poll");
-    decltype(&retro_set_input_state) setInput = entry<void(retro_input_state_t)>("retro_set_input_state");
-    decltype(&retro_load_game) loadGame = entry<bool(const retro_game_info*)>("retro_load_game");
-    decltype(&retro_unload_game) unloadGame = entry<void()>("retro_unload_game");
-    decltype(&retro_run) run = entry<void()>("retro_run");
-    decltype(&retro_serialize_size) serializeSize = entry<size_t()>("retro_serialize_size");
-    decltype(&retro_serialize) serialize = entry<bool(void*, size_t)>("retro_serialize");
-
+// The core with every callback set, as a frontend opens it.
+struct Core : CoreLibrary {
     Core() {
         setEnvironment(environment);
         setVideo(videoRefresh);
@@ -87,11 +62,6 @@ struct Core {
         deinit();
     }
 
-    bool load(const std::string& path) {
-        retro_game_info game{};
-        game.path = path.c_str();
-        return loadGame(&game);
-    }
     std::vector<uint8_t> state() {
         std::vector<uint8_t> bytes(serializeSize());
         if (bytes.empty() || !serialize(bytes.data(), bytes.size())) return {};

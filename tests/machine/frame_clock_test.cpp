@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/headless/headless_counter.h"
@@ -11,25 +12,22 @@
 namespace {
 
 // Gives `value` at each sample and then moves it on by `step`; the test adds
-// the frame's work to `value` by hand. A sleep moves `value` on by the time
-// asked for plus `lateWake` ticks, a yield (Sleep(0)) by `yieldTicks`; neither
-// moves it when `sleepPasses` is false (a wait that samples without pause).
+// the frame's work to `value` by hand. A sleep to a deadline moves `value` on
+// to it and `lateWake` ticks further; it does not move it when `sleepPasses`
+// is false (a wait that samples without pause). The last stretch is sampled
+// tick by tick, as on a real counter.
 class ScriptedCounter : public platform::PerformanceCounter {
 public:
-    void Sleep(platform::DWORD milliseconds) override {
-        if (milliseconds == 0) {
-            ++yields;
-            if (sleepPasses) value += yieldTicks;
-            return;
-        }
+    void Sleep(platform::DWORD) override { ADD_FAILURE() << "the wait sleeps to a deadline, not for milliseconds"; }
+    void sleepUntil(int64_t deadline) override {
         ++sleeps;
-        if (sleepPasses) value += static_cast<int64_t>(milliseconds) * frequency / 1000 + lateWake;
+        sleepDeadlines.push_back(deadline);
+        if (sleepPasses) value = std::max(value, deadline) + lateWake;
     }
     bool sleepPasses = true;
     int64_t lateWake = 0;
-    int64_t yieldTicks = 0;
     int64_t sleeps = 0;
-    int64_t yields = 0;
+    std::vector<int64_t> sleepDeadlines;
     bool QueryPerformanceFrequency(int64_t* f) override {
         *f = frequency;
         return true;
@@ -116,11 +114,11 @@ TEST(FrameClockTest, TurboStopsTheWaitFromTheFrameAfterTheArmedOne) {
     EXPECT_EQ(rig.frame(100), 1 + 16666);
     for (int i = 0; i < 5; ++i) {
         int64_t before = rig.counter.samples;
-        int64_t sleepsBefore = rig.counter.sleeps + rig.counter.yields;
+        int64_t sleepsBefore = rig.counter.sleeps;
         int64_t workEnd = rig.counter.value + 100;
         EXPECT_EQ(rig.frame(100), workEnd);  // the first sample already ends the wait
         EXPECT_EQ(rig.counter.samples - before, 2);  // one for the wait, one for the count
-        EXPECT_EQ(rig.counter.sleeps + rig.counter.yields, sleepsBefore);  // nothing slept or yielded
+        EXPECT_EQ(rig.counter.sleeps, sleepsBefore);  // nothing slept
     }
     rig.clock.turboOff();
     EXPECT_EQ(rig.clock.framePeriod, 16666);
@@ -163,70 +161,75 @@ TEST(FrameClockTest, SleepingWaitEndsOnTheSameTicksAsAWaitWithoutSleeps) {
             }
         }
         EXPECT_NE(sleeping.displayedFrameRate, 0);
+        EXPECT_GT(sleeping.counter.sleeps, 0);
+        // (A counter of a few ticks a frame takes few samples either way.)
         if (c.frequency >= 1000) {
-            EXPECT_GT(sleeping.counter.sleeps, 0);
             EXPECT_LT(sleeping.counter.samples * 4, spinning.counter.samples) << "the sleeps replace most samples";
-        } else {
-            EXPECT_EQ(sleeping.counter.sleeps, 0) << "no whole millisecond to sleep";
         }
     }
 }
 
-TEST(FrameClockTest, SleepsStopTheMarginBeforeTheDeadline) {
-    Rig rig(1000000, 1);
-    // start sampled 0 and 1; the work ends at 102, the deadline is 16667: the
-    // wait sleeps the whole milliseconds that leave at least 2000 ticks.
-    rig.counter.value += 100;
-    rig.clock.wait();
-    EXPECT_EQ(rig.counter.sleeps, 1);
-    EXPECT_EQ(rig.clock.paceNow, 16667);
-    // 16565 ticks left at the first sample (102): 14 ms asleep, then every
-    // tick from 14103 to the deadline sampled.
-    EXPECT_EQ(rig.counter.samples, 2 + 1 + (16667 - 14103 + 1));
-}
+// The wait asks the platform for a sleep to the margin before the deadline,
+// then for the counter to be watched up to the deadline itself. The margin
+// starts wide and, while sleeps wake on time, narrows to the last
+// kSpinMicroseconds.
+TEST(FrameClockTest, WaitSleepsToTheMarginThenAsksForTheLastStretchUpToTheDeadline) {
+    platform::HeadlessCounter counter;  // 1 000 000 ticks a second
+    counter.setAutoAdvance(1);
+    FrameClock clock(counter);
+    clock.start();  // samples 0 and 1: the first deadline is 1 + 16666
+    counter.advance(100);
+    clock.wait();
+    // Until sleeps have shown how late they wake, the margin is the largest.
+    const int64_t firstMargin = 2000;
+    EXPECT_EQ(counter.sleepsUntil(), 1);
+    EXPECT_EQ(counter.lastSleepDeadline(), 16667 - firstMargin);
+    EXPECT_EQ(counter.spins(), 1);
+    EXPECT_EQ(counter.lastSpinDeadline(), 16667);
+    EXPECT_EQ(clock.paceNow, 16667);
+    int32_t readout = 0;
+    clock.count(readout);
 
-// In the last stretch the wait yields only while more than two yields' length
-// is left, learning that length as it goes: yields that take time (up to twice
-// the first guess of a quarter millisecond, far more than a system's yield)
-// never end a frame later than a wait sampling without pause, yet replace
-// most samples.
-TEST(FrameClockTest, YieldsInTheLastStretchNeverMakeAFrameLate) {
-    for (int64_t yieldTicks : {1, 60, 250, 499}) {
-        SCOPED_TRACE(yieldTicks);
-        Rig yielding(1000000, 1);
-        yielding.counter.yieldTicks = yieldTicks;
-        Rig spinning(1000000, 1);
-        spinning.counter.sleepPasses = false;
-        for (int round = 0; round < 20; ++round) {
-            for (int64_t work : {100, 5000, 16000, 16600, 300}) {
-                ASSERT_EQ(yielding.frame(work), spinning.frame(work)) << "round " << round << " work " << work;
-                ASSERT_EQ(yielding.clock.paceReference, spinning.clock.paceReference);
-            }
-        }
-        EXPECT_GT(yielding.counter.yields, 0);
-        EXPECT_LT(yielding.counter.samples * 4, spinning.counter.samples) << "yields replace the spin's samples";
+    for (int frame = 0; frame < 120; ++frame) {
+        counter.advance(3000);
+        const int64_t deadline = clock.paceReference + clock.paceRemaining;
+        clock.wait();
+        clock.count(readout);
+        ASSERT_EQ(counter.lastSpinDeadline(), deadline) << frame;
+        ASSERT_EQ(clock.paceNow, deadline) << frame;
+        ASSERT_LE(deadline - counter.lastSleepDeadline(), firstMargin) << frame;
     }
+    EXPECT_EQ(counter.lastSpinDeadline() - counter.lastSleepDeadline(), FrameClock::kSpinMicroseconds);
+    EXPECT_EQ(counter.sleepsUntil(), 121);
+    EXPECT_EQ(counter.sleeps(), 0) << "no sleeps of whole milliseconds";
+
+    // A frame whose work leaves less than the margin watches without sleeping;
+    // one that overran neither sleeps nor watches.
+    counter.advance(16666 - FrameClock::kSpinMicroseconds + 10);  // leaves 12 us less than the margin
+    clock.wait();
+    EXPECT_EQ(counter.sleepsUntil(), 121);
+    EXPECT_EQ(counter.spins(), 122);
+    clock.count(readout);
+    counter.advance(20000);
+    clock.wait();
+    EXPECT_EQ(counter.sleepsUntil(), 121);
+    EXPECT_EQ(counter.spins(), 122);
 }
 
-// Sleeps that wake on time bring the margin down to half a millisecond, so
-// less of the frame is spent sampling; late wakes keep it wide.
+// Sleeps that wake late widen the margin to cover how late they wake (up to
+// its 2 ms), so the frames still end on time; on-time wakes narrow it again.
 TEST(FrameClockTest, TheMarginFollowsHowLateSleepsWake) {
-    for (int64_t lateWake : {0, 1800}) {
+    for (int64_t lateWake : {0, 700, 1800}) {
         SCOPED_TRACE(lateWake);
         Rig rig(1000000, 1);
         rig.counter.lateWake = lateWake;
         for (int frame = 0; frame < 100; ++frame) rig.frame(100);
-        const int64_t samplesBefore = rig.counter.samples;
-        rig.frame(100);
-        const int64_t samples = rig.counter.samples - samplesBefore;
-        // From the sleep's end to the deadline every tick is sampled (no yields
-        // here take time, and the last stretch is short).
-        if (lateWake == 0) {
-            EXPECT_LE(samples, 500 + 1000 + 3);
-        } else {
-            EXPECT_GE(samples, 2000 - lateWake);
-            EXPECT_LE(samples, 2000 + 1000 + 3 - lateWake);
-        }
+        const int64_t deadline = rig.clock.paceReference + rig.clock.paceRemaining;
+        const int64_t end = rig.frame(100);
+        EXPECT_EQ(end, deadline) << "not late";
+        const int64_t margin = deadline - rig.counter.sleepDeadlines.back();
+        EXPECT_GT(margin, lateWake);
+        EXPECT_LE(margin, lateWake + FrameClock::kSpinMicroseconds);
     }
 }
 
@@ -329,15 +332,16 @@ TEST(FrameClockTest, RestartAfterAPauseGivesTheNextFramesOnePeriodEach) {
     }
 }
 
-// The headless counter ends a wait's last stretch in one step instead of
-// sample by sample: the frames, the readout and the counter itself come out as
-// they do on a counter that has to be sampled each time.
-TEST(FrameClockTest, HeadlessCounterShortcutEndsWaitsOnTheSameTicksAsSampling) {
+// The headless counter sleeps and ends a wait's last stretch in one step
+// each instead of sample by sample: the frames, the readout and the counter
+// itself come out as they do on a counter that is sampled without pause.
+TEST(FrameClockTest, HeadlessCounterEndsWaitsOnTheSameTicksAsSampling) {
     const int64_t p = 16666;
     const std::vector<int64_t> works = {100, 4166, p - 3000, p - 1, p, p + 1, 3 * p, 2999, 3000, 3001};
     for (int64_t step : {1, 7, 1000, 2500}) {
         SCOPED_TRACE(step);
         Rig sampled(1000000, step);
+        sampled.counter.sleepPasses = false;
         platform::HeadlessCounter headless;
         headless.setAutoAdvance(step);
         FrameClock clock{headless};
@@ -357,29 +361,39 @@ TEST(FrameClockTest, HeadlessCounterShortcutEndsWaitsOnTheSameTicksAsSampling) {
                 ASSERT_EQ(end, sampled.frame(works[i])) << "round " << round << " work " << works[i];
                 ASSERT_EQ(clock.paceReference, sampled.clock.paceReference);
                 ASSERT_EQ(headless.value(), sampled.counter.value);
-                ASSERT_EQ(headless.samples(), sampled.counter.samples);
                 ASSERT_EQ(readout, sampled.displayedFrameRate);
                 clock.turboOff();
                 sampled.clock.turboOff();
             }
         }
         EXPECT_NE(readout, 0);
+        EXPECT_GT(headless.sleepsUntil(), 0);
     }
 }
 
-TEST(FrameClockTest, HeadlessCounterShortcutIsRefusedWithoutAStep) {
+TEST(FrameClockTest, HeadlessCounterSleepsAndSpinsWithAndWithoutAStep) {
     platform::HeadlessCounter counter;
     int64_t sample = -1;
-    EXPECT_FALSE(counter.sampleUntil(10, &sample)) << "a counter that never moves cannot reach the deadline";
+    // A counter that never moves by itself is moved to the deadline.
+    counter.spinUntil(10, &sample);
+    EXPECT_EQ(sample, 10);
+    counter.sleepUntil(25);
+    EXPECT_EQ(counter.value(), 25);
     counter.setAutoAdvance(3);
     counter.set(5);
-    ASSERT_TRUE(counter.sampleUntil(5, &sample));
+    counter.spinUntil(5, &sample);
     EXPECT_EQ(sample, 5);
     EXPECT_EQ(counter.value(), 8);
-    ASSERT_TRUE(counter.sampleUntil(12, &sample));
+    counter.spinUntil(12, &sample);
     EXPECT_EQ(sample, 14);
     EXPECT_EQ(counter.value(), 17);
-    EXPECT_EQ(counter.samples(), 1 + 3);
+    EXPECT_EQ(counter.samples(), 1 + 1 + 3);
+    // A sleep stops on the last sample short of its deadline, and a past deadline leaves the counter be.
+    counter.sleepUntil(30);
+    EXPECT_EQ(counter.value(), 29);
+    counter.sleepUntil(10);
+    EXPECT_EQ(counter.value(), 29);
+    EXPECT_EQ(counter.samples(), 5) << "a sleep takes no samples";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "files/file_conflicts.h"
 #include "files/replacing_file.h"
 #include "emulator/emulator.h"
+#include "emulator/rom_set_reloader.h"
 #include "machine/machine.h"
 #include "platform/picture_size.h"
 #include "platform/soft/soft_direct_draw.h"
@@ -89,6 +90,16 @@ public:
         protectedFiles_ = std::move(protectedFiles);
     }
 
+    // --watch: the ROM set looked at every kWatchFrames frames, and read
+    // again when it changed; said on `err`. The label file is read again
+    // with it into `symbols`, and the debugger's breakpoints follow.
+    void enableWatch(RomSetReloader& reloader, std::ostream& err, SymbolTable& symbols) {
+        reloader_ = &reloader;
+        watchReports_ = &err;
+        watchedSymbols_ = &symbols;
+    }
+    void setHooks(const RunnerHooks& hooks) { hooks_ = &hooks; }
+
     // False when the initial state is refused: nothing runs.
     bool run(std::optional<std::vector<uint8_t>> initialState) {
         if (initialState && !core_.loadState(initialState->data(), initialState->size(), &stateError_)) return false;
@@ -106,6 +117,8 @@ public:
                 capture();
                 return true;
             }
+            if (hooks_ != nullptr && hooks_->beforeFrame) hooks_->beforeFrame(framesRun_);
+            if (reloader_ != nullptr && framesRun_ > 0 && framesRun_ % kWatchFrames == 0) lookAtRomSet();
             for (const auto& [control, down] : changes) apply(control, down);
             core_.runFrame();
             ++framesRun_;
@@ -132,6 +145,21 @@ private:
         // coming: the CPU goes on to the end of its frame and the run ends there.
         console_->setInterruption([] { return stopSignal != 0 ? signalName(stopSignal) : nullptr; });
         debugger_->attach([this](const StopEvent& event) { console_->onStop(event); });
+    }
+
+    void lookAtRomSet() {
+        std::string message;
+        const RomSetReloader::Outcome outcome = reloader_->poll(core_, &message);
+        if (outcome == RomSetReloader::Outcome::none) return;
+        *watchReports_ << "kelvoran-headless: before frame " << framesRun_ << ": " << message << "\n";
+        if (outcome != RomSetReloader::Outcome::reloaded) return;
+        if (options_.labels) {
+            SymbolTable fresh;
+            std::string error;
+            if (fresh.readFile(*options_.labels, &error)) *watchedSymbols_ = std::move(fresh);
+            else *watchReports_ << "kelvoran-headless: --labels not read again, the old names stay: " << error << "\n";
+        }
+        if (console_ && debugger_->attached()) console_->programRebuilt();
     }
 
     std::string whereTheRunEnded() const {
@@ -184,6 +212,10 @@ private:
     const SymbolTable* symbols_ = nullptr;
     std::unique_ptr<Debugger> debugger_;
     std::unique_ptr<DebugConsole> console_;
+    RomSetReloader* reloader_ = nullptr;
+    std::ostream* watchReports_ = nullptr;
+    SymbolTable* watchedSymbols_ = nullptr;
+    const RunnerHooks* hooks_ = nullptr;
 };
 
 #ifdef _WIN32
@@ -279,7 +311,7 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out
 }
 
 int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, const RunnerHooks& hooks) {
     std::string error;
     std::optional<RunnerOptions> options = parseRunnerOptions(arguments, &error);
     if (!options) {
@@ -365,6 +397,13 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         ~ListenerScope() { setProgramStopListener(nullptr); }
     } listenerScope;
 
+    // The files as they are before the set is read: a change from here on is seen.
+    std::optional<RomSetReloader> reloader;
+    if (options->watch) {
+        std::vector<std::string> alsoWatched;
+        if (options->labels) alsoWatched.push_back(*options->labels);
+        reloader.emplace(options->romDirectory, std::move(alsoWatched));
+    }
     std::unique_ptr<Emulator> core = Emulator::open(options->romDirectory, &error);
     if (core == nullptr) {
         err << "kelvoran-headless: " << error << "\n";
@@ -376,6 +415,8 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
                           options->frames);
     CoreRun run(*core, *options, std::move(keys), options->wav ? &wav : nullptr, options->video ? &video : nullptr,
                 progress);
+    run.setHooks(hooks);
+    if (reloader) run.enableWatch(*reloader, err, symbols);
     if (options->debug) {
 #ifdef _WIN32
         const bool terminal = &in == &std::cin && _isatty(0) != 0;

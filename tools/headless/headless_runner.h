@@ -6,6 +6,8 @@
 // terminal looks at the wall clock).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -17,6 +19,12 @@
 // writes the outputs. Returns the process exit code; messages go to `out`
 // (usage) and `err` (one line per failure).
 int runHeadlessMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// What a test can do inside the run: told before each frame that runs
+// (numbered from 0), before the --watch look and the frame's keys.
+struct RunnerHooks {
+    std::function<void(int64_t frame)> beforeFrame;
+};
+
 // The same, with the debugger's commands (--debug) read from `in`.
 int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                    std::ostream& err);
+                    std::ostream& err, const RunnerHooks& hooks = {});

@@ -11,7 +11,7 @@ const char* const kRunnerUsage =
     "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
     "                         [--dump-memory OUT.bin] [--wav OUT.wav]\n"
     "                         [--video OUT.mp4|OUT.webm|OUT.mkv [--video-scale N]]\n"
-    "                         [--load-state FILE] [--save-state FILE] [--strict]\n"
+    "                         [--load-state FILE] [--save-state FILE] [--strict] [--watch]\n"
     "                         [--debug [--labels FILE]]\n"
     "\n"
     "Runs the emulator without a window, display or sound card, frame by frame on a\n"
@@ -38,6 +38,11 @@ const char* const kRunnerUsage =
     "  --save-state FILE      saves the state after the last frame\n"
     "  --strict               fail the run (exit code 3) when the program stops on an\n"
     "                         unrecognised instruction; without it that is only reported\n"
+    "  --watch                read the ROM set again when its files (or the --labels file)\n"
+    "                         change, and start the new program: the files are looked at\n"
+    "                         every 30 frames of the run, and a change is taken once two\n"
+    "                         looks in a row agree; a set that fails to load is reported\n"
+    "                         and the old one runs on\n"
     "  --debug                the console debugger: stops before the first frame and reads\n"
     "                         its commands from stdin ('help' lists them); at the end of\n"
     "                         the input the run goes on without it\n"
@@ -59,6 +64,7 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
     command_line::Parser parser(&options.help);
     parser.flag("--strict", &options.strict);
     parser.flag("--debug", &options.debug);
+    parser.flag("--watch", &options.watch);
     auto rules = [](const std::string& name) {
         return command_line::ValueRules{.missing = "option '" + name + "' needs a value",
                                         .givenTwice = "option '" + name + "' given twice"};

@@ -19,9 +19,14 @@ struct RunnerOptions {
     int64_t videoScale = 3;  // each pixel of the playfield a square of videoScale x videoScale
     std::optional<std::string> labels;  // for --debug
     bool debug = false;                 // the console debugger on stdin
+    bool watch = false;   // the ROM set read again when its files change
     bool strict = false;  // a program stopped on an unrecognised instruction fails the run
     bool help = false;
 };
+
+// With --watch the files are looked at every this many frames of the run, so
+// that what a run picks up depends on its frames alone.
+constexpr int64_t kWatchFrames = 30;
 
 constexpr int64_t kMaxFrames = 1000000;  // about four and a half hours of emulated time
 

@@ -29,6 +29,28 @@ export class EmulatorHost {
     }
   }
 
+  // How many bytes of the file `name` the board reads; 0 for a name not in the set.
+  romFileSize(name) {
+    const index = this.romFileNames().indexOf(name);
+    return index < 0 ? 0 : this.module._kv_rom_file_size(index);
+  }
+
+  // A zip (a File or Blob) as the program reads one: only the pieces its
+  // reader asks for are read. Resolves to null when the set runs, otherwise
+  // the program's message for it (the running set goes on).
+  async openZip(setName, zip) {
+    const m = this.module;
+    this.withString(setName, (name) => m._kv_begin_zip(name, zip.size));
+    for (;;) {
+      const outcome = m._kv_open_set();
+      if (outcome === 1) return null;
+      if (outcome === 0) return m.UTF8ToString(m._kv_error());
+      const offset = m._kv_wanted_offset();
+      const bytes = new Uint8Array(await zip.slice(offset, offset + m._kv_wanted_length()).arrayBuffer());
+      this.withBytes(bytes, (data, size) => m._kv_supply(offset, data, size));
+    }
+  }
+
   // files: [{name, bytes: Uint8Array}], from a zip named setName when
   // fromZip. Returns null when the set runs, otherwise the program's message
   // for it (the running set goes on).
@@ -75,8 +97,15 @@ export class EmulatorHost {
     return new Uint8Array(this.module.HEAPU8.buffer, pointer, size).slice();
   }
 
-  // Null when loaded, otherwise why the state was refused (the machine is unchanged).
-  loadState(bytes) {
+  // Null when loaded, otherwise why the state was refused (the machine is
+  // unchanged). `where` names the bytes in a refusal ("slot 3"); what a stored
+  // record claims as its length is judged before anything is copied.
+  loadState(bytes, where = 'the state') {
+    const claimed = Number(bytes?.byteLength ?? bytes?.length ?? 0);
+    const tooLarge = this.withString(where, (name) => this.module._kv_state_too_large(name, claimed));
+    if (tooLarge) return this.module.UTF8ToString(this.module._kv_error());
+    if (bytes instanceof ArrayBuffer) bytes = new Uint8Array(bytes);
+    if (!(bytes instanceof Uint8Array)) return 'not a Kelvoran state';
     const loaded = this.withBytes(bytes, (data, size) => this.module._kv_load_state(data, size));
     return loaded ? null : this.module.UTF8ToString(this.module._kv_error());
   }

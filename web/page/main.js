@@ -41,6 +41,7 @@ class Page {
     this.coreMs = 0; // time inside runFrame, over this.frames
     this.lateRestarts = 0;
     this.firstPictureAt = null;
+    this.opening = Promise.resolve();
     this.loop = this.loop.bind(this);
   }
 
@@ -112,19 +113,30 @@ class Page {
   }
 
   // --- ROM sets and states --------------------------------------------------
-  async openSet(name, files, fromZip = false) {
-    const refusal = this.host.openRomSet(name, files, fromZip);
+  // files: the loose files, or zip: a File holding the set.
+  async openSet(name, files, zip = null) {
+    const refusal = zip ? await this.host.openZip(name, zip) : this.host.openRomSet(name, files);
     if (refusal) { say(refusal, true); return false; }
     say(`Playing ${name} (ROM set ${this.host.identity()})`);
     return true;
   }
 
-  async openPlayerSet(fileList) {
+  // One set at a time: a zip is read in several steps, and a second pick or
+  // drop meanwhile waits for the first to be done.
+  openPlayerSet(fileList) {
+    const files = Array.from(fileList); // the picker's list empties when it is reset
+    const open = () => this.openPlayerSetNow(files);
+    this.opening = this.opening.then(open, open);
+    return this.opening;
+  }
+
+  async openPlayerSetNow(fileList) {
     try {
-      const set = await gatherRomSet(fileList);
-      await this.openSet(set.name, set.files, set.fromZip);
+      say('Reading the ROM set');
+      const set = await gatherRomSet(fileList, (name) => this.host.romFileSize(name));
+      await this.openSet(set.name, set.files, set.zip);
     } catch (error) {
-      say(error.message, true);
+      say(`Cannot read the ROM set: ${error.message || error}`, true);
     }
   }
 
@@ -140,7 +152,7 @@ class Page {
     if (!this.store) { say('This browser keeps no saved states (no IndexedDB).', true); return; }
     const bytes = await this.store.load(this.host.identity(), this.slot());
     if (!bytes) { say(`Slot ${this.slot()} is empty for this ROM set`, true); return; }
-    const refusal = this.host.loadState(bytes);
+    const refusal = this.host.loadState(bytes, `slot ${this.slot()}`);
     if (refusal) say(`Cannot load the state in slot ${this.slot()}\n${refusal}`, true);
     else say(`State loaded from slot ${this.slot()}`);
   }

@@ -6,9 +6,11 @@
 // identity in demo-identity.txt, rom-set/ (a set with a short file, listed in
 // short-files.txt), lacking.zip (one file missing), damaged.zip (a member
 // failing its CRC) and the runner's messages in short-message.txt and
-// lacking-message.txt. Writes figures.txt there and,
+// lacking-message.txt; zips/ (the table of zip cases, cases.json with the
+// program's outcome for each); big-set/ (a set with a 1.1 GB file) and its
+// identity in big-identity.txt. Writes figures.txt there and,
 // with SHOTS_DIR set, screenshots of the page on a desktop and on a phone.
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -47,15 +49,18 @@ async function openPage(browser, viewport) {
   return { page, loadMs: Date.now() - started };
 }
 
-async function dropFiles(page, files) {
-  await page.evaluate((files) => {
-    const transfer = new DataTransfer();
-    for (const { name, base64 } of files) {
-      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-      transfer.items.add(new File([bytes], name));
+// Each list of files is one drop; several lists are dropped one right after the other.
+async function dropFiles(page, ...drops) {
+  await page.evaluate((drops) => {
+    for (const files of drops) {
+      const transfer = new DataTransfer();
+      for (const { name, base64 } of files) {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        transfer.items.add(new File([bytes], name));
+      }
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }
-    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, files.map(({ name, bytes }) => ({ name, base64: Buffer.from(bytes).toString('base64') })));
+  }, drops.map((files) => files.map(({ name, bytes }) => ({ name, base64: Buffer.from(bytes).toString('base64') }))));
 }
 
 async function waitForMessage(page, pattern) {
@@ -168,7 +173,7 @@ try {
   const drops = [
     { what: 'a damaged zip is refused with a message, the game going on',
       files: [{ name: 'broken.zip', bytes: Buffer.from('PK\x03\x04 this is not really a zip archive') }],
-      message: '^Cannot read broken.zip\nbroken.zip: ' },
+      program: 'Unable to locate game ROM\nbroken.zip: not a zip archive' },
     { what: 'a set with a short file is refused with the program\'s message, the game going on',
       files: shortFiles, program: workText('short-message.txt') },
     { what: 'a zip without one of the files is refused with the program\'s message, the game going on',
@@ -187,6 +192,79 @@ try {
     const shown = await page.evaluate(() => kelvoranTest.message());
     check(what, said && await page.evaluate(() => kelvoranTest.identity()) === identity,
       `page: ${JSON.stringify(shown)}${program === undefined ? '' : `, program: ${JSON.stringify(program)}`}`);
+  }
+
+  // Every zip of the table, picked with the file button as a player would:
+  // the page's outcome is the program's (its message, or the set it plays).
+  const outcomeOf = (text) => {
+    const playing = /^Playing .* \(ROM set ([0-9A-F]{8})\)$/.exec(text);
+    return playing ? `plays ${playing[1]}` : text;
+  };
+  const picker = await page.$('#open');
+  const differ = [];
+  let slowest = { ms: 0 };
+  for (const c of JSON.parse(workText(join('zips', 'cases.json')))) {
+    await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    const started = Date.now();
+    await picker.uploadFile(join(work, 'zips', c.zip));
+    await page.waitForFunction(() => /^(Playing|Unable|Error|error|Cannot)/.test(kelvoranTest.message()), { timeout: 30000 })
+      .catch(() => {});
+    const ms = Date.now() - started;
+    if (ms > slowest.ms) slowest = { ms, zip: c.zip };
+    const shown = outcomeOf(await page.evaluate(() => kelvoranTest.message()));
+    if (shown !== c.program) differ.push(`${c.zip}: page ${JSON.stringify(shown)}, program ${JSON.stringify(c.program)}`);
+  }
+  check('every zip of the table gives in the page what it gives in the program', differ.length === 0, differ.join('; '));
+  figures.push(`slowest zip of the table in the page: ${slowest.zip}, ${slowest.ms} ms`);
+
+  // Two zips dropped at once are opened one after the other: the first runs,
+  // the second (damaged) is refused, each with its own bytes.
+  {
+    await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    await dropFiles(page, [{ name: 'demo.zip', bytes: workFile('demo.zip') }],
+      [{ name: 'damaged.zip', bytes: workFile('damaged.zip') }]);
+    const said = await waitForMessage(page, '^Unable to read game ROM\ndamaged.zip: zentomax.6e: CRC error$');
+    check('two zips dropped at once open in turn, each read from its own bytes',
+      said && await page.evaluate(() => kelvoranTest.identity()) === workText('demo-identity.txt'),
+      await page.evaluate(() => kelvoranTest.message()));
+  }
+
+  // Of a loose file only the bytes the board reads are read: 1.1 GB play at once.
+  {
+    await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    const started = Date.now();
+    await picker.uploadFile(...readdirSync(join(work, 'big-set')).map((name) => join(work, 'big-set', name)));
+    const said = await waitForMessage(page, '^Playing rom-set');
+    figures.push(`a loose set with a 1.1 GB file opened in ${Date.now() - started} ms`);
+    check('a loose 1.1 GB file plays as in the program, only its first bytes read',
+      said && await page.evaluate(() => kelvoranTest.identity()) === workText('big-identity.txt'),
+      await page.evaluate(() => kelvoranTest.message()));
+  }
+
+  // A kept state whose record claims a huge length is refused at once with the
+  // program's words, the game going on.
+  {
+    const running = await page.evaluate(() => kelvoranTest.identity());
+    await page.evaluate((identity) => new Promise((resolve, reject) => {
+      const opening = indexedDB.open('kelvoran', 1);
+      opening.onerror = () => reject(opening.error);
+      opening.onsuccess = () => {
+        const put = opening.result.transaction('states', 'readwrite').objectStore('states')
+          .put({ bytes: { length: 1e9 }, saved: Date.now() }, `${identity}/4`);
+        put.onsuccess = () => resolve();
+        put.onerror = () => reject(put.error);
+      };
+    }), running);
+    await page.select('#slot', '4');
+    const started = Date.now();
+    await page.click('#load');
+    const refused = await waitForMessage(page,
+      exactly('Cannot load the state in slot 4\nslot 4 is too large (1000000000 bytes) to be a state'));
+    figures.push(`a kept state claiming 1e9 bytes refused in ${Date.now() - started} ms`);
+    await page.evaluate(() => { kelvoranTest.step(); kelvoranTest.step(); });
+    check('a kept state claiming a huge length is refused at once, the game going on',
+      refused && await page.evaluate(() => kelvoranTest.identity()) === running,
+      await page.evaluate(() => kelvoranTest.message()));
   }
   await page.close();
 

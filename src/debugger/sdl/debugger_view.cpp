@@ -125,6 +125,14 @@ void DebuggerView::resume() {
     redraw_ = true;
 }
 
+void DebuggerView::programRebuilt() {
+    if (!console_) return;
+    consoleOutput_.str("");
+    console_->programRebuilt();
+    log_ += consoleOutput_.str();
+    redraw_ = true;
+}
+
 void DebuggerView::execute(const std::string& command) {
     if (!console_) return;
     log_ += "> " + command + "\n";

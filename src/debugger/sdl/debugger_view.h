@@ -59,6 +59,9 @@ public:
     void close();
     // The run is over: the debugger lets go before the machine goes.
     void release();
+    // The program was built anew and put in place, its labels read again:
+    // the breakpoints follow their labels, and the console says which moved.
+    void programRebuilt();
     // Files the console's save and trace on must not write over (the ROM set's).
     void protectFiles(std::vector<files::NamedPath> files) { protectedFiles_ = std::move(files); }
 

@@ -14,13 +14,30 @@ bool HeadlessCounter::QueryPerformanceCounter(int64_t* count) {
     return true;
 }
 
-bool HeadlessCounter::sampleUntil(int64_t deadline, int64_t* count) {
-    if (autoAdvance_ <= 0) return false;  // the samples would never get there
+void HeadlessCounter::sleepUntil(int64_t deadline) {
+    ++sleepsUntil_;
+    lastSleepDeadline_ = deadline;
+    if (deadline <= value_) return;
+    if (autoAdvance_ <= 0) {
+        value_ = deadline;
+        return;
+    }
+    // Whole steps only: the samples after the sleep fall where sampling would have put them.
+    value_ += (deadline - value_ - 1) / autoAdvance_ * autoAdvance_;
+}
+
+void HeadlessCounter::spinUntil(int64_t deadline, int64_t* count) {
+    ++spins_;
+    lastSpinDeadline_ = deadline;
+    if (autoAdvance_ <= 0) {
+        if (value_ < deadline) value_ = deadline;
+        QueryPerformanceCounter(count);
+        return;
+    }
     const int64_t steps = deadline > value_ ? (deadline - value_ + autoAdvance_ - 1) / autoAdvance_ : 0;
     *count = value_ + steps * autoAdvance_;
     value_ = *count + autoAdvance_;
     samples_ += steps + 1;
-    return true;
 }
 
 void HeadlessCounter::Sleep(DWORD milliseconds) {

@@ -1,7 +1,8 @@
 // A performance counter that the frontend moves on, one frame period at a time.
 // Each sample also moves it by one tick, so that a wait on the counter always
 // comes to an end by itself, whatever its reference. The host paces the
-// frames: a sleep moves the counter on by the time asked for, at once.
+// frames: a sleep moves the counter on by the time asked for, at once, and a
+// wait's last stretch ends on its deadline at once.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,14 @@ public:
     }
 
     void Sleep(DWORD milliseconds) override { value_ += static_cast<int64_t>(milliseconds) * kFrequency / 1000; }
+    void sleepUntil(int64_t deadline) override {
+        if (value_ < deadline) value_ = deadline;
+    }
+    // One tick a sample: the first sample at or past the deadline is the deadline.
+    void spinUntil(int64_t deadline, int64_t* count) override {
+        if (value_ < deadline) value_ = deadline;
+        *count = value_++;
+    }
 
     void advanceFrame() { value_ += kTicksPerFrame; }
     int64_t value() const { return value_; }

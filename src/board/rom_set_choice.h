@@ -1,4 +1,5 @@
-// Which ROM set the program opens, from what the player named (or did not).
+// Which ROM set is opened, from what the player named (or did not): the
+// program's command line and the libretro core's content follow one rule.
 #pragma once
 
 #include <filesystem>
@@ -11,8 +12,3 @@
 //   installed game's set, when `installedGame` is a folder.
 // Anything else is returned as it is, so a set that fails is reported as named.
 std::string romSetToOpen(const std::string& given, const std::filesystem::path& installedGame);
-
-// The installed game's folder: `relativeToProgram` (the data folder as seen
-// from the folder the installation puts the program in) taken from the folder
-// of the running program. Empty when the program's path cannot be found.
-std::filesystem::path installedGameFolder(const std::filesystem::path& relativeToProgram);

@@ -1,4 +1,4 @@
-#include "app/rom_set_choice.h"
+#include "board/rom_set_choice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,11 +40,4 @@ std::string romSetToOpen(const std::string& given, const fs::path& installedGame
     const fs::path path(given);
     if (!isRomFileName(path.filename()) || !fs::exists(path, error) || fs::is_directory(path, error)) return given;
     return path.has_parent_path() ? path.parent_path().string() : std::string(".");
-}
-
-fs::path installedGameFolder(const fs::path& relativeToProgram) {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return (program.parent_path() / relativeToProgram).lexically_normal();
 }
