@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the program need (the libretro
 # core takes its API header from retroarch-dev; sdcc builds the C kit's
-# template; scripts/package.sh, dpkg-dev
+# template; FFmpeg's libraries write the runner's videos; scripts/package.sh, dpkg-dev
 # and file); with --test, also
 # those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
 # Wine and the MinGW cross-compiler with stb's PNG writer, RetroArch, ffmpeg,
@@ -19,6 +19,7 @@ packages=(
   libpng-dev libsdl2-dev libzip-dev zlib1g-dev libzstd-dev libcli11-dev libimgui-dev
   z80asm sdcc retroarch-dev
   dpkg-dev file
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
 )
 web_packages=(emscripten chromium python3)
 # npm comes with some Node builds; Debian's package only where it does not.

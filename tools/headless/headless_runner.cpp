@@ -29,12 +29,15 @@
 #include "emulator/emulator.h"
 #include "emulator/rom_set_reloader.h"
 #include "machine/machine.h"
+#include "platform/picture_size.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "recording/input_script.h"
 #include "recording/script_player.h"
 #include "screenshot/png_screenshot.h"
 #include "state/machine_state.h"
 #include "state/state_file.h"
+#include "video_file/video_writer.h"
+#include "progress_line.h"
 #include "wav_file.h"
 
 using namespace platform;
@@ -53,16 +56,27 @@ void onStopSignal(int number) { stopSignal = number; }
 
 const char* signalName(int number);
 
+bool stderrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(2) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 // The run's frames on the frame core: before each frame the script's keys for
 // it (the board's inputs and the reset; turbo changes nothing, since nothing
-// here waits), then the frame, its sound into the WAV file. After the last
+// here waits), then the frame, its sound into the WAV file and it and its
+// picture into the video. After the last
 // frame, or before a frame whose keys include Escape, the memory, the picture
 // and the state are taken.
 class CoreRun {
 public:
-    // `wav`, when not null, receives each frame's sound as soon as it is mixed.
-    CoreRun(Emulator& core, const RunnerOptions& options, std::vector<ScriptedKey> keys, WavWriter* wav)
-        : core_(core), options_(options), script_(std::move(keys)), wav_(wav) {}
+    // `wav` and `video`, when not null, receive each frame as soon as it is
+    // made; `progress` hears how far the run is.
+    CoreRun(Emulator& core, const RunnerOptions& options, std::vector<ScriptedKey> keys, WavWriter* wav,
+            video_file::VideoWriter* video, ProgressLine& progress)
+        : core_(core), options_(options), script_(std::move(keys)), wav_(wav), video_(video), progress_(progress) {}
 
     // Commands for the console debugger, which attaches before the first
     // frame. `interactive`: a terminal, whose commands not yet typed are
@@ -110,6 +124,9 @@ public:
             core_.runFrame();
             ++framesRun_;
             if (wav_ != nullptr) wav_->append(core_.sound(), kSamplesPerFrame);
+            // The playfield's rows, the frame-rate line under them left out.
+            if (video_ != nullptr) video_->addFrame(core_.picture(), core_.sound(), kSamplesPerFrame);
+            progress_.update(framesRun_);
         }
     }
 
@@ -186,6 +203,8 @@ private:
     const RunnerOptions& options_;
     ScriptPlayer script_;
     WavWriter* wav_;
+    video_file::VideoWriter* video_;
+    ProgressLine& progress_;
     int64_t framesRun_ = 0;
     std::array<uint8_t, kMemoryBytes> memory_{};
     const SoftScreen* screen_ = nullptr;
@@ -270,6 +289,7 @@ void runFiles(const RunnerOptions& options, std::vector<files::NamedPath>& input
         {"--dump-memory", &options.memoryDump},
         {"--wav", &options.wav},
         {"--save-state", &options.saveState},
+        {"--video", &options.video},
     };
     for (const auto& [option, path] : written)
         if (*path) outputs.push_back({option, **path});
@@ -361,6 +381,17 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
             return kExitFailure;
         }
     }
+    video_file::VideoWriter video;
+    if (options->video) {
+        const video_file::VideoSettings settings{.width = platform::kPictureWidth,
+                                                 .height = platform::kPlayfieldHeight,
+                                                 .scale = static_cast<int>(options->videoScale),
+                                                 .sampleRate = static_cast<int>(Emulator::kSampleRate)};
+        if (!video.open(*options->video, settings, &error)) {
+            err << "kelvoran-headless: --video: " << error << "\n";
+            return kExitFailure;
+        }
+    }
     const StopSignals stopSignals;
 
     // The program's stops are told as they happen; --strict also fails the run on them.
@@ -385,8 +416,12 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         err << "kelvoran-headless: " << error << "\n";
         return kExitFailure;
     }
-    core->setSoundHeard(options->wav.has_value());
-    CoreRun run(*core, *options, std::move(keys), options->wav ? &wav : nullptr);
+    core->setSoundHeard(options->wav || options->video);
+    // A long encode tells how far it is, to a person at a terminal only.
+    ProgressLine progress(err, options->video && &err == &std::cerr && stderrIsTerminal(), "--video",
+                          options->frames);
+    CoreRun run(*core, *options, std::move(keys), options->wav ? &wav : nullptr, options->video ? &video : nullptr,
+                progress);
     run.setHooks(hooks);
     if (reloader) run.enableWatch(*reloader, err, symbols);
     if (options->debug) {
@@ -401,6 +436,7 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         err << "kelvoran-headless: state " << *options->loadState << " refused: " << run.stateError() << "\n";
         return kExitBadCommandLine;
     }
+    progress.finish(run.framesRun());
 
     // Everything is written in full before anything is put in place.
     bool written = true;
@@ -414,9 +450,11 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
     if (options->saveState && written)
         report(savedState.write(run.savedState().data(), run.savedState().size(), &error));
     if (options->wav && written) report(wav.finish(&error));
+    if (options->video && written) report(video.finish(&error));
     for (const auto& [file, path] : plainOutputs)
         if (*path && written) report(file->commit(&error));
     if (options->wav && written) report(wav.commit(&error));
+    if (options->video && written) report(video.commit(&error));
     if (!written) return kExitFailure;
     if (stopSignal != 0) {
         err << "kelvoran-headless: " << signalName(stopSignal) << ": the run ended after " << run.framesRun()

@@ -1,7 +1,9 @@
 // kelvoran-headless: the frame core on its own, frame after frame as fast as
 // it runs, with the key script's inputs before each frame and the picture,
-// the sound, the memory and the state written out. Nothing waits and no clock
-// is read: the frame-rate figure under the playfield counts emulated time.
+// the sound, the video, the memory and the state written out. Nothing waits
+// and the emulation reads no clock: the frame-rate figure under the playfield
+// counts emulated time (only the progress line of a long --video at a
+// terminal looks at the wall clock).
 #pragma once
 
 #include <cstdint>

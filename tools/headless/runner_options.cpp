@@ -4,10 +4,13 @@
 
 #include "command_line/parser.h"
 #include "command_line/whole_number.h"
+#include "video_file/video_container.h"
+#include "video_file/video_writer.h"
 
 const char* const kRunnerUsage =
     "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
     "                         [--dump-memory OUT.bin] [--wav OUT.wav]\n"
+    "                         [--video OUT.mp4|OUT.webm|OUT.mkv [--video-scale N]]\n"
     "                         [--load-state FILE] [--save-state FILE] [--strict] [--watch]\n"
     "                         [--debug [--labels FILE]...]\n"
     "\n"
@@ -25,6 +28,12 @@ const char* const kRunnerUsage =
     "  --screenshot OUT.png   the 224 x 296 picture as a PNG\n"
     "  --dump-memory OUT.bin  the 65536 bytes of the Z80 address space\n"
     "  --wav OUT.wav          the sound, 800 mono samples per frame at 48000 Hz\n"
+    "  --video FILE           the run as a video at 60 frames a second, the playfield's\n"
+    "                         picture and the sound, encoded as it goes; by FILE's\n"
+    "                         extension: .mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv\n"
+    "                         (H.264, FLAC)\n"
+    "  --video-scale N        each pixel of the video's picture N x N pixels, 1 to 8\n"
+    "                         (default: 3, 672 x 864)\n"
     "  --load-state FILE      starts from a saved state, loaded before the first frame\n"
     "  --save-state FILE      saves the state after the last frame\n"
     "  --strict               fail the run (exit code 3) when the program stops on an\n"
@@ -67,16 +76,28 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
     parser.value("--frames", &options.frames, rules("--frames"))
         ->transform(command_line::wholeNumber(0, kMaxFrames,
                                               "--frames wants a whole number from 0 to " + std::to_string(kMaxFrames)));
+    CLI::Option* videoScale = parser.value("--video-scale", &options.videoScale, rules("--video-scale"));
+    videoScale->transform(command_line::wholeNumber(video_file::kMinVideoScale, video_file::kMaxVideoScale,
+                                              "--video-scale wants a whole number from 1 to 8"));
     const std::pair<const char*, std::optional<std::string>*> files[] = {
         {"--input", &options.inputScript},     {"--screenshot", &options.screenshot},
         {"--dump-memory", &options.memoryDump}, {"--wav", &options.wav},
         {"--load-state", &options.loadState},  {"--save-state", &options.saveState},
+        {"--video", &options.video},
     };
     for (const auto& [name, file] : files) parser.value(name, file, rules(name));
     parser.values("--labels", &options.labels, rules("--labels"));
 
     if (auto reason = parser.parse(arguments)) {
         *error = std::move(*reason);
+        return std::nullopt;
+    }
+    if (options.video && !video_file::videoContainerFor(*options.video)) {
+        *error = "--video: " + video_file::unknownContainerMessage(*options.video);
+        return std::nullopt;
+    }
+    if (!options.video && videoScale->count() > 0) {
+        *error = "--video-scale is for --video";
         return std::nullopt;
     }
     return options;

@@ -15,6 +15,8 @@ struct RunnerOptions {
     std::optional<std::string> wav;
     std::optional<std::string> loadState;
     std::optional<std::string> saveState;
+    std::optional<std::string> video;
+    int64_t videoScale = 3;  // each pixel of the playfield a square of videoScale x videoScale
     std::vector<std::string> labels;  // for --debug, each read as its content shows
     bool debug = false;                 // the console debugger on stdin
     bool watch = false;   // the ROM set read again when its files change
