@@ -1,7 +1,7 @@
-// The README's console debugger sessions, run exactly as they are written there:
+// The console sessions of docs/debugger.md, run exactly as they are written there:
 // its key script and commands as the files it names, its command line given
 // to the shell from a folder where build/ is this build, and what it prints
-// compared with the output the README shows, byte for byte.
+// compared with the output the page shows, byte for byte.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -16,13 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The indented block after the README's "<!-- debugger example: NAME -->",
+// The indented block after the page's "<!-- debugger example: NAME -->",
 // its indentation taken off.
 std::string exampleBlock(const std::string& readme, const std::string& name) {
     const std::string marker = "<!-- debugger example: " + name + " -->\n";
     const size_t at = readme.find(marker);
     if (at == std::string::npos) {
-        ADD_FAILURE() << "no " << marker << "in the README";
+        ADD_FAILURE() << "no " << marker << "in the debugger page";
         return {};
     }
     std::istringstream lines(readme.substr(at + marker.size()));
@@ -40,7 +40,7 @@ std::string exampleBlock(const std::string& readme, const std::string& name) {
 
 // The session whose blocks are named with `prefix` ("" or "c "); with a key script or not.
 void runExample(const std::string& prefix, bool keys) {
-    std::ifstream file(KELVORAN_README);
+    std::ifstream file(KELVORAN_DEBUGGER_PAGE);
     const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(readme.empty());
 
