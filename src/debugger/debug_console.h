@@ -7,13 +7,17 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "debugger/command_reader.h"
+#include "debugger/coverage.h"
 #include "debugger/debugger.h"
+#include "debugger/profiler.h"
+#include "debugger/source_lines.h"
 #include "files/file_conflicts.h"
 
 class Machine;
@@ -23,6 +27,7 @@ class DebugConsole {
 public:
     DebugConsole(Debugger& debugger, Machine& machine, const SymbolTable& symbols, std::istream& in,
                  std::ostream& out);
+    ~DebugConsole();
 
     // The debugger's stop handler.
     void onStop(const StopEvent& event);
@@ -84,6 +89,12 @@ private:
     bool voicesCommand(const Words& w);
     bool saveCommand(const Words& w);
     bool quitCommand(const Words& w);
+    // The profile, the coverage and the source lines they name (console_profiling.cpp).
+    bool profileCommand(const Words& w);
+    bool coverageCommand(const Words& w);
+    bool sourcesCommand(const Words& w);
+    void showProfile();
+    bool writeProfiling(const std::string& command, const std::string& path, const std::string& text);
 
     // The commands' arguments: an address (addressOf), a hexadecimal byte,
     // the decimal count at w[index] (fallback when absent, 1 to most).
@@ -105,4 +116,8 @@ private:
     std::function<const char*()> interruption_;
     CommandReader reader_;
     std::vector<files::NamedPath> protected_;
+    std::unique_ptr<Profiler> profiler_;
+    std::unique_ptr<Coverage> coverage_;
+    SourceLines sourceLines_;
+    std::vector<Profiler::Range> functions_;  // a C program's, from its .cdb
 };

@@ -7,7 +7,9 @@
 
 #include "board/cpu_driver.h"
 #include "cpu/cpu.h"
+#include "debugger/coverage.h"
 #include "debugger/disassembler.h"
+#include "debugger/profiler.h"
 #include "files/file_identity.h"
 
 Debugger::Debugger(CpuDriver& driver, const uint8_t* memory, const SymbolTable* symbols)
@@ -182,6 +184,14 @@ uint16_t Debugger::pc() const {
     return state.pc;
 }
 
+void Debugger::setProfiler(Profiler* profiler) {
+    profiler_ = profiler;
+    if (profiler_ == nullptr) return;
+    CpuState s;
+    cpuGetState(&s);
+    profiler_->start(s.pc, cpuElapsedCycles(0));
+}
+
 uint32_t Debugger::runSliceEntry(int32_t budget, void* self) { return static_cast<Debugger*>(self)->runSlice(budget); }
 
 bool Debugger::beforeInstructionEntry(uint16_t pc, void* self) {
@@ -199,6 +209,11 @@ uint32_t Debugger::runSlice(int32_t budget) {
         before_.assign(memory_, memory_ + 65536);
         resumeAt_ = pc();
     }
+    CpuState s;
+    if (profiler_ != nullptr) {
+        cpuGetState(&s);
+        profiler_->sliceStarts(s.pc, s.sp, cpuElapsedCycles(0));
+    }
     uint32_t result = cpuRunDebugged(budget);
     while (result == kCpuRunStopped) {
         // The CPU is out of its run, before the instruction at PC; the slice
@@ -208,6 +223,10 @@ uint32_t Debugger::runSlice(int32_t budget) {
         resumeAt_ = pendingStop_->pc;
         pendingStop_.reset();
         result = cpuRunDebugged(cpuCyclesRemaining());
+    }
+    if (profiler_ != nullptr) {
+        cpuGetState(&s);
+        profiler_->sliceEnds(s.pc, s.sp, cpuElapsedCycles(0));
     }
     if (detachAfterSlice_) {
         attached_ = false;
@@ -241,6 +260,12 @@ bool Debugger::beforeInstruction(uint16_t pc) {
         return true;  // traced when the run goes on from here
     }
     if (trace_) writeTraceLine(pc);
+    if (coverage_ != nullptr) coverage_->ran(pc);
+    if (profiler_ != nullptr) {
+        CpuState s;
+        cpuGetState(&s);
+        profiler_->instruction(pc, s.sp, cpuElapsedCycles(0));
+    }
     return false;
 }
 

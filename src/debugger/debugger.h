@@ -19,7 +19,9 @@
 #include "cpu/cpu_debug.h"
 #include "files/replacing_file.h"
 
+class Coverage;
 class CpuDriver;
+class Profiler;
 class SymbolTable;
 
 enum class StopReason { FrameStart, Breakpoint, Watchpoint, Step, RunTo };
@@ -107,6 +109,11 @@ public:
     int64_t frame() const { return frame_; }
     uint16_t pc() const;
 
+    // Told of every instruction that runs while set (null: none, at no cost
+    // but a test). A profiler set inside a frame counts from there.
+    void setProfiler(Profiler* profiler);
+    void setCoverage(Coverage* coverage) { coverage_ = coverage; }
+
 private:
     static uint32_t runSliceEntry(int32_t budget, void* self);
     static bool beforeInstructionEntry(uint16_t pc, void* self);
@@ -151,5 +158,7 @@ private:
     std::optional<StopEvent> pendingStop_;
     int64_t frame_ = -1;
     std::unique_ptr<files::ReplacingFile> trace_;
+    Profiler* profiler_ = nullptr;
+    Coverage* coverage_ = nullptr;
     std::string traceFailure_;
 };
