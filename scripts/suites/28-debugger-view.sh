@@ -129,11 +129,12 @@ xdotool key Return
 xdotool mousemove $((width / 2)) $((height - 20))
 sleep 1
 read_screen console
-for text in 'memory ADDRESS = BYTE' 'disassemble' 'trace on FILE' 'colours, sound' 'save FILE' 'quit'; do
+# The window shows the list's last lines, as many as it holds.
+for text in 'colours, sound' 'instructions run' 'save FILE' 'quit'; do
   expect_text console "$text" "the console does not show \"$text\" of the command list"
 done
-# (OCR may take the font's dotted zero for an O.)
-read -r low high < <(tr O 0 <"$work/console.txt" | grep -o '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | cut -d' ' -f2-) ||
+# (OCR may take the font's dotted zero for an O, and a capital for a small letter.)
+read -r low high < <(tr a-z A-Z <"$work/console.txt" | tr O 0 | grep -o '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | cut -d' ' -f2-) ||
   { cat "$work/console.txt"; fail "no answer to memory frame_count 2"; }
 [[ $frame == $((0x$high$low + behind)) ]] ||
   fail "the stop says frame $frame, the game has counted 0x$high$low frames and its start-up takes $behind"

@@ -64,16 +64,11 @@ const DebugConsole::Command DebugConsole::kCommands[] = {
     {"palette", 0, 0, &DebugConsole::paletteCommand, nullptr},
     {"voices", 0, 0, &DebugConsole::voicesCommand, nullptr},
     {"profile", 0, 1, &DebugConsole::profileCommand,
-     "  profile on|off|reset         keep each routine's calls and cycles from now | stop | zero them\n"
-     "  profile [FILE]               show the routines, busiest first, or write them to FILE as CSV\n"},
+     "  profile [on|off|reset|FILE]  routines' calls and cycles: show, keep from now, stop, zero, CSV\n"},
     {"coverage", 1, 1, &DebugConsole::coverageCommand,
-     "  coverage on|off|reset        count the instructions that run from now | stop | zero them\n"
-     "  coverage FILE                write them as an lcov tracefile over the source lines known,\n"
-     "                               or without any, as the address ranges that ran\n"},
+     "  coverage on|off|reset|FILE   instructions run: count from now, stop, zero, write lcov\n"},
     {"sources", 1, kAny, &DebugConsole::sourcesCommand,
-     "  sources FILE [FOLDER...]     source lines from an assembler listing (z80asm --list) or a\n"
-     "                               .cdb (its C functions name the profile's routines too);\n"
-     "                               FOLDERs: where included files are looked for\n"},
+     "  sources FILE [FOLDER...]     source lines from z80asm --list or a .cdb, for coverage\n"},
     {"save", 1, 1, &DebugConsole::saveCommand, "  save FILE                    save the machine's state to FILE\n"},
     {"quit", 0, 0, &DebugConsole::quitCommand,
      "  quit                         let go of the machine; the run goes on\n"},

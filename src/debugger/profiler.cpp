@@ -57,8 +57,8 @@ void Profiler::charge(uint32_t cycles) {
 
 void Profiler::enter(uint16_t pc, uint16_t sp) {
     if (stack_.size() >= kDeepest) {
-        const Frame outermost = stack_.front();
-        stack_.erase(stack_.begin());
+        const Frame outermost = stack_[1];  // the oldest with a return address
+        stack_.erase(stack_.begin() + 1);
         if (--onStack_[outermost.routine] == 0) inclusive_[outermost.routine] += cycles_ - outermost.entered;
     }
     const uint32_t routine = routineAt_[pc];
@@ -72,6 +72,15 @@ void Profiler::leave() {
     stack_.pop_back();
     // Only the outermost of a routine's frames counts, so recursion counts once.
     if (--onStack_[frame.routine] == 0) inclusive_[frame.routine] += cycles_ - frame.entered;
+}
+
+void Profiler::settleOutermost(uint16_t pc) {
+    if (stack_.size() > 1) return;
+    const uint32_t routine = routineAt_[pc];
+    if (!stack_.empty() && stack_.front().routine == routine) return;
+    if (!stack_.empty()) leave();
+    ++onStack_[routine];
+    stack_.push_back({routine, kNoSlot, cycles_});
 }
 
 void Profiler::follow(uint16_t pc, uint16_t sp) {
@@ -98,6 +107,7 @@ void Profiler::follow(uint16_t pc, uint16_t sp) {
 void Profiler::start(uint16_t pc, uint32_t cycles) {
     reset();
     while (!stack_.empty()) leave();
+    settleOutermost(pc);
     havePrevious_ = false;
     current_ = routineAt_[pc];
     lastCount_ = cycles;
@@ -114,6 +124,7 @@ void Profiler::sliceStarts(uint16_t pc, uint16_t sp, uint32_t cycles) {
     } else {
         while (!stack_.empty() && sp > stack_.back().slot) leave();
     }
+    settleOutermost(pc);
     havePrevious_ = false;
     current_ = routineAt_[pc];
     lastCount_ = cycles;
@@ -126,6 +137,7 @@ void Profiler::instruction(uint16_t pc, uint16_t sp, uint32_t cycles) {
     charge(cycles - lastCount_);
     lastCount_ = cycles;
     follow(pc, sp);
+    settleOutermost(pc);
     havePrevious_ = true;
     previousPc_ = pc;
     previousSp_ = sp;
@@ -142,7 +154,7 @@ void Profiler::sliceEnds(uint16_t pc, uint16_t sp, uint32_t cycles) {
     previousSp_ = sp;
     const uint64_t frame = cycles_ - frameStart_;
     if (!partialFrame_) {
-        fewest_ = frames_ == 0 || frame < fewest_ ? frame : fewest_;
+        fewest_ = most_ == 0 || frame < fewest_ ? frame : fewest_;  // most_: none whole yet
         most_ = std::max(most_, frame);
     }
     ++frames_;

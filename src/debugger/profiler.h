@@ -7,7 +7,10 @@
 // call or rst, and the frame interrupt's entry, push a frame on a shadow
 // stack; a frame ends when SP rises above the slot its return address was
 // pushed to, which is a ret, reti or retn, but also a program that pops its
-// return address or moves SP to leave several routines at once.
+// return address or moves SP to leave several routines at once. Under every
+// frame lies the routine that was running when the profile began or that the
+// outermost return went back to: it has no return address known, and ends
+// when the CPU runs outside it with no frame above.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +56,8 @@ public:
     void sliceEnds(uint16_t pc, uint16_t sp, uint32_t cycles);
 
     ProfileReport report() const;
-    size_t depth() const { return stack_.size(); }
+    // The frames above the outermost routine.
+    size_t depth() const { return stack_.empty() ? 0 : stack_.size() - 1; }
     // Deeper than this, the outermost frame is let go (a program that calls
     // and never returns).
     static constexpr size_t kDeepest = 4096;
@@ -61,13 +65,15 @@ public:
 private:
     struct Frame {
         uint32_t routine;
-        uint16_t slot;       // SP after the return address was pushed
+        uint32_t slot;       // SP after the return address was pushed; kNoSlot for the outermost
         uint64_t entered;    // cycles_ at the call
     };
     void charge(uint32_t cycles);
     void follow(uint16_t pc, uint16_t sp);
     void enter(uint16_t pc, uint16_t sp);
     void leave();
+    void settleOutermost(uint16_t pc);
+    static constexpr uint32_t kNoSlot = 0x10000;  // above every SP
     uint16_t word(uint16_t at) const;
 
     const uint8_t* memory_;

@@ -92,6 +92,21 @@ TEST_F(ConsoleProfilingTest, TheAttractModesBusiestRoutinesAddUpToItsFrames) {
     EXPECT_EQ(count, rows.size());
 }
 
+TEST_F(ConsoleProfilingTest, AProfileBegunInsideAFrameLeavesThatFrameOutOfTheWholeOnes) {
+    ASSERT_EQ(run(100, "frame 60\nstep 5\nprofile on\nframe 3\nprofile\n", {"--labels", KELVORAN_GAME_LABELS}), 0)
+        << errors;
+    unsigned long long frames = 0, cycles = 0, fewest = 0, most = 0;
+    ASSERT_EQ(std::sscanf(answerTo("profile").c_str(),
+                          "profile of %llu frame(s): %llu cycles, %*s a frame (a whole frame %llu to %llu)", &frames,
+                          &cycles, &fewest, &most),
+              4)
+        << output;
+    EXPECT_EQ(frames, 3u);  // the rest of frame 60, then 61 and 62
+    EXPECT_GE(fewest, 51200u - 22u);
+    EXPECT_LE(most, 51201u);
+    EXPECT_LT(cycles, 3 * fewest);
+}
+
 TEST_F(ConsoleProfilingTest, CoverageOfTheGameOverItsListingIsReadByGenhtml) {
     const std::string info = path("game.info");
     const fs::path sources = fs::path(KELVORAN_README).parent_path();

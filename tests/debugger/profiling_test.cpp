@@ -2,7 +2,8 @@
 // the debugger's engine: nested calls, a conditional call not taken, a
 // restart, a routine that pops its return address and jumps back, and the
 // frame interrupt's entry; the coverage of its lines as an lcov tracefile,
-// read back by genhtml when it is installed.
+// read back by genhtml when it is installed; a C program's lines and
+// functions from its compiler's records.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -22,6 +23,7 @@
 #include "debugger/coverage.h"
 #include "debugger/profiler.h"
 #include "debugger/source_lines.h"
+#include "debugger/source_map.h"
 
 namespace {
 
@@ -122,7 +124,9 @@ protected:
             ASSERT_EQ(cpuRunDebugged(budget), kCpuRunFinished);
             cpuGetState(&s);
             profiler->sliceEnds(s.pc, s.sp, cpuElapsedCycles(0));
-            if (frame == 0) ASSERT_EQ(cpuInterrupt(0xFF), 0);
+            if (frame == 0) {
+                ASSERT_EQ(cpuInterrupt(0xFF), 0);
+            }
         }
     }
 
@@ -166,6 +170,7 @@ TEST_F(ProfilingTest, CallsAndCyclesFollowTheCallsThatWereTaken) {
         {"choose", 1, 4 + 10 + 11 + 10 + 10, 4 + 10 + 11 + 10},
         {"leaf", 2, 20, 20},  // the restart, then the interrupt's entry
         {"popper", 1, 14, 14},
+        {"main", 0, 17, 17},  // up to the label again: ld sp and ld b
     };
     for (const Expected& e : expected) {
         const RoutineProfile r = routine(report, e.name);
@@ -173,6 +178,14 @@ TEST_F(ProfilingTest, CallsAndCyclesFollowTheCallsThatWereTaken) {
         EXPECT_EQ(r.inclusive, e.inclusive) << e.name;
         EXPECT_EQ(r.exclusive, e.exclusive) << e.name;
     }
+    // The outermost routines one after the other take in all the time: the
+    // jp at 0000, main, again (its calls and the interrupt taken at its halt
+    // among them), idle, and popper's jp (hl) (4), which runs with popper's
+    // frame gone.
+    EXPECT_EQ(routine(report, "(below every label)").inclusive + routine(report, "main").inclusive +
+                  routine(report, "again").inclusive + routine(report, "idle").inclusive + 4,
+              report.cycles);
+    EXPECT_EQ(routine(report, "(below every label)").inclusive, 10u);
     // Busiest first: the idle loop and the halt.
     EXPECT_GE(report.routines.front().exclusive, report.routines.back().exclusive);
     EXPECT_EQ(profiler->depth(), 0u);  // every frame ended, the popped one among them
@@ -229,6 +242,66 @@ TEST_F(ProfilingTest, WithoutSourceLinesTheRangesThatRan) {
     // jp main; leaf; main to its idle loop and the routines after it, up to
     // popper's jp (hl) at 0126; the table's bytes never.
     EXPECT_EQ(coverage.ranRanges(memory.data()), "0000-0002\n0038-0038\n0100-0126\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A C program's lines and functions, from the compiler's records of
+// data/t.c and data/u.c (see source_map_test.cpp for their addresses).
+SourceMap twoModules() {
+    SourceMap map;
+    std::string error;
+    EXPECT_TRUE(map.readFile(SOURCE_MAP_DATA "/two_modules.cdb", &error)) << error;
+    return map;
+}
+
+TEST(CProgramCoverage, EachLineCountsItsMostRunInstruction) {
+    const SourceMap map = twoModules();
+    SourceLines lines;
+    lines.takeFrom(map, SOURCE_MAP_DATA);
+    Coverage coverage;
+    // main once, add ten times from its loop, the loop's test eleven times.
+    const std::pair<uint16_t, int> runs[] = {{0x0100, 10}, {0x0101, 10}, {0x0104, 10}, {0x0107, 10}, {0x010B, 10},
+                                             {0x010C, 1},  {0x010E, 10}, {0x0114, 11}, {0x011A, 1},  {0x011E, 1},
+                                             {0x011F, 2},  {0x0125, 2},  {0x0126, 2}};
+    for (const auto& [address, times] : runs)
+        for (int i = 0; i < times; ++i) coverage.ran(address);
+    const std::string t = fs::path(SOURCE_MAP_DATA "/t.c").lexically_normal().string();
+    const std::string u = fs::path(SOURCE_MAP_DATA "/u.c").lexically_normal().string();
+    EXPECT_EQ(coverage.tracefile(lines, "c_program"),
+              "TN:c_program\nSF:" + t +
+                  "\nDA:5,10\nDA:6,10\nDA:7,10\nDA:8,10\nDA:9,1\nDA:11,11\nDA:12,10\nDA:14,1\nDA:15,1\n"
+                  "LF:9\nLH:9\nend_of_record\nSF:" +
+                  u + "\nDA:3,2\nDA:4,2\nLF:2\nLH:2\nend_of_record\n");
+}
+
+TEST(CProgramProfile, CFunctionsAreTheRoutines) {
+    const SourceMap map = twoModules();
+    std::vector<Profiler::Range> functions;
+    for (const SourceFunction& f : map.functions()) functions.push_back({f.start, f.end, f.name});
+    std::vector<uint8_t> memory(0x10000, 0);
+    memory[0x0110] = 0xCD;  // call add, inside main
+    memory[0x0111] = 0x00;
+    memory[0x0112] = 0x01;
+    memory[0x7FFE] = 0x13;  // its return address, pushed
+    memory[0x7FFF] = 0x01;
+    Profiler profiler(memory.data(), {{0x0000, "start"}}, functions);
+    profiler.sliceStarts(0x0110, 0x8000, 0);
+    profiler.instruction(0x0110, 0x8000, 0);
+    profiler.instruction(0x0100, 0x7FFE, 17);   // in add
+    profiler.instruction(0x010B, 0x7FFE, 30);   // its ret
+    profiler.instruction(0x0113, 0x8000, 40);   // back in main
+    profiler.sliceEnds(0x0114, 0x8000, 44);
+    const ProfileReport report = profiler.report();
+    ASSERT_EQ(report.routines.size(), 2u);
+    EXPECT_EQ(report.routines[0].name, "add");
+    EXPECT_EQ(report.routines[0].calls, 1u);
+    EXPECT_EQ(report.routines[0].exclusive, 23u);
+    EXPECT_EQ(report.routines[1].name, "main");
+    EXPECT_EQ(report.routines[1].exclusive, 21u);
+    EXPECT_EQ(report.routines[1].inclusive, 44u);
 }
 
 }  // namespace
