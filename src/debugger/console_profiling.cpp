@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "debugger/coverage.h"
 #include "debugger/debug_console.h"
 #include "debugger/source_map.h"
 #include "debugger/symbol_table.h"
@@ -38,11 +39,6 @@ std::string profileCsv(const ProfileReport& report) {
 
 }  // namespace
 
-DebugConsole::~DebugConsole() {
-    debugger_.setProfiler(nullptr);
-    debugger_.setCoverage(nullptr);
-}
-
 bool DebugConsole::writeProfiling(const std::string& command, const std::string& path, const std::string& text) {
     if (const auto conflict = refusedTarget(command, path)) {
         out_ << "error: " << *conflict << "\n";
@@ -57,7 +53,7 @@ bool DebugConsole::writeProfiling(const std::string& command, const std::string&
 }
 
 void DebugConsole::showProfile() {
-    const ProfileReport report = profiler_->report();
+    const ProfileReport report = debugger_.profile()->report();
     out_ << "profile of " << report.frames << " frame(s): " << report.cycles << " cycles, "
          << perFrame(report.cycles, report.frames) << " a frame";
     if (report.mostCycles != 0)
@@ -80,22 +76,19 @@ bool DebugConsole::profileCommand(const Words& w) {
     const std::string what = w.size() > 1 ? w[1] : "";
     if (what == "on") {
         std::vector<std::pair<uint16_t, std::string>> starts(symbols_.labels().begin(), symbols_.labels().end());
-        debugger_.setProfiler(nullptr);
-        profiler_ = std::make_unique<Profiler>(machine_.board->memory, starts, functions_);
-        debugger_.setProfiler(profiler_.get());
+        debugger_.keepProfile(std::make_unique<Profiler>(machine_.board->memory, starts, functions_));
         out_ << "profile on: each routine's calls and cycles from here\n";
     } else if (what == "off") {
-        debugger_.setProfiler(nullptr);
-        profiler_.reset();
+        debugger_.keepProfile(nullptr);
         out_ << "profile off\n";
-    } else if (!profiler_) {
+    } else if (debugger_.profile() == nullptr) {
         out_ << "error: the profile is off (profile on keeps one from here)\n";
     } else if (what == "reset") {
-        profiler_->reset();
+        debugger_.profile()->reset();
         out_ << "profile reset: counted from here\n";
     } else if (what.empty()) {
         showProfile();
-    } else if (writeProfiling("profile", what, profileCsv(profiler_->report()))) {
+    } else if (writeProfiling("profile", what, profileCsv(debugger_.profile()->report()))) {
         out_ << "profile written to " << what << "\n";
     }
     return false;
@@ -104,23 +97,21 @@ bool DebugConsole::profileCommand(const Words& w) {
 bool DebugConsole::coverageCommand(const Words& w) {
     const std::string& what = w[1];
     if (what == "on") {
-        coverage_ = std::make_unique<Coverage>();
-        debugger_.setCoverage(coverage_.get());
+        debugger_.keepCoverage(std::make_unique<Coverage>());
         out_ << "coverage on: the instructions that run are counted from here\n";
     } else if (what == "off") {
-        debugger_.setCoverage(nullptr);
-        coverage_.reset();
+        debugger_.keepCoverage(nullptr);
         out_ << "coverage off\n";
-    } else if (!coverage_) {
+    } else if (debugger_.coverage() == nullptr) {
         out_ << "error: coverage is off (coverage on counts from here)\n";
     } else if (what == "reset") {
-        coverage_->reset();
+        debugger_.coverage()->reset();
         out_ << "coverage reset: counted from here\n";
     } else if (sourceLines_.empty()) {
-        if (writeProfiling("coverage", what, coverage_->ranRanges(machine_.board->memory)))
+        if (writeProfiling("coverage", what, debugger_.coverage()->ranRanges(machine_.board->memory)))
             out_ << "no source lines known (sources FILE reads them): the address ranges that ran written to "
                  << what << "\n";
-    } else if (writeProfiling("coverage", what, coverage_->tracefile(sourceLines_, "kelvoran"))) {
+    } else if (writeProfiling("coverage", what, debugger_.coverage()->tracefile(sourceLines_, "kelvoran"))) {
         out_ << "coverage written to " << what << " (lcov tracefile)\n";
     }
     return false;

@@ -7,14 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "debugger/command_reader.h"
-#include "debugger/coverage.h"
 #include "debugger/debugger.h"
 #include "debugger/profiler.h"
 #include "debugger/source_lines.h"
@@ -27,7 +25,6 @@ class DebugConsole {
 public:
     DebugConsole(Debugger& debugger, Machine& machine, const SymbolTable& symbols, std::istream& in,
                  std::ostream& out);
-    ~DebugConsole();
 
     // The debugger's stop handler.
     void onStop(const StopEvent& event);
@@ -116,8 +113,6 @@ private:
     std::function<const char*()> interruption_;
     CommandReader reader_;
     std::vector<files::NamedPath> protected_;
-    std::unique_ptr<Profiler> profiler_;
-    std::unique_ptr<Coverage> coverage_;
     SourceLines sourceLines_;
     std::vector<Profiler::Range> functions_;  // a C program's, from its .cdb
 };

@@ -184,13 +184,15 @@ uint16_t Debugger::pc() const {
     return state.pc;
 }
 
-void Debugger::setProfiler(Profiler* profiler) {
-    profiler_ = profiler;
-    if (profiler_ == nullptr) return;
+void Debugger::keepProfile(std::unique_ptr<Profiler> profiler) {
+    profiler_ = std::move(profiler);
+    if (!profiler_) return;
     CpuState s;
     cpuGetState(&s);
     profiler_->start(s.pc, cpuElapsedCycles(0));
 }
+
+void Debugger::keepCoverage(std::unique_ptr<Coverage> coverage) { coverage_ = std::move(coverage); }
 
 uint32_t Debugger::runSliceEntry(int32_t budget, void* self) { return static_cast<Debugger*>(self)->runSlice(budget); }
 

@@ -109,10 +109,12 @@ public:
     int64_t frame() const { return frame_; }
     uint16_t pc() const;
 
-    // Told of every instruction that runs while set (null: none, at no cost
-    // but a test). A profiler set inside a frame counts from there.
-    void setProfiler(Profiler* profiler);
-    void setCoverage(Coverage* coverage) { coverage_ = coverage; }
+    // Told of every instruction that runs while kept (none: nothing told, at
+    // no cost but a test). A profiler kept from inside a frame counts from there.
+    void keepProfile(std::unique_ptr<Profiler> profiler);
+    void keepCoverage(std::unique_ptr<Coverage> coverage);
+    Profiler* profile() const { return profiler_.get(); }
+    Coverage* coverage() const { return coverage_.get(); }
 
 private:
     static uint32_t runSliceEntry(int32_t budget, void* self);
@@ -158,7 +160,7 @@ private:
     std::optional<StopEvent> pendingStop_;
     int64_t frame_ = -1;
     std::unique_ptr<files::ReplacingFile> trace_;
-    Profiler* profiler_ = nullptr;
-    Coverage* coverage_ = nullptr;
+    std::unique_ptr<Profiler> profiler_;
+    std::unique_ptr<Coverage> coverage_;
     std::string traceFailure_;
 };
