@@ -6,7 +6,8 @@
 # those that only the test suites need (sanitizer and fuzzing runtimes, Xvfb,
 # Wine and the MinGW cross-compiler with stb's PNG writer, RetroArch, ffmpeg,
 # the validators of the package's desktop entry and metainfo, man, OCR to
-# read the debugger's windows back from the screen, and what --web installs);
+# read the debugger's windows back from the screen, lcov's genhtml to read its
+# coverage files, and what --web installs);
 # with --web, what the web version needs: Emscripten for the build, and
 # Chromium and npm for its tests (scripts/serve-web.sh uses it).
 # Idempotent and quick when everything is already there. When another apt or
@@ -36,6 +37,7 @@ if [ "${1:-}" = "--test" ]; then
     retroarch ffmpeg
     desktop-file-utils appstream man-db
     tesseract-ocr tesseract-ocr-eng
+    lcov
   )
 fi
 

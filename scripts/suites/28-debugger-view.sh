@@ -132,12 +132,13 @@ xdotool key Return
 xdotool mousemove $((width / 2)) $((height - 20))
 sleep 1
 read_screen console
-for text in 'memory ADDRESS = BYTE' 'disassemble' 'trace on FILE' 'colours, sound' 'save FILE' 'quit'; do
+# The window shows the list's last lines, as many as it holds.
+for text in 'colours, sound' 'instructions run' 'save FILE' 'quit'; do
   expect_text console "$text" "the console does not show \"$text\" of the command list"
 done
 # (OCR may take the font's dotted zero for an O.) The two bytes are read from
 # the same screenshot again at other thresholds when a digit is misread.
-memory_answer() { tr O 0 <"$1" | grep -io '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | head -n 1 | cut -d' ' -f2-; }
+memory_answer() { tr a-z A-Z <"$1" | tr O 0 | grep -o '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | head -n 1 | cut -d' ' -f2-; }
 answer=$(memory_answer "$work/console.txt")
 for threshold in 50 70 55 65 45 75; do
   [[ -n $answer ]] && break

@@ -15,6 +15,8 @@
 #include "debugger/command_reader.h"
 #include "debugger/debugger.h"
 #include "debugger/source_commands.h"
+#include "debugger/profiler.h"
+#include "debugger/source_lines.h"
 #include "files/file_conflicts.h"
 
 class Machine;
@@ -96,6 +98,12 @@ private:
     bool quitCommand(const Words& w);
     // The C program's commands (SourceCommands): list, print, step line, next line.
     bool sourceCommand(const Words& w);
+    // The profile, the coverage and the source lines they name (console_profiling.cpp).
+    bool profileCommand(const Words& w);
+    bool coverageCommand(const Words& w);
+    bool sourcesCommand(const Words& w);
+    void showProfile();
+    bool writeProfiling(const std::string& command, const std::string& path, const std::string& text);
 
     // The commands' arguments: an address (addressOf), a hexadecimal byte,
     // the decimal count at w[index] (fallback when absent, 1 to most).
@@ -119,4 +127,6 @@ private:
     CommandReader reader_;
     SourceCommands source_;
     std::vector<files::NamedPath> protected_;
+    SourceLines sourceLines_;
+    std::vector<Profiler::Range> functions_;  // a C program's, from its .cdb
 };

@@ -8,7 +8,9 @@
 
 #include "board/cpu_driver.h"
 #include "cpu/cpu.h"
+#include "debugger/coverage.h"
 #include "debugger/disassembler.h"
+#include "debugger/profiler.h"
 #include "files/file_identity.h"
 
 Debugger::Debugger(CpuDriver& driver, const uint8_t* memory, const SymbolTable* symbols)
@@ -209,6 +211,16 @@ uint16_t Debugger::pc() const {
     return state.pc;
 }
 
+void Debugger::keepProfile(std::unique_ptr<Profiler> profiler) {
+    profiler_ = std::move(profiler);
+    if (!profiler_) return;
+    CpuState s;
+    cpuGetState(&s);
+    profiler_->start(s.pc, cpuElapsedCycles(0));
+}
+
+void Debugger::keepCoverage(std::unique_ptr<Coverage> coverage) { coverage_ = std::move(coverage); }
+
 uint32_t Debugger::runSliceEntry(int32_t budget, void* self) { return static_cast<Debugger*>(self)->runSlice(budget); }
 
 bool Debugger::beforeInstructionEntry(uint16_t pc, void* self) {
@@ -226,6 +238,11 @@ uint32_t Debugger::runSlice(int32_t budget) {
         before_.assign(memory_, memory_ + 65536);
         resumeAt_ = pc();
     }
+    CpuState s;
+    if (profiler_ != nullptr) {
+        cpuGetState(&s);
+        profiler_->sliceStarts(s.pc, s.sp, cpuElapsedCycles(0));
+    }
     uint32_t result = cpuRunDebugged(budget);
     while (result == kCpuRunStopped) {
         // The CPU is out of its run, before the instruction at PC; the slice
@@ -235,6 +252,10 @@ uint32_t Debugger::runSlice(int32_t budget) {
         resumeAt_ = pendingStop_->pc;
         pendingStop_.reset();
         result = cpuRunDebugged(cpuCyclesRemaining());
+    }
+    if (profiler_ != nullptr) {
+        cpuGetState(&s);
+        profiler_->sliceEnds(s.pc, s.sp, cpuElapsedCycles(0));
     }
     if (detachAfterSlice_) {
         attached_ = false;
@@ -270,6 +291,12 @@ bool Debugger::beforeInstruction(uint16_t pc) {
         return true;  // traced when the run goes on from here
     }
     if (trace_) writeTraceLine(pc);
+    if (coverage_ != nullptr) coverage_->ran(pc);
+    if (profiler_ != nullptr) {
+        CpuState s;
+        cpuGetState(&s);
+        profiler_->instruction(pc, s.sp, cpuElapsedCycles(0));
+    }
     return false;
 }
 

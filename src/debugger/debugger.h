@@ -19,7 +19,9 @@
 #include "cpu/cpu_debug.h"
 #include "files/replacing_file.h"
 
+class Coverage;
 class CpuDriver;
+class Profiler;
 class SymbolTable;
 
 enum class StopReason { FrameStart, Breakpoint, Watchpoint, Step, RunTo };
@@ -127,6 +129,13 @@ public:
     int64_t frame() const { return frame_; }
     uint16_t pc() const;
 
+    // Told of every instruction that runs while kept (none: nothing told, at
+    // no cost but a test). A profiler kept from inside a frame counts from there.
+    void keepProfile(std::unique_ptr<Profiler> profiler);
+    void keepCoverage(std::unique_ptr<Coverage> coverage);
+    Profiler* profile() const { return profiler_.get(); }
+    Coverage* coverage() const { return coverage_.get(); }
+
 private:
     static uint32_t runSliceEntry(int32_t budget, void* self);
     static bool beforeInstructionEntry(uint16_t pc, void* self);
@@ -172,5 +181,7 @@ private:
     std::optional<StopEvent> pendingStop_;
     int64_t frame_ = -1;
     std::unique_ptr<files::ReplacingFile> trace_;
+    std::unique_ptr<Profiler> profiler_;
+    std::unique_ptr<Coverage> coverage_;
     std::string traceFailure_;
 };

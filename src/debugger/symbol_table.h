@@ -33,6 +33,8 @@ public:
     // A label file larger than this is refused unread.
     static constexpr size_t kLargestFile = 8 * 1024 * 1024;
     bool empty() const { return byName_.empty(); }
+    // Every label (not the constants), by address: the first one read of each.
+    const std::map<uint16_t, std::string>& labels() const { return byAddress_; }
 
 private:
     std::map<uint16_t, std::string> byAddress_;   // labels
