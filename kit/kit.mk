@@ -6,7 +6,8 @@
 #
 # `make` builds $(BUILD)/$(NAME)/ (the nine ROM files), $(BUILD)/$(NAME).zip
 # and, for debugging, $(BUILD)/$(NAME).cdb, .noi and .labels (the
-# debugger's --labels); `make run` opens the set in kelvoran, with the labels;
+# debugger's --labels); `make run` opens the set in kelvoran with its C
+# records for the debugger (F9), reloading it whenever `make` builds it anew;
 # `make clean` removes $(BUILD).
 
 KIT_DIR := $(patsubst %/,%,$(dir $(lastword $(MAKEFILE_LIST))))
@@ -63,7 +64,7 @@ ART_FILES = $(TILES) $(SPRITES) $(COLOURS) $(WAVEFORMS) $(TILE_NAMES) $(SPRITE_N
 all: $(ZIP) $(LABELS)
 
 run: $(ZIP) $(LABELS)
-	$(KELVORAN) $(ROMS) --labels $(LABELS)
+	$(KELVORAN) $(ROMS) --window --watch --labels $(BUILD)/$(NAME).cdb
 
 clean:
 	rm -rf $(BUILD)

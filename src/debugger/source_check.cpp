@@ -30,7 +30,7 @@ std::optional<std::string> sourceMismatch(const SourceMap& map, const uint8_t* m
     for (const SourceFunction& f : map.functions()) {
         if (f.end < f.start || f.end >= kProgramRomEnd)
             return f.name + " lies outside the program ROM (0x" + hexText(f.start, 4) + "-0x" + hexText(f.end, 4) + ")";
-        if (!endsAFunction(memory, f.end))
+        if (f.endKnown && !endsAFunction(memory, f.end))
             return "the program has no return or jump at 0x" + hexText(f.end, 4) + ", where " + f.name + " ends";
     }
     const std::filesystem::path symbols = std::filesystem::path(recordsPath).replace_extension(".noi");

@@ -143,6 +143,7 @@ bool SourceMap::readRecord(const std::string& record, std::string* why) {
             *why = "a symbol record that cannot be read";
             return false;
         }
+        if (type->function) functionKeys_.insert(symbol->scope + "$" + symbol->name);
         if (symbol->scope[0] == 'L' || type->function || symbol->name.rfind("__", 0) == 0) return true;
         if (global(symbol->name) == nullptr) globals_.push_back({symbol->name, 0, type->size, type->text});
         pending_[symbol->scope + "$" + symbol->name] = symbol->name;
@@ -181,15 +182,22 @@ bool SourceMap::readRecord(const std::string& record, std::string* why) {
             if (global.name == variable->second && global.address == 0) global.address = *address;
         return true;
     }
-    if (symbol->name.rfind("__", 0) == 0) return true;
+    // Only what the records declare a function is one: a module compiled
+    // without debug records still has its symbols' addresses here (a table
+    // in the ROM among them).
+    if (symbol->name.rfind("__", 0) == 0 || functionKeys_.count(key) == 0) return true;
     auto function = std::find_if(functions_.begin(), functions_.end(),
                                  [&](const SourceFunction& f) { return f.name == symbol->name; });
     if (function == functions_.end()) {
         functions_.push_back({symbol->name, *address, *address});
         function = functions_.end() - 1;
     }
-    if (end) function->end = *address;
-    else function->start = *address;
+    if (end) {
+        function->end = *address;
+        function->endKnown = true;
+    } else {
+        function->start = *address;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <istream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct SourceFunction {
     std::string name;
     uint16_t start = 0;  // the first instruction
     uint16_t end = 0;    // the last instruction's address (its `ret`)
+    bool endKnown = false;  // the records said where it ends (a library's may not)
 };
 
 struct SourceGlobal {
@@ -76,4 +78,6 @@ private:
     std::vector<SourceGlobal> globals_;
     // "G$score" -> "score": variables whose address record is still to come.
     std::map<std::string, std::string> pending_;
+    // "G$main", "Fmodule$helper": what the symbol records declare a function.
+    std::set<std::string> functionKeys_;
 };

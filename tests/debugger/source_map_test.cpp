@@ -108,3 +108,29 @@ TEST(SourceMap, ABadRecordIsRefusedWithItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A library compiled without its records still has its symbols' addresses in
+// the linked records: a table in the ROM is no function, and a function whose
+// end the records do not give has no end to check.
+TEST(SourceMap, OnlyDeclaredFunctionsAreFunctionsAndTheirEndsMayBeUnknown) {
+    std::istringstream in(
+        "S:G$main$0_0$0({2}DF,SV:S),C,0,0\n"
+        "S:G$kv_play$0_0$0({2}DF,SV:S),C,0,0\n"
+        "L:G$main$0$0:100\n"
+        "L:XG$main$0$0:110\n"
+        "L:G$kv_play$0$0:200\n"
+        "L:Fsound$top_octave$0_0$0:2AE\n");
+    SourceMap map;
+    std::string error;
+    ASSERT_TRUE(map.read(in, &error)) << error;
+    EXPECT_EQ(map.function("top_octave"), nullptr);
+    ASSERT_NE(map.function("kv_play"), nullptr);
+    EXPECT_FALSE(map.function("kv_play")->endKnown);
+    ASSERT_NE(map.function("main"), nullptr);
+    EXPECT_TRUE(map.function("main")->endKnown);
+    EXPECT_EQ(map.function("main")->end, 0x0110);
+}
+
+}  // namespace
