@@ -101,19 +101,6 @@ bool writeFile(const std::filesystem::path& path, const void* data, size_t size)
     return files::writeWholeFile(path.string(), data, size, &error);
 }
 
-// Kept scores going back into memory as the CPU would write them: video
-// memory in both its windows, its cells redrawn.
-void writeKeptBytes(Board& board, uint16_t address, const uint8_t* bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        const uint16_t at = static_cast<uint16_t>(address + i);
-        board.memory[at] = bytes[i];
-        if ((at & 0xF800) == 0x4000) {
-            board.memory[at | 0x8000] = bytes[i];
-            board.dirtyMemory[at & 0x3FF] = 1;
-        }
-    }
-}
-
 std::string identityOf(const Emulator& running) {
     const std::optional<state::RomSetIdentity> recorded = state::recordedRomSet(running.saveState());
     return recorded ? state::identityTag(*recorded) : std::string();
@@ -253,7 +240,7 @@ EMSCRIPTEN_KEEPALIVE void kv_run_frame() {
     if (scoreKeeper) {
         Board& board = *emulator->machine().board;
         scoreKeeper->afterFrame(board.memory, [&board](uint16_t address, const uint8_t* bytes, size_t size) {
-            writeKeptBytes(board, address, bytes, size);
+            writeAsCpu(board, address, bytes, size);
         });
     }
 }

@@ -67,15 +67,7 @@ void HighScoreKeeping::afterFrame(Machine& machine, const Reporter& report) {
     if (!keeper_) return;
     Board& board = *machine.board;
     keeper_->afterFrame(board.memory, [&board](uint16_t address, const uint8_t* bytes, size_t size) {
-        for (size_t i = 0; i < size; ++i) {
-            const uint16_t at = static_cast<uint16_t>(address + i);
-            board.memory[at] = bytes[i];
-            // Video memory as the CPU writes it: both windows, the cell redrawn.
-            if ((at & 0xF800) == 0x4000) {
-                board.memory[at | 0x8000] = bytes[i];
-                board.dirtyMemory[at & 0x3FF] = 1;
-            }
-        }
+        writeAsCpu(board, address, bytes, size);
     });
 }
 

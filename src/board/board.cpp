@@ -206,3 +206,14 @@ void Board::setInputDefaults() {
     memory[0x5080] = 0xCD;
     memory[0x50C0] = 0xFF;
 }
+
+void writeAsCpu(Board& board, uint16_t address, const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        const uint16_t at = static_cast<uint16_t>(address + i);
+        board.memory[at] = bytes[i];
+        if ((at & 0xF800) == 0x4000) {
+            board.memory[at | 0x8000] = bytes[i];
+            board.dirtyMemory[at & 0x3FF] = 1;
+        }
+    }
+}

@@ -120,3 +120,7 @@ private:
     romset::RomSource* source_ = nullptr;  // during construction only
     int romFilesRead_ = 0;
 };
+
+// Bytes put into memory between frames as the CPU would write them: video
+// memory in both its windows, its cells marked for redrawing.
+void writeAsCpu(Board& board, uint16_t address, const uint8_t* bytes, size_t size);
