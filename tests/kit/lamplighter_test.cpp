@@ -96,4 +96,20 @@ TEST_F(Lamplighter, ClimbingToADarkLampLightsIt) {
     EXPECT_EQ(lit.memory[0x5060 + 2 * 4 + 1], uint8_t(271 - (8 * 31 - 16)));
 }
 
+// Button 1 with a moth low over the lamplighter (one is, from frame 440 on)
+// sends it off for 5 points; each event sounds on its own voice: the start
+// on voice 0, the shoo on voice 2.
+TEST_F(Lamplighter, ShooingAMothScoresAndEachEventSounds) {
+    const Outputs started = runSet(romSet, 80, start, "lamplighter_start_sound");
+    EXPECT_EQ(started.memory[0x5045], art.at("WAVE_organ"));
+    EXPECT_NE(started.memory[0x5055], 0) << "voice 0 plays";
+
+    const Outputs plain = runSet(romSet, 503, start, "lamplighter_no_shoo");
+    const Outputs shooed = runSet(romSet, 503, start + "500 down 1\n501 up 1\n", "lamplighter_shoo");
+    EXPECT_EQ(word(shooed, "score"), word(plain, "score") + 5);
+    EXPECT_EQ(shooed.memory[0x5045 + 5 * 2], art.at("WAVE_pulse"));
+    EXPECT_NE(shooed.memory[0x505F], 0) << "voice 2 plays";
+    EXPECT_EQ(plain.memory[0x505F], 0) << "voice 2 silent without a shoo";
+}
+
 }  // namespace
