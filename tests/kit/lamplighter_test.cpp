@@ -51,6 +51,9 @@ TEST_F(Lamplighter, TitlePlayGameOverAndTheTitleAgain) {
     const Outputs atTitle = runSet(romSet, 60, "", "lamplighter_title");
     EXPECT_EQ(byte(atTitle, "game_state"), unsigned(title));
     EXPECT_EQ(litOnScreen(atTitle), 6);
+    // The title's moth drifts right, a pixel a frame.
+    const Outputs later = runSet(romSet, 90, "", "lamplighter_title_later");
+    EXPECT_EQ(uint8_t(atTitle.memory[0x5060] - later.memory[0x5060]), 30);
     // "LAMPLIGHTER" at column 8 of row 6: the main area's cells go column by
     // column from the right, 32 a column, from row 2.
     const std::string name = "LAMPLIGHTER";

@@ -52,6 +52,7 @@ void moths_update(void);
 /* Moths near the lamplighter fly off; how many. */
 uint8_t moths_shoo(int16_t centre_x);
 void moths_hide(void);
+void moths_attract(void);
 
 /* sounds.c: one call an event; sounds_update() once a frame. */
 void sounds_update(void);

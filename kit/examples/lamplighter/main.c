@@ -82,6 +82,7 @@ void main(void) {
         switch (game_state) {
         case STATE_TITLE:
             hud_blink_title((++blink & 0x20) == 0);
+            moths_attract();
             if (kv_pressed(KV_BUTTON3)) play_enter();
             break;
         case STATE_PLAY:

@@ -112,6 +112,15 @@ void moths_update(void) {
     }
 }
 
+/* On the title: one moth drifts across the sky and round again, bobbing. */
+void moths_attract(void) {
+    uint8_t t = (uint8_t)kv_frame_count;
+    int16_t bob = (t & 0x20) ? 0x1F - (t & 0x1F) : (t & 0x1F);
+    ++flap;
+    kv_sprite(MOTH_SLOT, (flap & 8) ? SPRITE_moth_b : SPRITE_moth_a, 0, SET_moth,
+              (int16_t)(kv_frame_count % 256) - KV_SPRITE_SIZE, 150 + bob);
+}
+
 uint8_t moths_shoo(int16_t centre_x) {
     uint8_t n, shooed = 0;
     for (n = 0; n < MOTHS; ++n) {
