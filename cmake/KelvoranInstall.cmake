@@ -40,6 +40,15 @@ if(TARGET kelvoran_app)
                APPEND PROPERTY COMPILE_DEFINITIONS KELVORAN_INSTALLED_HIGHSCORE="${highscore_from_program}")
 endif()
 
+# The C kit's example game, built with sdcc, as a ROM set of its own (its
+# sources are installed with the kit below).
+if(KELVORAN_KIT_AVAILABLE)
+  set(lamplighter_rom_files zentomax.6e zentomax.6f zentomax.6h zentomax.6j 82s126.1m zentomax.5e zentomax.5f
+      82s123.7f 82s126.4a)
+  list(TRANSFORM lamplighter_rom_files PREPEND ${KELVORAN_KIT_LAMPLIGHTER_DIR}/build/lamplighter/)
+  install(FILES ${lamplighter_rom_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvoran/lamplighter)
+endif()
+
 # The kit for writing the board's games in C: header, library sources,
 # start-up code and the template project, built by the author's own make.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvoran/kit

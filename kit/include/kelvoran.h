@@ -124,6 +124,8 @@ void kv_put_text(uint8_t column, uint8_t row, const char* text, uint8_t set);
 void kv_put_number(uint8_t column, uint8_t row, uint16_t value, uint8_t digits, uint8_t set);
 /* A rectangle of one tile and colour set, clipped at the screen's edges. */
 void kv_fill(uint8_t column, uint8_t row, uint8_t width, uint8_t height, uint8_t tile, uint8_t set);
+/* The same rectangle's colour sets only; its tiles stay as they are. */
+void kv_fill_colour(uint8_t column, uint8_t row, uint8_t width, uint8_t height, uint8_t set);
 /* Every cell, the sixteen off-screen ones included. */
 void kv_clear_screen(uint8_t tile, uint8_t set);
 

@@ -127,6 +127,14 @@ if PATH="$bin:$PATH" make -s -C mygame >kit.log 2>&1 &&
 else
   fail "the installed C kit's template does not build or run"; show kit.log
 fi
+# The kit's example game: its built set is installed to be played as it is.
+if "$bin/kelvoran-headless" --strict --rom-dir "$root/usr/share/kelvoran/lamplighter" --frames 60 \
+       --screenshot example.png >example.log 2>&1 &&
+   [ "$(convert example.png -format %k info:)" -gt 4 ]; then
+  pass "the kit's installed example game plays in the installed runner"
+else
+  fail "the kit's installed example game does not run"; show example.log
+fi
 
 source "$src/scripts/lib/xvfb.sh"
 source "$src/scripts/lib/retroarch_commands.sh"

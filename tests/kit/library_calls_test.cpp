@@ -59,6 +59,10 @@ TEST(KitLibrary, CallsAtTheEdgesWriteTheCellsAndRegistersTheyName) {
     text(1, 1, "TOP", 6);
     for (int row = 30; row < 36; ++row) text(26, row, "##", 7);
     video[0x400 + cellOnScreen(3, 3)] = 9;
+    // kv_fill_colour: the sets change, the tiles (the text under it) stay.
+    for (int row = 8; row < 36; ++row) {
+        for (int column = 19; column < 22; ++column) video[0x400 + cellOnScreen(column, row)] = 10;
+    }
     for (int cell = 0; cell < 2048; ++cell) {
         ASSERT_EQ(run.memory[0x4000 + cell], video[cell])
             << (cell < 1024 ? "tile" : "colour set") << " of cell " << cell % 1024;

@@ -20,6 +20,8 @@ void main(void) {
     kv_put_text(0, 40, "OFF", 6);
     kv_fill(26, 30, 5, 8, '#', 7);
     kv_put_colour(3, 3, 9);
+    kv_fill_colour(19, 8, 3, 29, 10);  /* over text, clipped at the bottom */
+    kv_fill_colour(28, 0, 2, 2, 11);   /* off the screen: nothing */
     read_back[0] = kv_get_tile(21, 8);
     read_back[1] = kv_get_colour(3, 3);
     read_back[2] = kv_get_tile(40, 3);
