@@ -85,6 +85,8 @@ private:
     bool nextCommand(const Words& w);
     bool untilCommand(const Words& w);
     bool continueCommand(const Words& w);
+    bool backCommand(const Words& w);
+    bool reverseContinueCommand(const Words& w);
     bool frameCommand(const Words& w);
     bool registersCommand(const Words& w);
     bool memoryCommand(const Words& w);
