@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/cpu_debug.h"
@@ -149,6 +150,9 @@ public:
     // To the last breakpoint or watch hit before now, in this frame or an
     // earlier one kept.
     bool resumeBackToHit(std::string* why);
+    // The frames gone back since last asked: a frontend that counts the
+    // frames it runs takes them off.
+    int64_t takeFramesBack() { return std::exchange(framesBack_, 0); }
     // Instructions run in the frame under way, since its start.
     int64_t instructionsInFrame() const { return count_; }
 
@@ -231,6 +235,7 @@ private:
     std::vector<std::pair<int64_t, StopEvent>> recorded_;
     std::optional<BackTarget> backTo_;
     std::optional<StopEvent> lastStop_;
+    int64_t framesBack_ = 0;
     SaveState saveState_;
     LoadState loadState_;
     size_t keptFrames_ = kKeptFrames;

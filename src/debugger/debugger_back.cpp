@@ -37,6 +37,7 @@ bool Debugger::loadKept(size_t index) {
     if (!codec_->unpack(kept_[index].packed, unpacked_.data(), unpacked_.size()) || !loadState_(unpacked_)) return false;
     kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index) + 1, kept_.end());
     kept_.back().instructions = -1;
+    framesBack_ += frame_ - kept_.back().frame;
     frame_ = kept_.back().frame;
     count_ = 0;
     pendingWatch_.reset();
