@@ -50,6 +50,11 @@ const DebugConsole::Command DebugConsole::kCommands[] = {
     {"until", 1, 1, &DebugConsole::untilCommand, "  until ADDRESS                run until PC is at ADDRESS\n"},
     {"continue", 0, 0, &DebugConsole::continueCommand,
      "  continue                     run until a breakpoint or watchpoint\n"},
+    {"back", 0, 1, &DebugConsole::backCommand,
+     "  back [N]                     undo N instructions (1): all as it was before them\n"
+     "  back frame                   go back to the start of the previous frame\n"},
+    {"rcontinue", 0, 0, &DebugConsole::reverseContinueCommand,
+     "  rcontinue                    run backwards to the last breakpoint or watchpoint hit\n"},
     {"frame", 0, 1, &DebugConsole::frameCommand,
      "  frame [N]                    run to the start of the Nth frame from now (1)\n"
      "  step line                    run to the next C line, into the functions it calls\n"
@@ -222,6 +227,24 @@ bool DebugConsole::untilCommand(const Words& w) {
 
 bool DebugConsole::continueCommand(const Words&) {
     debugger_.resumeFree();
+    return true;
+}
+
+bool DebugConsole::backCommand(const Words& w) {
+    std::string why;
+    const bool going = w.size() == 2 && w[1] == "frame"
+                           ? debugger_.resumeBackFrame(&why)
+                           : debugger_.resumeBack(countArgument(w, 1, 1, 100000000), &why);
+    if (!going) throw CommandError{"back: " + why};
+    return true;
+}
+
+bool DebugConsole::reverseContinueCommand(const Words&) {
+    std::string why;
+    const bool going = debugger_.resumeBackToHit(&why);
+    // Without a hit the machine is run back to where it stopped, and told so.
+    if (going && !why.empty()) out_ << "rcontinue: " << why << "\n";
+    if (!going) throw CommandError{"rcontinue: " + why};
     return true;
 }
 

@@ -34,7 +34,12 @@ DebugConsole::DebugConsole(Debugger& debugger, Machine& machine, const SymbolTab
       symbols_(symbols),
       out_(out),
       reader_(in, [this] { return interruption_ && interruption_() != nullptr; }),
-      source_(debugger, machine.board->memory) {}
+      source_(debugger, machine.board->memory) {
+    debugger_.keepStates([this] { return saveMachineState(machine_); },
+                         [this](const std::vector<uint8_t>& state) {
+                             return loadMachineState(machine_, state.data(), state.size(), nullptr);
+                         });
+}
 
 bool DebugConsole::useSource(const SourceMap& map, const std::string& path) {
     const std::optional<std::string> warning = source_.use(map, path);

@@ -1,7 +1,7 @@
 // The debugger's console: reads commands line by line at every stop and
 // answers on a stream, so a script can drive it (kelvoran-headless --debug).
-// A command that resumes the CPU (step, next, continue, frame, until) ends the
-// stop; at the end of the input the debugger lets go and the run goes on.
+// A command that resumes the CPU (step, next, continue, frame, until, back,
+// rcontinue) ends the stop; at the end of the input the debugger lets go and the run goes on.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +85,8 @@ private:
     bool nextCommand(const Words& w);
     bool untilCommand(const Words& w);
     bool continueCommand(const Words& w);
+    bool backCommand(const Words& w);
+    bool reverseContinueCommand(const Words& w);
     bool frameCommand(const Words& w);
     bool registersCommand(const Words& w);
     bool memoryCommand(const Words& w);

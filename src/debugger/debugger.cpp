@@ -12,6 +12,7 @@
 #include "debugger/disassembler.h"
 #include "debugger/profiler.h"
 #include "files/file_identity.h"
+#include "rewind/frame_codec.h"
 
 Debugger::Debugger(CpuDriver& driver, const uint8_t* memory, const SymbolTable* symbols)
     : driver_(driver),
@@ -233,11 +234,9 @@ void Debugger::accessEntry(CpuAccess kind, uint16_t address, uint8_t value, void
 
 uint32_t Debugger::runSlice(int32_t budget) {
     ++frame_;
-    if (mode_ == Mode::Frames && --framesLeft_ <= 0) {
-        stop({StopReason::FrameStart, pc(), frame_, {}, {}});
-        before_.assign(memory_, memory_ + 65536);
-        resumeAt_ = pc();
-    }
+    budget_ = budget;
+    keepFrameStart();
+    if (mode_ == Mode::Frames && --framesLeft_ <= 0) handleStop({StopReason::FrameStart, pc(), frame_, {}, {}});
     CpuState s;
     if (profiler_ != nullptr) {
         cpuGetState(&s);
@@ -246,13 +245,13 @@ uint32_t Debugger::runSlice(int32_t budget) {
     uint32_t result = cpuRunDebugged(budget);
     while (result == kCpuRunStopped) {
         // The CPU is out of its run, before the instruction at PC; the slice
-        // goes on where it stopped with the budget it had left.
-        stop(*pendingStop_);
-        before_.assign(memory_, memory_ + 65536);
-        resumeAt_ = pendingStop_->pc;
+        // goes on where it stopped with the budget it had left, or from the
+        // start of a frame gone back to with the whole of it.
+        const StopEvent event = *pendingStop_;
         pendingStop_.reset();
-        result = cpuRunDebugged(cpuCyclesRemaining());
+        result = cpuRunDebugged(handleStop(event) ? budget_ : cpuCyclesRemaining());
     }
+    if (!kept_.empty()) kept_.back().instructions = count_;
     if (profiler_ != nullptr) {
         cpuGetState(&s);
         profiler_->sliceEnds(s.pc, s.sp, cpuElapsedCycles(0));
@@ -271,6 +270,29 @@ bool Debugger::beforeInstruction(uint16_t pc) {
     const bool first = resumeAt_ == pc;
     resumeAt_.reset();
     currentInstruction_ = pc;
+    if (mode_ == Mode::Replay || mode_ == Mode::Record) {
+        // Run again to a place gone back to: the stops on the way are noted
+        // (Record), never made, and nothing is traced or counted twice.
+        if (count_ == replayTo_) {
+            StopEvent event = mode_ == Mode::Replay && replayEvent_ ? *replayEvent_
+                                                                    : StopEvent{StopReason::Step, pc, frame_, {}, {}};
+            event.pc = pc;
+            event.frame = frame_;
+            pendingStop_ = event;
+            return true;
+        }
+        if (mode_ == Mode::Record) {
+            if (pendingWatch_) recorded_.emplace_back(count_, StopEvent{StopReason::Watchpoint, pc, frame_, {}, pendingWatch_});
+            else if (breakAt_[pc] != 0) {
+                const auto b = std::find_if(breakpoints_.begin(), breakpoints_.end(),
+                                            [pc](auto& x) { return x.id > 0 && x.address == pc; });
+                recorded_.emplace_back(count_, StopEvent{StopReason::Breakpoint, pc, frame_, b->id, {}});
+            }
+        }
+        pendingWatch_.reset();
+        ++count_;
+        return false;
+    }
     std::optional<StopEvent> event;
     if (pendingWatch_) {
         event = StopEvent{StopReason::Watchpoint, pc, frame_, {}, pendingWatch_};
@@ -290,6 +312,7 @@ bool Debugger::beforeInstruction(uint16_t pc) {
         pendingStop_ = event;
         return true;  // traced when the run goes on from here
     }
+    ++count_;
     if (trace_) writeTraceLine(pc);
     if (coverage_ != nullptr) coverage_->ran(pc);
     if (profiler_ != nullptr) {
@@ -311,13 +334,15 @@ void Debugger::access(CpuAccess kind, uint16_t address, uint8_t value) {
         if (!(write ? w.writes : w.reads)) continue;
         if (w.changesOnly && !changed) continue;
         if (w.value && *w.value != value) continue;
-        if (!pendingWatch_) pendingWatch_ = WatchHit{w.id, kind, address, value, currentInstruction_};
+        if (mode_ == Mode::Replay) return;
+    if (!pendingWatch_) pendingWatch_ = WatchHit{w.id, kind, address, value, currentInstruction_};
         return;
     }
 }
 
 void Debugger::stop(StopEvent event) {
     resumeFree();
+    lastStop_ = event;
     if (handler_) handler_(event);
 }
 

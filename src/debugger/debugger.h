@@ -10,15 +10,20 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/cpu_debug.h"
 #include "files/replacing_file.h"
 
+namespace rewinding {
+class FrameCodec;
+}
 class Coverage;
 class CpuDriver;
 class Profiler;
@@ -129,6 +134,28 @@ public:
     int64_t frame() const { return frame_; }
     uint16_t pc() const;
 
+    // Going back (debugger_back.cpp). With a way to save and load the
+    // machine's state, the state at the start of each frame the debugger sees
+    // is kept, packed, the last `frames` of them. Going back loads one and
+    // runs the CPU again from there to the place asked for, with the hooks on
+    // but no stop before it: the machine is then exactly as it was there.
+    using SaveState = std::function<std::vector<uint8_t>()>;
+    using LoadState = std::function<bool(const std::vector<uint8_t>&)>;
+    static constexpr size_t kKeptFrames = 600;
+    void keepStates(SaveState save, LoadState load, size_t frames = kKeptFrames);
+    // Each resumes when it answers true: the next stop is where it goes.
+    // False, with why, when the states kept do not reach that far.
+    bool resumeBack(int64_t instructions, std::string* why);
+    bool resumeBackFrame(std::string* why);
+    // To the last breakpoint or watch hit before now, in this frame or an
+    // earlier one kept.
+    bool resumeBackToHit(std::string* why);
+    // The frames gone back since last asked: a frontend that counts the
+    // frames it runs takes them off.
+    int64_t takeFramesBack() { return std::exchange(framesBack_, 0); }
+    // Instructions run in the frame under way, since its start.
+    int64_t instructionsInFrame() const { return count_; }
+
     // Told of every instruction that runs while kept (none: nothing told, at
     // no cost but a test). A profiler kept from inside a frame counts from there.
     void keepProfile(std::unique_ptr<Profiler> profiler);
@@ -144,6 +171,27 @@ private:
     bool beforeInstruction(uint16_t pc);
     void access(CpuAccess kind, uint16_t address, uint8_t value);
     void stop(StopEvent event);
+    // A stop, then what going back asked for; true when a state was loaded
+    // (the CPU then starts its slice afresh).
+    bool handleStop(const StopEvent& event);
+    // Where going back goes: a kept frame (its index) and the instructions
+    // run in it; the stop told there.
+    struct BackTarget {
+        size_t kept;
+        int64_t count;
+        std::optional<StopEvent> event;
+    };
+    struct KeptFrame {
+        int64_t frame;
+        std::vector<uint8_t> packed;
+        int64_t instructions = -1;  // known once the frame has ended
+    };
+    void keepFrameStart();
+    bool loadKept(size_t index);
+    // The places in the frame `index` kept, up to `before` instructions, where
+    // a breakpoint or a watch would have stopped the CPU.
+    std::vector<std::pair<int64_t, StopEvent>> hitsIn(size_t index, int64_t before);
+    int64_t placesIn(const KeptFrame& kept) const;
     void writeTraceLine(uint16_t pc);
     void countWatch(const Watchpoint& watchpoint, int by);
     void compact() const;
@@ -169,7 +217,7 @@ private:
     std::vector<uint8_t> before_;
     int nextId_ = 1;
 
-    enum class Mode { Free, Step, RunTo, Frames, Until };
+    enum class Mode { Free, Step, RunTo, Frames, Until, Replay, Record };
     Mode mode_ = Mode::Frames;
     int stepsLeft_ = 0;
     uint16_t runTo_ = 0;
@@ -180,6 +228,20 @@ private:
     std::optional<WatchHit> pendingWatch_;
     std::optional<StopEvent> pendingStop_;
     int64_t frame_ = -1;
+    int32_t budget_ = 0;
+    int64_t count_ = 0;     // instructions run since the frame's start
+    int64_t replayTo_ = 0;  // Replay and Record: where the run stops
+    std::optional<StopEvent> replayEvent_;
+    std::vector<std::pair<int64_t, StopEvent>> recorded_;
+    std::optional<BackTarget> backTo_;
+    std::optional<StopEvent> lastStop_;
+    int64_t framesBack_ = 0;
+    SaveState saveState_;
+    LoadState loadState_;
+    size_t keptFrames_ = kKeptFrames;
+    std::deque<KeptFrame> kept_;
+    std::unique_ptr<rewinding::FrameCodec> codec_;
+    std::vector<uint8_t> unpacked_;
     std::unique_ptr<files::ReplacingFile> trace_;
     std::unique_ptr<Profiler> profiler_;
     std::unique_ptr<Coverage> coverage_;

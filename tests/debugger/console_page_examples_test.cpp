@@ -66,6 +66,8 @@ void runExample(const std::string& prefix, bool keys) {
 
 TEST(ConsoleReadmeExample, PrintsWhatTheReadmeShows) { runExample("", true); }
 
+TEST(ConsoleReadmeExample, TheSessionGoingBackPrintsWhatTheReadmeShows) { runExample("back ", false); }
+
 #ifdef KELVORAN_C_PROGRAM_DIR
 TEST(ConsoleReadmeExample, TheCSessionPrintsWhatTheReadmeShows) { runExample("c ", false); }
 #endif

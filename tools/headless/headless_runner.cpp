@@ -123,6 +123,8 @@ public:
             for (const auto& [control, down] : changes) apply(control, down);
             core_.runFrame();
             ++framesRun_;
+            // The debugger took the machine back to an earlier frame: it runs on from there.
+            if (debugger_) framesRun_ -= debugger_->takeFramesBack();
             if (wav_ != nullptr) wav_->append(core_.sound(), kSamplesPerFrame);
             // The playfield's rows, the frame-rate line under them left out.
             if (video_ != nullptr) video_->addFrame(core_.picture(), core_.sound(), kSamplesPerFrame);

@@ -334,10 +334,10 @@ void DebuggerView::drawControls() {
     const bool stopped = stopped_;
     ButtonRow row;
     if (!stopped) ImGui::BeginDisabled();
-    if (row.button("Step")) execute("step");
-    if (row.button("Next")) execute("next");
-    if (row.button("Frame")) execute("frame");
-    if (row.button("Continue")) execute("continue");
+    constexpr const char* kMoves[][2] = {{"Step", "step"}, {"Back", "back"}, {"Next", "next"}, {"Frame", "frame"},
+        {"Back frame", "back frame"}, {"Continue", "continue"}, {"Reverse continue", "rcontinue"}};
+    for (const auto& move : kMoves)
+        if (row.button(move[0])) execute(move[1]);
     if (!stopped) ImGui::EndDisabled();
     if (stopped) ImGui::BeginDisabled();
     if (row.button("Break")) debugger_->resumeStep(1);  // stops before the next instruction
