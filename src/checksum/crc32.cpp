@@ -2,6 +2,10 @@
 
 #include <array>
 
+#ifdef KELVORAN_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
 namespace checksum {
 
 namespace {
@@ -21,11 +25,28 @@ constexpr std::array<uint32_t, 256> kTable = makeTable();
 
 }  // namespace
 
-uint32_t crc32(const void* data, size_t size, uint32_t crc) {
+uint32_t crc32ByteByByte(const void* data, size_t size, uint32_t crc) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     crc = ~crc;
     for (size_t i = 0; i < size; ++i) crc = kTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
+}
+
+uint32_t crc32(const void* data, size_t size, uint32_t crc) {
+#ifdef KELVORAN_HAVE_ZLIB
+    // zlib's, where the build has it: the same CRC, many bytes a step (a
+    // saved state is 64 KB, and rewind and the debugger keep one a frame).
+    const auto* bytes = static_cast<const Bytef*>(data);
+    while (size > 0) {
+        const auto chunk = static_cast<uInt>(size > 0x40000000u ? 0x40000000u : size);
+        crc = static_cast<uint32_t>(::crc32(crc, bytes, chunk));
+        bytes += chunk;
+        size -= chunk;
+    }
+    return crc;
+#else
+    return crc32ByteByByte(data, size, crc);
+#endif
 }
 
 }  // namespace checksum

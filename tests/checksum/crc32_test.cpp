@@ -1,5 +1,6 @@
-// Our CRC-32 against zlib's, which the ROM identities and state files were
-// first defined by: whole blocks and blocks fed in pieces.
+// Our CRC-32, and its table form that builds without zlib, against zlib's,
+// which the ROM identities and state files were first defined by: whole
+// blocks and blocks fed in pieces.
 #include "checksum/crc32.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ TEST(Crc32, EqualsZlibOnBlocksOfEverySize) {
         bytes.resize(size);
         for (uint8_t& byte : bytes) byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
         EXPECT_EQ(checksum::crc32(bytes.data(), bytes.size()), zlibCrc(bytes)) << size << " bytes";
+        EXPECT_EQ(checksum::crc32ByteByByte(bytes.data(), bytes.size()), zlibCrc(bytes)) << size << " bytes";
     }
 }
 
@@ -29,6 +31,8 @@ TEST(Crc32, KnownValueAndContinuation) {
     EXPECT_EQ(checksum::crc32(text.data(), text.size()), 0xCBF43926u);
     const uint32_t first = checksum::crc32(text.data(), 4);
     EXPECT_EQ(checksum::crc32(text.data() + 4, text.size() - 4, first), 0xCBF43926u);
+    const uint32_t firstByByte = checksum::crc32ByteByByte(text.data(), 4);
+    EXPECT_EQ(checksum::crc32ByteByByte(text.data() + 4, text.size() - 4, firstByByte), 0xCBF43926u);
 }
 
 }  // namespace
