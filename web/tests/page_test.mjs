@@ -408,6 +408,7 @@ try {
       panelOpen && notes.join('|') === 'Not changed|Button 1: 2; it no longer drives Button 2|Button 2: Z', notes.join('|'));
 
     await page.click(`#kept li[data-identity="${bigIdentity}"] button:nth-of-type(2)`);
+    await page.waitForFunction((id) => !document.querySelector(`#kept li[data-identity="${id}"]`), { timeout: 5000 }, bigIdentity);
     await page.evaluate((identity) => new Promise((resolve, reject) => {
       indexedDB.open('kelvoran-sets').onsuccess = (e) => {
         const sets = e.target.result.transaction('sets', 'readwrite').objectStore('sets');
@@ -442,9 +443,10 @@ try {
     check('a removed set is gone; a damaged and a foreign record are listed as such and refused, the game going on',
       !after.some((e) => e.identity === bigIdentity) && after.some((e) => e.identity === 'foreign' && e.damaged) &&
       foreign && damaged && goesOn === game, `${JSON.stringify(after)}; ${await page.evaluate(() => kelvoranTest.message())}`);
-    for (const identity of ['foreign', demoIdentity]) await page.click(`#kept li[data-identity="${identity}"] button:nth-of-type(2)`);
-    await page.waitForFunction((gone) => !gone.some((id) => document.querySelector(`#kept li[data-identity="${id}"]`)),
-      { timeout: 5000 }, ['foreign', demoIdentity]).catch(() => {});
+    for (const identity of ['foreign', demoIdentity]) {
+      await page.click(`#kept li[data-identity="${identity}"] button:nth-of-type(2)`);
+      await page.waitForFunction((id) => !document.querySelector(`#kept li[data-identity="${id}"]`), { timeout: 5000 }, identity);
+    }
     await page.click('#settings-open');
     await page.click('#settings .defaults');
     await page.click('#settings .close');
