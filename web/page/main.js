@@ -7,7 +7,7 @@ import { AudioOutput, webAudioMissing } from './audio_output.js';
 import { gatherRomSet } from './rom_set_loader.js';
 import { ScoreStore, SetStore, StateStore } from './state_store.js';
 import { KeptSets } from './kept_sets.js';
-import { KeyBindings } from './key_bindings.js';
+import { KeyBindings, keyName } from './key_bindings.js';
 import { SettingsPanel } from './settings_panel.js';
 import { ScoreKeeper } from './score_keeper.js';
 import { RewindHistory } from './rewind_history.js';
@@ -298,6 +298,15 @@ class Page {
     }
   }
 
+  // The help line with the keys as they are bound now.
+  showKeys() {
+    const keys = (control) => this.bindings.keysOf(control).map(keyName).join(' or ') || '(no key)';
+    const directions = ['up', 'down', 'left', 'right'];
+    const moves = directions.every((d) => keys(d) === `${d[0].toUpperCase()}${d.slice(1)} arrow`) ? 'arrows' : directions.map(keys).join(', ');
+    $('help').textContent = `Keys: ${moves} move, ${keys('2')} fires, ${keys('3')} puts in a coin, ${keys('1')} starts. ` +
+      'Drop a ROM set (a zip or its nine files) on the page to play it.';
+  }
+
   startSound() {
     if (!this.audio.disabled) this.audio.start().catch((e) => say(`No sound: ${e.message}`, true));
   }
@@ -341,7 +350,10 @@ class Page {
         if (touching && orientation && orientation.lock) orientation.lock(orientation.type).catch(() => {});
       }, (e) => say(`No full screen: ${e.message}`, true));
     };
-    const panel = new SettingsPanel($('settings'), this.bindings, this.settings, (name, value) => this.keepSetting(name, value));
+    const panel = new SettingsPanel($('settings'), this.bindings, this.settings, (name, value) => {
+      this.keepSetting(name, value);
+      if (name === 'keys') this.showKeys();
+    });
     $('settings-open').onclick = () => { this.controls.releaseKeys(); panel.open(); };
     document.addEventListener('fullscreenchange', () => this.fit());
     $('open').onchange = (event) => { this.openPlayerSet(event.target.files); event.target.value = ''; };
@@ -364,6 +376,7 @@ class Page {
     touch.onFire = () => { if (this.settings.vibrate && navigator.vibrate) navigator.vibrate(FIRE_BUZZ_MS); };
     window.addEventListener('resize', () => this.fit());
     this.fit();
+    this.showKeys();
     const kept = this.settings;
     this.setVolume(kept.volume);
     this.setMuted(kept.muted);
