@@ -45,6 +45,7 @@ int runAheadFrames = 0;  // kept for every set opened
 std::string identity;
 std::vector<uint8_t> rgba(static_cast<size_t>(Emulator::kPictureWidth) * Emulator::kPictureHeight * 4, 0);
 std::vector<uint8_t> stateBytes;
+std::vector<uint8_t> runningFileBytes;
 // The running set's high scores, kept in the module's in-memory files: the
 // page fills them from IndexedDB and stores what kv_save_scores writes.
 std::unique_ptr<highscore::HighScoreKeeper> scoreKeeper;
@@ -199,6 +200,17 @@ EMSCRIPTEN_KEEPALIVE int kv_open_set() {
         }
     }
     return 0;
+}
+
+// The running set's file `index` as the board read it (kv_rom_file_size(index)
+// bytes, valid until the next call), for the page to keep the set; null if
+// there is none or it cannot be read again.
+EMSCRIPTEN_KEEPALIVE const uint8_t* kv_running_file(int index) {
+    if (!runningSet || index < 0 || index >= kRomFileCount) return nullptr;
+    runningFileBytes.assign(static_cast<size_t>(kv_rom_file_size(index)), 0);
+    const romset::RomRead read =
+        runningSet->read(kRomSetFileNames[index], runningFileBytes.data(), runningFileBytes.size());
+    return read.ok() ? runningFileBytes.data() : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kv_error() { return lastError.c_str(); }

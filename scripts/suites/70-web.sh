@@ -5,8 +5,8 @@
 # against a local server: the same picture and sound as the headless runner
 # for the same keys, keys, a gamepad and touch reaching the board, dropped ROM
 # sets (every zip of the ROM-set reader's table giving what it gives in the
-# program), states in slots 0 to 9, the high score and the settings across a
-# reload, and 60 frames a second in real time; then the page as an installed
+# program), a player's sets kept in the browser, keys rebound in the settings,
+# states in slots 0 to 9, the high score and the settings across a reload, and 60 frames a second in real time; then the page as an installed
 # app: nothing missing to install it, a new build waiting for the player, and
 # with the server stopped and the network cut, a reload that plays our game.
 set -euo pipefail
@@ -66,6 +66,9 @@ truncate -s 1100M "$work/big-set/zentomax.6e"
 python3 -c 'import sys, zlib; print("%08X" % zlib.crc32(open(sys.argv[1], "rb").read()[16:52]))' \
   "$work/big.state" >"$work/big-identity.txt"
 "$headless" --rom-dir build/demo/roms --frames 1 --save-state "$work/demo.state"
+# Its picture after 300 frames with no key, for the set kept in the browser.
+"$headless" --rom-dir build/demo/roms --frames 300 --screenshot "$work/demo-expected.png"
+convert "$work/demo-expected.png" -crop 224x288+0+0 +repage -depth 8 "rgba:$work/demo-expected.rgba"
 # The set's identity: the CRC-32 of the nine CRCs a state's header records.
 python3 -c 'import sys, zlib; print("%08X" % zlib.crc32(open(sys.argv[1], "rb").read()[16:52]))' \
   "$work/demo.state" >"$work/demo-identity.txt"

@@ -1,24 +1,9 @@
 // What holds the board's inputs: the keyboard, gamepads through the Gamepad
 // API, and the touch controls. Each source keeps its own held inputs; the
-// board gets them all together. Keys and buttons are bound as the program
-// binds them by default (the module answers which control each drives).
+// board gets them all together. Keys are bound by the page's KeyBindings,
+// buttons as the program binds them by default (the module answers).
 import { BOARD_INPUTS } from './emulator_host.js';
-
-// The program's actions that the page has too, by their controls' names.
-const PAGE_ACTIONS = new Set(['reset', 'pause', 'save', 'load', 'slotdown', 'slotup',
-  'volumedown', 'volumeup', 'mute', 'screenshot', 'frameadvance']);
-
-// KeyboardEvent.code as the virtual-key code the program's bindings name
-// (the key at that place on a US layout); null for a key it does not name.
-const NAMED_KEYS = {
-  ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Backspace: 0x08, Tab: 0x09,
-  Escape: 0x1b, Minus: 0xbd, Equal: 0xbb, Backslash: 0xdc,
-};
-function virtualKey(code) {
-  const match = /^(?:Key([A-Z])|Digit([0-9])|F([0-9]{1,2}))$/.exec(code);
-  if (!match) return NAMED_KEYS[code] ?? null;
-  return match[3] ? 0x6f + Number(match[3]) : (match[1] ?? match[2]).charCodeAt(0);
-}
+import { PAGE_ACTIONS } from './key_bindings.js';
 
 // The Gamepad API's standard mapping, button by button, in the program's
 // terms (its GamepadButton numbers; -1: a trigger, which it does not bind).
@@ -26,8 +11,9 @@ const STANDARD_BUTTONS = [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14,
 const STICK_THRESHOLD = 0.5;
 
 export class Controls {
-  constructor(host) {
+  constructor(host, bindings) {
     this.host = host;
+    this.bindings = bindings;
     this.held = { keyboard: new Set(), gamepad: new Set(), touch: new Set() };
     // The board input each standard button holds, or none.
     this.padInputs = STANDARD_BUTTONS.map((button) => {
@@ -50,11 +36,8 @@ export class Controls {
     if (down) this.held[source].add(input); else this.held[source].delete(input);
   }
 
-  // The control a key event's key drives by default ("up", "pause", ...), or null.
-  control(event) {
-    const key = virtualKey(event.code);
-    return key === null ? null : this.host.controlForKey(key) || null;
-  }
+  // The control a key event's key drives ("up", "pause", ...), or null.
+  control(event) { return this.bindings.control(event.code); }
 
   // A key event: true if it was one of the board's keys.
   key(event, down) {
@@ -67,7 +50,7 @@ export class Controls {
   // A key event's action that the page has, or null.
   action(event) {
     const action = this.control(event);
-    return PAGE_ACTIONS.has(action) ? action : null;
+    return PAGE_ACTIONS.includes(action) ? action : null;
   }
 
   releaseKeys() { this.held.keyboard.clear(); }

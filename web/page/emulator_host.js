@@ -65,6 +65,18 @@ export class EmulatorHost {
     return m.UTF8ToString(m._kv_error());
   }
 
+  // The running set's nine files as the board read them ([{name, bytes}]),
+  // or null if they cannot be read again.
+  runningFiles() {
+    const files = [];
+    for (const [index, name] of this.romFileNames().entries()) {
+      const pointer = this.module._kv_running_file(index);
+      if (!pointer) return null;
+      files.push({ name, bytes: new Uint8Array(this.module.HEAPU8.buffer, pointer, this.module._kv_rom_file_size(index)).slice() });
+    }
+    return files;
+  }
+
   identity() { return this.module.UTF8ToString(this.module._kv_identity()); }
 
   // The control ("up", "1", "pause", ...) a virtual-key code or a gamepad

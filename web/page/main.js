@@ -5,7 +5,10 @@ import { Controls } from './controls.js';
 import { TouchControls } from './touch_controls.js';
 import { AudioOutput, webAudioMissing } from './audio_output.js';
 import { gatherRomSet } from './rom_set_loader.js';
-import { ScoreStore, StateStore } from './state_store.js';
+import { ScoreStore, SetStore, StateStore } from './state_store.js';
+import { KeptSets } from './kept_sets.js';
+import { KeyBindings, keyName } from './key_bindings.js';
+import { SettingsPanel } from './settings_panel.js';
 import { ScoreKeeper } from './score_keeper.js';
 import { RewindHistory } from './rewind_history.js';
 import { loadSettings, saveSettings } from './settings.js';
@@ -14,6 +17,7 @@ import { UpdateNotice } from './update_notice.js';
 const FRAME_MS = 1000 / 60;
 const MAX_CATCH_UP = 8;
 const SCORE_LOOK_FRAMES = 300;
+const FIRE_BUZZ_MS = 15;
 const REWIND_FRAMES = 600; // the states kept for stepping back: ten seconds // how often the high scores are looked at to be stored // frames run at once after a late display frame; beyond, the clock restarts
 
 const $ = (id) => document.getElementById(id);
@@ -36,14 +40,18 @@ async function fetchGameFiles(host) {
 }
 
 class Page {
-  constructor(host, audio, store, scores) {
+  constructor(host, audio, store, scores, sets) {
     this.host = host;
     this.audio = audio;
     this.store = store;
     this.scores = scores;
     this.settings = loadSettings();
     this.settingsRefused = false;
-    this.controls = new Controls(host);
+    this.bindings = new KeyBindings(host, this.settings.keys);
+    this.controls = new Controls(host, this.bindings);
+    this.kept = new KeptSets($('kept'), host, sets, say);
+    this.kept.onChoose = (record) => this.playKept(record);
+    this.running = null; // the running set's name and whether it came out of a zip
     this.paused = false;
     this.frames = 0; // run by the real-time loop since it was last started
     this.epoch = 0;
@@ -151,10 +159,12 @@ class Page {
   // files: the loose files, or zip: a File holding the set.
   // keepScores false: a key script's run, which starts from nothing as the
   // program's playback does, neither restoring nor storing high scores.
-  async openSet(name, files, zip = null, keepScores = true) {
+  // fromZip: loose files that came out of a zip of that name (a kept set).
+  async openSet(name, files, zip = null, keepScores = true, fromZip = false) {
     await this.scores.keep(); // the running set's, before it goes
-    const refusal = zip ? await this.host.openZip(name, zip) : this.host.openRomSet(name, files);
+    const refusal = zip ? await this.host.openZip(name, zip) : this.host.openRomSet(name, files, fromZip);
     if (refusal) { say(refusal, true); return false; }
+    this.running = { name, fromZip: fromZip || !!zip };
     this.history.clear(); // another set's states, or from before a fresh start
     const playing = `Playing ${name} (ROM set ${this.host.identity()})`;
     say(playing);
@@ -180,10 +190,24 @@ class Page {
     try {
       say('Reading the ROM set');
       const set = await gatherRomSet(fileList, (name) => this.host.romFileSize(name));
-      await this.openSet(set.name, set.files, set.zip);
+      if (!(await this.openSet(set.name, set.files, set.zip))) return;
+      const notKept = await this.kept.keepRunning(set.name, !!set.zip);
+      if (notKept) say(`${$('message').textContent}\nThis ROM set is not kept in the browser: ${notKept}`, true);
     } catch (error) {
       say(`Cannot read the ROM set: ${error.message || error}`, true);
     }
+  }
+
+  // A kept set played again. If its bytes no longer make the set it was kept
+  // as, it is refused and the set that ran before goes on from where it was.
+  async playKept(record) {
+    const before = { ...this.running, files: this.host.runningFiles(), state: this.host.saveState() };
+    if (!(await this.openSet(record.name, record.files, null, true, record.fromZip === true))) return false;
+    if (this.host.identity() === record.identity) return true;
+    const found = this.host.identity();
+    if (before.files && (await this.openSet(before.name, before.files, null, true, before.fromZip))) this.host.loadState(before.state);
+    say(`Cannot play the kept ROM set ${record.identity}: its files are damaged (they now make ROM set ${found}). Remove it from the list.`, true);
+    return false;
   }
 
   slot() { return Number($('slot').value); }
@@ -251,7 +275,7 @@ class Page {
   }
 
   keepSetting(name, value) {
-    if (this.settings[name] === value) return;
+    if (this.settings[name] === value && typeof value !== 'object') return;
     this.settings[name] = value;
     const refusal = saveSettings(this.settings);
     if (refusal && !this.settingsRefused) say(refusal, true);
@@ -274,6 +298,15 @@ class Page {
     }
   }
 
+  // The help line with the keys as they are bound now.
+  showKeys() {
+    const keys = (control) => this.bindings.keysOf(control).map(keyName).join(' or ') || '(no key)';
+    const directions = ['up', 'down', 'left', 'right'];
+    const moves = directions.every((d) => keys(d) === `${d[0].toUpperCase()}${d.slice(1)} arrow`) ? 'arrows' : directions.map(keys).join(', ');
+    $('help').textContent = `Keys: ${moves} move, ${keys('2')} fires, ${keys('3')} puts in a coin, ${keys('1')} starts. ` +
+      'Drop a ROM set (a zip or its nine files) on the page to play it.';
+  }
+
   startSound() {
     if (!this.audio.disabled) this.audio.start().catch((e) => say(`No sound: ${e.message}`, true));
   }
@@ -283,7 +316,7 @@ class Page {
     const typing = (target) => target.tagName === 'SELECT' || (target.tagName === 'INPUT' && target.type !== 'file');
     document.addEventListener('keydown', (event) => {
       this.startSound();
-      if (typing(event.target) || event.ctrlKey || event.metaKey || event.altKey) return;
+      if ($('settings').open || typing(event.target) || event.ctrlKey || event.metaKey || event.altKey) return;
       if (this.controls.key(event, true)) { event.preventDefault(); return; }
       if (this.controls.control(event) === 'rewind') { event.preventDefault(); this.setRewinding(true); return; }
       const action = this.controls.action(event);
@@ -304,10 +337,24 @@ class Page {
     // Leaving or hiding the page is its quit: the scores are stored then.
     document.addEventListener('visibilitychange', () => { if (document.hidden) this.scores.keep(); });
     window.addEventListener('pagehide', () => this.scores.keep());
+    // On a phone the whole page goes full screen, its touch controls with it,
+    // held the way it is held now where the browser lets a page lock that;
+    // where it does not, the page simply goes on as it is.
     $('fullscreen').onclick = () => {
-      if (document.fullscreenElement) document.exitFullscreen();
-      else $('screen').requestFullscreen().catch((e) => say(`No full screen: ${e.message}`, true));
+      if (document.fullscreenElement) { document.exitFullscreen().catch(() => {}); return; }
+      const touching = document.body.classList.contains('touching');
+      const target = touching ? document.documentElement : $('screen');
+      if (!target.requestFullscreen) { say('This browser has no full screen', true); return; }
+      target.requestFullscreen().then(() => {
+        const orientation = screen.orientation;
+        if (touching && orientation && orientation.lock) orientation.lock(orientation.type).catch(() => {});
+      }, (e) => say(`No full screen: ${e.message}`, true));
     };
+    const panel = new SettingsPanel($('settings'), this.bindings, this.settings, (name, value) => {
+      this.keepSetting(name, value);
+      if (name === 'keys') this.showKeys();
+    });
+    $('settings-open').onclick = () => { this.controls.releaseKeys(); panel.open(); };
     document.addEventListener('fullscreenchange', () => this.fit());
     $('open').onchange = (event) => { this.openPlayerSet(event.target.files); event.target.value = ''; };
 
@@ -326,8 +373,10 @@ class Page {
     }
     const touch = new TouchControls($('touch'), this.controls);
     touch.onFirstTouch = () => this.startSound();
+    touch.onFire = () => { if (this.settings.vibrate && navigator.vibrate) navigator.vibrate(FIRE_BUZZ_MS); };
     window.addEventListener('resize', () => this.fit());
     this.fit();
+    this.showKeys();
     const kept = this.settings;
     this.setVolume(kept.volume);
     this.setMuted(kept.muted);
@@ -413,13 +462,14 @@ async function main() {
   if (missing) audio.disabled = true;
   // All at once: the module, the browser's stores and the high-score entry.
   const opened = (kind) => (typeof indexedDB !== 'undefined' ? kind.open().catch(() => null) : Promise.resolve(null));
-  const [host, store, scoreStore, entry] = await Promise.all([EmulatorHost.create(), opened(StateStore), opened(ScoreStore),
-    ScoreKeeper.fetchEntry()]);
+  const [host, store, scoreStore, setStore, entry] = await Promise.all([EmulatorHost.create(), opened(StateStore),
+    opened(ScoreStore), opened(SetStore), ScoreKeeper.fetchEntry()]);
   const scores = new ScoreKeeper(host, scoreStore, say, entry);
-  const page = new Page(host, audio, store, scores);
+  const page = new Page(host, audio, store, scores, setStore);
   page.wire();
   const updates = new UpdateNotice($('update'), say);
   window.kelvoranTest = testHooks(page, updates);
+  page.kept.show();
   if (await page.openSet('game', await fetchGameFiles(page.host))) {
     page.start();
     if (missing) say(`This browser has no ${missing}: the game plays without sound.`, true);

@@ -1,15 +1,20 @@
 // The player's settings from visit to visit, in localStorage: the volume,
-// mute, run-ahead and the state slot. What was kept and cannot be read as
+// mute, run-ahead, the state slot, the player's key bindings (null: the
+// program's defaults) and a short buzz on Fire (off unless chosen). What was kept and cannot be read as
 // settings is left for the defaults; a browser that keeps nothing (storage
 // denied) plays with the defaults, and save() then says it cannot keep them.
+import { validBindings } from './key_bindings.js';
+
 const KEY = 'kelvoran-settings';
-export const DEFAULT_SETTINGS = { volume: 80, muted: false, runAhead: 0, slot: 0 };
+export const DEFAULT_SETTINGS = { volume: 80, muted: false, runAhead: 0, slot: 0, keys: null, vibrate: false };
 
 const valid = {
   volume: (v) => Number.isInteger(v) && v >= 0 && v <= 100,
   muted: (v) => typeof v === 'boolean',
   runAhead: (v) => Number.isInteger(v) && v >= 0 && v <= 3,
   slot: (v) => Number.isInteger(v) && v >= 0 && v <= 9,
+  keys: validBindings,
+  vibrate: (v) => typeof v === 'boolean',
 };
 
 export function loadSettings() {

@@ -1,6 +1,7 @@
 // Records kept in the browser's IndexedDB, by key: saved states (one per ROM
 // set identity and slot, holding the same bytes as the program's state
-// files) and high scores (one per ROM set, the program's saved-scores file).
+// files), high scores (one per ROM set, the program's saved-scores file) and
+// a player's own ROM sets.
 // Each kind has a database of its own, so that a page of another build that
 // knows only one of them still opens it.
 function request(r) {
@@ -32,6 +33,15 @@ class RecordStore {
   }
 
   get(key) { return request(this.db.transaction(this.store, 'readonly').objectStore(this.store).get(key)); }
+
+  remove(key) { return request(this.db.transaction(this.store, 'readwrite').objectStore(this.store).delete(key)); }
+
+  // Every record with its key: [{key, record}].
+  async entries() {
+    const store = this.db.transaction(this.store, 'readonly').objectStore(this.store);
+    const [keys, records] = await Promise.all([request(store.getAllKeys()), request(store.getAll())]);
+    return keys.map((key, i) => ({ key, record: records[i] }));
+  }
 }
 
 export class StateStore extends RecordStore {
@@ -46,6 +56,12 @@ export class StateStore extends RecordStore {
     const record = await this.get(this.key(identity, slot));
     return record ? record.bytes : null;
   }
+}
+
+// A player's own ROM sets, by identity: the nine files' bytes as the board
+// read them, the name the player knew the set by and whether it came out of a zip.
+export class SetStore extends RecordStore {
+  static open() { return super.open('kelvoran-sets', 'sets'); }
 }
 
 export class ScoreStore extends RecordStore {

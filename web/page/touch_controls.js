@@ -10,6 +10,7 @@ export class TouchControls {
     this.knob = panel.querySelector('.knob');
     this.stickPointer = null;
     this.onFirstTouch = null;
+    this.onFire = null; // a finger put on Fire
     this.stick.addEventListener('pointerdown', (e) => this.stickDown(e));
     this.stick.addEventListener('pointermove', (e) => this.stickMove(e));
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
@@ -33,6 +34,7 @@ export class TouchControls {
       button.setPointerCapture(e.pointerId);
       pointers.add(e.pointerId);
       update();
+      if (input === '2' && this.onFire) this.onFire();
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
       button.addEventListener(type, (e) => { pointers.delete(e.pointerId); update(); });

@@ -365,6 +365,94 @@ try {
       refused && await page.evaluate(() => kelvoranTest.identity()) === running,
       await page.evaluate(() => kelvoranTest.message()));
   }
+
+  // The sets opened above are kept in the browser: after a reload the demo
+  // set is listed by its name and identity and plays as the headless runner
+  // plays it. Then keys are rebound in the settings panel (a key in use moved
+  // off its old control, Escape cancelling), one kept set is removed, one is
+  // damaged and a foreign record is put beside them; after a second reload
+  // the rebound keys drive the board and the two bad records are refused,
+  // the game going on, and removed.
+  {
+    const demoIdentity = workText('demo-identity.txt');
+    const bigIdentity = workText('big-identity.txt');
+    const listed = () => page.$$eval('#kept li', (items) => items.map((li) => ({ identity: li.dataset.identity,
+      text: li.querySelector('span').textContent, damaged: li.classList.contains('damaged') })));
+    const playKept = async (identity) => {
+      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+      await page.click(`#kept li[data-identity="${identity}"] button:nth-of-type(1)`);
+    };
+    await page.reload();
+    await waitForPlaying(page);
+    await page.evaluate(() => kelvoranTest.setPaused(true));
+    const first = await listed();
+    await playKept(demoIdentity);
+    const plays = await waitForMessage(page, `^Playing demo.zip \\(ROM set ${demoIdentity}\\)$`);
+    const shown = await page.evaluate(() => { for (let i = 0; i < 300; i++) kelvoranTest.step(); return kelvoranTest.picture(); });
+    check('a dropped set is kept: after a reload it is listed with its name and identity and plays as the headless runner',
+      first.some((e) => e.identity === demoIdentity && e.text === `demo.zip (ROM set ${demoIdentity})`) && plays &&
+      Buffer.from(shown, 'base64').equals(workFile('demo-expected.rgba')), `${JSON.stringify(first)}; ${await page.evaluate(() => kelvoranTest.message())}`);
+    if (shots) await page.screenshot({ path: join(shots, 'web-kept-sets.png') });
+
+    const change = async (control, code) => {
+      await page.click(`#settings button[data-control="${control}"]`);
+      await page.keyboard.press(code);
+      return page.$eval('#settings .note', (e) => e.textContent);
+    };
+    await page.click('#settings-open');
+    const notes = [await change('up', 'Escape'), await change('1', 'Digit2'), await change('2', 'KeyZ')];
+    const panelOpen = await page.$eval('#settings', (e) => e.open);
+    if (shots) await page.screenshot({ path: join(shots, 'web-settings.png') });
+    await page.click('#settings .close');
+    check('the settings panel rebinds by a key press: Escape cancels, a key in use is moved off its old control',
+      panelOpen && notes.join('|') === 'Not changed|Button 1: 2; it no longer drives Button 2|Button 2: Z', notes.join('|'));
+
+    await page.click(`#kept li[data-identity="${bigIdentity}"] button:nth-of-type(2)`);
+    await page.waitForFunction((id) => !document.querySelector(`#kept li[data-identity="${id}"]`), { timeout: 5000 }, bigIdentity);
+    await page.evaluate((identity) => new Promise((resolve, reject) => {
+      indexedDB.open('kelvoran-sets').onsuccess = (e) => {
+        const sets = e.target.result.transaction('sets', 'readwrite').objectStore('sets');
+        sets.get(identity).onsuccess = (got) => {
+          const record = got.target.result;
+          record.files[0].bytes[0] ^= 0xff; // the right size, other bytes
+          sets.put(record, identity);
+          const put = sets.put({ what: 'not a ROM set' }, 'foreign');
+          put.onsuccess = () => resolve();
+          put.onerror = () => reject(put.error);
+        };
+      };
+    }), demoIdentity);
+    await page.reload();
+    await waitForPlaying(page);
+    await page.evaluate(() => kelvoranTest.setPaused(true));
+    const after = await listed();
+    const game = await page.evaluate(() => kelvoranTest.identity());
+    const keyResults = [];
+    for (const [code, input, drives] of [['Digit2', '1', true], ['KeyZ', '2', true], ['ArrowUp', 'up', true], ['Digit1', '1', false], ['Digit2', '2', false]]) {
+      await page.keyboard.down(code);
+      const held = await boardHolds(page, input);
+      await page.keyboard.up(code);
+      if (held !== drives) keyResults.push(`${code} ${drives ? 'does not hold' : 'holds'} ${input}`);
+    }
+    const help = await page.$eval('#help', (e) => e.textContent);
+    check('keys rebound in the settings drive the board after a reload, and the help line names them',
+      keyResults.length === 0 && help.startsWith('Keys: arrows move, Z fires, 3 puts in a coin, 2 starts.'), `${keyResults.join(', ')}; ${help}`);
+    await playKept('foreign');
+    const foreign = await waitForMessage(page, '^Cannot play the kept ROM set foreign: it is not a ROM set record\\. Remove it');
+    await playKept(demoIdentity);
+    const damaged = await waitForMessage(page, `^Cannot play the kept ROM set ${demoIdentity}: its files are damaged`);
+    const goesOn = await page.evaluate(() => { kelvoranTest.step(); return kelvoranTest.identity(); });
+    check('a removed set is gone; a damaged and a foreign record are listed as such and refused, the game going on',
+      !after.some((e) => e.identity === bigIdentity) && after.some((e) => e.identity === 'foreign' && e.damaged) &&
+      foreign && damaged && goesOn === game, `${JSON.stringify(after)}; ${await page.evaluate(() => kelvoranTest.message())}`);
+    for (const identity of ['foreign', demoIdentity]) {
+      await page.click(`#kept li[data-identity="${identity}"] button:nth-of-type(2)`);
+      await page.waitForFunction((id) => !document.querySelector(`#kept li[data-identity="${id}"]`), { timeout: 5000 }, identity);
+    }
+    await page.click('#settings-open');
+    await page.click('#settings .defaults');
+    await page.click('#settings .close');
+  }
   await page.close();
 
   // --- A browser that keeps nothing, then one whose storage is full ----------
@@ -398,6 +486,9 @@ try {
     await full.click('#save');
     const refused = await waitForMessage(full, '^State not saved in slot [0-9]: the browser refused to store it \\(The quota has been exceeded.\\)$');
     check('storage full: a state not saved is said, the game going on', refused, await full.evaluate(() => kelvoranTest.message()));
+    await dropFiles(full, [{ name: 'demo.zip', bytes: readFileSync(join(work, 'demo.zip')) }]);
+    const notKept = await waitForMessage(full, '^Playing demo.zip .*\nThis ROM set is not kept in the browser: The quota has been exceeded.$');
+    check('storage full: a dropped set plays and the page says it is not kept', notKept, await full.evaluate(() => kelvoranTest.message()));
     await full.close();
   }
 
@@ -424,6 +515,33 @@ try {
     if (!held || await boardHolds(phone, input)) touchResults.push(`${selector} ${input}`);
   }
   check('touches on the joystick, fire, coin and start hold the board inputs', touchResults.length === 0, touchResults.join(', '));
+  // One thumb upright: the joystick and every button in the screen's bottom half.
+  const reach = await phone.$$eval('.stick, .touch button', (all) => all.map((e) => e.getBoundingClientRect().top));
+  check('held upright, the joystick and the buttons sit in the bottom half of the screen', reach.every((top) => top >= 844 / 2), String(reach));
+  // A buzz on Fire only once chosen in the settings.
+  await phone.evaluate(() => {
+    window.buzzes = [];
+    Object.defineProperty(navigator, 'vibrate', { configurable: true, value: (ms) => { window.buzzes.push(ms); return true; } });
+  });
+  const fire = await centre('[data-input="2"]');
+  const touchFire = async () => { await phone.touchscreen.touchStart(fire.x, fire.y); await phone.touchscreen.touchEnd(); };
+  await touchFire();
+  await phone.evaluate(() => { document.getElementById('settings-open').click(); document.querySelector('#settings .vibrate').click();
+    document.querySelector('#settings .close').click(); });
+  await touchFire();
+  const buzzes = await phone.evaluate(() => window.buzzes);
+  check('Fire buzzes only once the buzz is chosen in the settings', buzzes.length === 1 && buzzes[0] > 0, JSON.stringify(buzzes));
+  await phone.evaluate(() => { document.getElementById('settings-open').click(); document.querySelector('#settings .vibrate').click();
+    document.querySelector('#settings .close').click(); });
+  // Full screen from a tap takes the whole page, touch controls and all; an
+  // orientation lock the browser refuses is no message.
+  await phone.evaluate(() => { document.getElementById('message').textContent = ''; });
+  await phone.click('#fullscreen');
+  let whole = true;
+  await phone.waitForFunction(() => document.fullscreenElement === document.documentElement, { timeout: 5000 }).catch(() => { whole = false; });
+  const quiet = await phone.evaluate(() => kelvoranTest.message());
+  check('full screen on a phone takes the whole page, quietly', whole && quiet === '', `${whole}, ${JSON.stringify(quiet)}`);
+  await phone.evaluate(() => document.exitFullscreen().then(() => window.scrollTo(0, 0), () => {}));
   await phone.evaluate(() => kelvoranTest.setPaused(false));
   if (shots) {
     await new Promise((r) => setTimeout(r, 1500));
