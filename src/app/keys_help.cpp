@@ -32,6 +32,7 @@ const char* whatItDoes(input::Control control) {
         case Control::Rewind: return "held: step back a frame at a time";
         case Control::Menu: return "the menu: states, keys, video, sound";
         case Control::FrameAdvance: return "while paused: run one frame";
+        case Control::Clip: return "start and stop a video clip";
     }
     return "";
 }

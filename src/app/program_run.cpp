@@ -8,6 +8,7 @@
 #include "app/state_keys.h"
 #include "app/win_main.h"
 #include "board/program_stop.h"
+#include "screenshot/screenshot_folder.h"
 #include "shell/on_screen_messages.h"
 
 namespace {
@@ -46,12 +47,14 @@ SessionReports::SessionReports(ProgramSession& session, shell::OnScreenMessages&
         messages_.show(problem, shell::OnScreenMessages::kStartupMilliseconds);
     session_.setReporter(reporter());
     session_.setPauseListener([this](bool paused) { messages_.setPaused(paused); });
+    session_.setClipListener([this](bool recording) { messages_.setRecording(recording); });
     quickSlotSettings().shown = [this](const std::string& line) { messages_.show(line); };
 }
 
 SessionReports::~SessionReports() {
     quickSlotSettings().shown = nullptr;
     session_.setPauseListener(nullptr);
+    session_.setClipListener(nullptr);
     session_.setReporter(nullptr);
     setProgramStopListener(nullptr);
 }
@@ -66,6 +69,7 @@ std::function<void(const std::string&)> SessionReports::reporter() const {
 int runSession(platform::Platform& host, ProgramSession& session, platform::HINSTANCE instance, int showCommand,
                const std::string& romSet) {
     appSession = &session;
+    session.setVideoFolder(screenshot::defaultVideoFolder());
     const int exitCode = WinMain(host, instance, nullptr, "", showCommand, romSet.empty() ? nullptr : romSet.c_str());
     appSession = nullptr;
     // A normal quit, but the recording is incomplete (said when it failed).

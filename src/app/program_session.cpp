@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/app_platform.h"
+#include "app/clip_recording.h"
 #include "app/machine_picture.h"
 #include "app/state_keys.h"
 #include "board/board.h"
@@ -12,6 +13,9 @@
 #include "input/key_names.h"
 #include "machine/machine.h"
 #include "platform/gamepad_messages.h"
+#include "platform/picture_size.h"
+#include "platform/soft/soft_sound_system.h"
+#include "platform/soft/sound_tap.h"
 #include "screenshot/png_screenshot.h"
 #include "screenshot/screenshot_folder.h"
 #include "shell/config_file_editor.h"
@@ -22,6 +26,18 @@ using input::Control;
 using input::InputSource;
 
 ProgramSession* appSession = nullptr;
+
+namespace {
+
+// What the sound device mixes, for the clip being recorded. It stays for the
+// whole process: the audio thread may still be putting samples in after the
+// session has gone.
+platform::SoundTap& clipSoundTap() {
+    static platform::SoundTap tap;
+    return tap;
+}
+
+}  // namespace
 
 
 ProgramSession::ProgramSession() : map_(input::InputMap::defaults()), menu_(*this) {}
@@ -139,7 +155,7 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     const bool pauseProof = control == Control::Pause || control == Control::Save || control == Control::Load ||
                             control == Control::SlotDown || control == Control::SlotUp ||
                             control == Control::VolumeDown || control == Control::VolumeUp || control == Control::Mute ||
-                            control == Control::Menu || control == Control::FrameAdvance;
+                            control == Control::Menu || control == Control::FrameAdvance || control == Control::Clip;
     if (paused_ && down && !pauseProof) return;
 
     if (input::isBoardInput(control)) {
@@ -172,6 +188,9 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
             return;
         case Control::Screenshot:
             if (down && !repeat) takeScreenshot();
+            return;
+        case Control::Clip:
+            if (down && !repeat) toggleClip();
             return;
         case Control::Save:
             if (down && !repeat) saveQuickSlot(machine, window, slot_);
@@ -258,6 +277,8 @@ void ProgramSession::setEmulator(Emulator* emulator) {
     if (emulator_ != nullptr) emulator_->setRunAhead(settings_.settings().runAhead);
 }
 
+bool ProgramSession::clipRecording() const { return clip_ && !clip_->stopping(); }
+
 Machine* ProgramSession::machine() const { return emulator_ != nullptr ? &emulator_->machine() : nullptr; }
 
 bool ProgramSession::runFrame() {
@@ -332,6 +353,80 @@ void ProgramSession::takeScreenshot() {
     report("screenshot not saved: " + error);
 }
 
+void ProgramSession::clipListener(bool recording) const {
+    if (clipListener_) clipListener_(recording);
+}
+
+void ProgramSession::toggleClip() {
+    if (clip_ && !clip_->stopping()) {
+        stopClip();
+        return;
+    }
+    if (clip_) {
+        report("clip not started: the last one is still being written");
+        return;
+    }
+    std::string error;
+    SoftSoundSystem* const sound = appPlatform != nullptr ? appPlatform->softSound() : nullptr;
+    if (sound == nullptr) {
+        report("clip not started: there is no sound to record");
+        return;
+    }
+    if (videoFolder_.empty()) {
+        report("clip not started: there is no videos folder (HOME is not set)");
+        return;
+    }
+    const std::optional<std::string> path = screenshot::createNextNumberedFile(videoFolder_, ".mp4", &error);
+    auto clip = std::make_unique<ClipRecording>();
+    if (!path || !clip->start(*path, static_cast<int>(sound->outputRate()), &error)) {
+        if (path) std::remove(path->c_str());
+        report("clip not started: " + error);
+        return;
+    }
+    clip_ = std::move(clip);
+    clipSampleRate_ = sound->outputRate();
+    sound->setTap(&clipSoundTap());
+    clipSoundTap().arm();
+    clipListener(true);
+    report("recording a clip to " + *path);
+}
+
+void ProgramSession::stopClip() {
+    clip_->stop();
+    clipSoundTap().disarm();
+    clipListener(false);
+}
+
+// The playfield as the display drew it, through its palette, and a frame's
+// worth of what was mixed since the last one.
+void ProgramSession::addClipFrame() {
+    std::string error;
+    const std::optional<std::vector<uint8_t>> indices = machinePicture(emulator_->machine(), &error);
+    ClipRecording::Frame frame;
+    frame.picture.resize(static_cast<size_t>(platform::kPictureWidth) * platform::kPlayfieldHeight);
+    if (indices) {
+        const PALETTEENTRY* palette = emulator_->machine().display.paletteEntries;
+        for (size_t i = 0; i < frame.picture.size(); ++i) {
+            const PALETTEENTRY& colour = palette[(*indices)[i]];
+            frame.picture[i] = uint32_t{colour.peRed} << 16 | uint32_t{colour.peGreen} << 8 | colour.peBlue;
+        }
+    }
+    frame.samples.resize(clipSampleRate_ / 60);
+    clipSoundTap().take(frame.samples.data(), frame.samples.size());
+    if (!clip_->addFrame(std::move(frame))) stopClip();
+}
+
+void ProgramSession::pollClip() {
+    if (!clip_) return;
+    const std::optional<std::string> outcome = clip_->outcome();
+    if (!outcome) return;
+    clip_->wait();
+    clip_.reset();
+    clipSoundTap().disarm();
+    clipListener(false);
+    report(*outcome);
+}
+
 bool ProgramSession::beforeFrame(HWND window) {
     if (betweenFrames_) betweenFrames_();
     if (!player_ || emulator_ == nullptr) return true;
@@ -361,6 +456,8 @@ bool ProgramSession::beforeFrame(HWND window) {
 
 void ProgramSession::afterFrame() {
     ++framesRun_;
+    if (clipRecording()) addClipFrame();
+    pollClip();
     if (emulator_ != nullptr) highScores_.afterFrame(emulator_->machine(), reporter());
     if (framesRun_ != 1 || !recorder_) return;
     recorder_->putInPlace();
@@ -383,6 +480,11 @@ void ProgramSession::reportRecordingFailure() {
 
 void ProgramSession::finish() {
     if (finishListener_) finishListener_();
+    if (clip_) {
+        stopClip();
+        clip_->wait();
+        pollClip();
+    }
     if (emulator_ != nullptr) highScores_.finish(emulator_->machine(), reporter());
     if (!recorder_) return;
     recorder_->finish(framesRun_);

@@ -27,6 +27,7 @@
 #include "shell/menu.h"
 #include "shell/player_settings.h"
 
+class ClipRecording;
 class Emulator;
 class Machine;
 
@@ -44,6 +45,11 @@ public:
     void setPlayback(std::vector<ScriptedKey> keys, std::string file = {});
     // Without a folder the screenshot key does nothing.
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
+    // Where the clip key puts its videos (empty: the key says there is none).
+    void setVideoFolder(std::string folder) { videoFolder_ = std::move(folder); }
+    // Told when a clip starts (true) and when it stops being recorded (false).
+    void setClipListener(std::function<void(bool recording)> listener) { clipListener_ = std::move(listener); }
+    bool clipRecording() const;
     // Where the program's short reports go (default: stderr): the outcome of
     // each action. Notices (a reset, turbo on and off, a gamepad coming or
     // going, recording and playback starting) go there only when it is set:
@@ -147,6 +153,13 @@ private:
     void postClose(platform::HWND window) const;
     void togglePause();
     void takeScreenshot();
+    // The clip key: starts a clip, or stops the one being recorded.
+    void toggleClip();
+    // Once the clip's worker has written the file: says how it went.
+    void pollClip();
+    void stopClip();
+    void addClipFrame();
+    void clipListener(bool recording) const;
     bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
     // What keeps a jump in the run from being followed, for the refusals.
     std::string scriptedRun() const { return recorder_ ? "recording (--record)" : "playing back (--playback)"; }
@@ -175,6 +188,10 @@ private:
     bool playbackStarted_ = false;
     bool playbackAnnounced_ = false;
     std::string screenshotFolder_;
+    std::string videoFolder_;
+    uint32_t clipSampleRate_ = 0;
+    std::unique_ptr<ClipRecording> clip_;
+    std::function<void(bool)> clipListener_;
     std::function<void(const std::string&)> reporter_;
     int slot_ = 0;  // the quick slot F5 and F8 use
     SettingsStore settings_;

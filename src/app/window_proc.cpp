@@ -28,6 +28,15 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         // failure box may still dispatch queued keys) only the quit key acts.
         if (appSession != nullptr && appSession->handleKey(window, message, wParam, lParam)) return 0;
         return windows.DefWindowProcA(window, message, wParam, lParam);
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        // F10 alone comes as a system key (it would open a window's menu bar);
+        // here it is one of the session's keys like any other.
+        if (wParam == VK_F10 && appSession != nullptr) {
+            appSession->handleKey(window, message == WM_SYSKEYDOWN ? WM_KEYDOWN : WM_KEYUP, wParam, lParam);
+            return 0;
+        }
+        return windows.DefWindowProcA(window, message, wParam, lParam);
     case WM_GAMEPAD_BUTTONDOWN:
     case WM_GAMEPAD_BUTTONUP:
     case WM_GAMEPAD_AXIS:

@@ -38,6 +38,7 @@ constexpr ControlEntry kControls[kControlCount] = {
     {Control::Rewind, "rewind", "Rewind", {}},
     {Control::Menu, "menu", "Menu", {}},
     {Control::FrameAdvance, "frameadvance", "Frame advance", {}},
+    {Control::Clip, "clip", "Video clip", {}},
 };
 
 }  // namespace

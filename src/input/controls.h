@@ -36,9 +36,10 @@ enum class Control {
     Rewind,  // held: steps back a frame per frame shown
     Menu,  // the in-program menu: opens and closes it
     FrameAdvance,  // while paused: one frame per press
+    Clip,  // starts and stops a video of the game as it is played
 };
 
-constexpr int kControlCount = static_cast<int>(Control::FrameAdvance) + 1;
+constexpr int kControlCount = static_cast<int>(Control::Clip) + 1;
 
 constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
 

@@ -23,6 +23,7 @@ InputMap InputMap::defaults() {
     map.keys_[index(Control::Save)] = {VK_F5};
     map.keys_[index(Control::Load)] = {VK_F8};
     map.keys_[index(Control::Screenshot)] = {VK_F12};
+    map.keys_[index(Control::Clip)] = {VK_F10};
     map.keys_[index(Control::Quit)] = {VK_ESCAPE};
     map.keys_[index(Control::SlotDown)] = {VK_F6};
     map.keys_[index(Control::SlotUp)] = {VK_F7};

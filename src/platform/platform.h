@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class SoftSoundSystem;
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -26,6 +28,9 @@ public:
     // the buffer is then left as it is.
     virtual bool getSoundBufferPlayback(IDirectSoundBuffer*, SoundBufferPlayback*) { return false; }
     virtual bool setSoundBufferPlayback(IDirectSoundBuffer*, const SoundBufferPlayback&) { return false; }
+    // The device that mixes this platform's sound, where it is ours (null:
+    // none yet, or the system's own).
+    virtual SoftSoundSystem* softSound() { return nullptr; }
 };
 
 }  // namespace platform

@@ -18,4 +18,10 @@ std::string defaultScreenshotFolder();
 // never get the same one. Nothing, with a reason in *error, when it cannot.
 std::optional<std::string> createNextScreenshotFile(const std::string& folder, std::string* error);
 
+// The clip keys' folder: $XDG_VIDEOS_DIR/kelvoran, otherwise ~/Videos/kelvoran.
+std::string defaultVideoFolder();
+// The same numbering for any kind of file: kelvoran-NNNN`suffix`.
+std::optional<std::string> createNextNumberedFile(const std::string& folder, const std::string& suffix,
+                                                  std::string* error);
+
 }  // namespace screenshot

@@ -24,6 +24,12 @@ void OnScreenMessages::setPaused(bool paused) {
     ++revision_;
 }
 
+void OnScreenMessages::setRecording(bool recording) {
+    if (recording == recording_) return;
+    recording_ = recording;
+    ++revision_;
+}
+
 void OnScreenMessages::takeDownExpired() {
     if (messages_.empty()) return;
     const int64_t at = now();
@@ -45,7 +51,7 @@ std::vector<std::string> OnScreenMessages::shown() {
 
 bool OnScreenMessages::empty() {
     takeDownExpired();
-    return messages_.empty() && !paused_;
+    return messages_.empty() && !paused_ && !recording_;
 }
 
 uint64_t OnScreenMessages::revision() {

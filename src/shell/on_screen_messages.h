@@ -27,10 +27,13 @@ public:
     // Puts `text` up for `milliseconds` from now, below those already up.
     void show(std::string text, int64_t milliseconds = kActionMilliseconds);
     void setPaused(bool paused);
+    // A clip is being recorded: a mark in the corner (never in the clip).
+    void setRecording(bool recording);
 
     // The messages up now, oldest first; those whose time is over are taken down.
     std::vector<std::string> shown();
     bool paused() const { return paused_; }
+    bool recording() const { return recording_; }
     // Nothing to draw: no message is up and the program is not paused.
     bool empty();
     // Changes whenever shown() or paused() would answer differently from
@@ -50,6 +53,7 @@ private:
     platform::PerformanceCounter& clock_;
     std::deque<Message> messages_;
     bool paused_ = false;
+    bool recording_ = false;
     uint64_t revision_ = 0;
 };
 

@@ -1,10 +1,12 @@
 // Stands in for the frame core, the rewind key and the high scores kept in
-// the tests of WinMain and WindowProc over the stand-in Machine: frames run as
+// the tests of WinMain and WindowProc over the stand-in Machine (and the clip
+// key, which is refused there): frames run as
 // the core runs them without run-ahead, nothing is kept (the real ones are
 // tested on the real machine in tests/emulator, tests/rewind and
 // tests/highscore).
 #include <new>
 
+#include "app/clip_recording.h"
 #include "app/high_score_keeping.h"
 #include "app/rewind_keys.h"
 #include "board/board.h"
@@ -53,3 +55,17 @@ void HighScoreKeeping::setFolders(std::vector<std::filesystem::path>, std::files
 void HighScoreKeeping::afterFrame(Machine&, const Reporter&) {}
 void HighScoreKeeping::beforeReset(const Machine&) {}
 void HighScoreKeeping::finish(const Machine&, const Reporter&) {}
+
+// No clips over the stand-in Machine: the key is refused (the real ones are
+// tested in tests/session).
+struct ClipRecording::Writer {};
+ClipRecording::ClipRecording() = default;
+ClipRecording::~ClipRecording() = default;
+bool ClipRecording::start(const std::string&, int, std::string* error) {
+    *error = "no clips over the stand-in machine";
+    return false;
+}
+bool ClipRecording::addFrame(Frame) { return false; }
+void ClipRecording::stop() { stopping_ = true; }
+std::optional<std::string> ClipRecording::outcome() { return std::nullopt; }
+void ClipRecording::wait() {}

@@ -34,6 +34,7 @@
 #include "platform/soft/soft_direct_draw.h"
 #include "platform/soft/soft_sound_system.h"
 #include "video/png_reader.h"
+#include "video_file/ffmpeg_tools.h"
 
 using namespace platform;
 using input::Control;
@@ -751,6 +752,69 @@ TEST_F(ProgramSessionTest, TheGamepadMovesThroughTheMenu) {
     const std::vector<uint8_t> bytes = readFile(folder / "run.keys");
     const std::string script(bytes.begin(), bytes.end());
     EXPECT_EQ(script.find(" 1\n"), std::string::npos) << "Start reached the board\n" << script;
+}
+
+}  // namespace
+
+namespace {
+
+// F10 starts a clip and stops it; the worker's file is a video FFmpeg reads at
+// 60 frames a second with its sound, one frame for each frame played, the
+// last one the game's picture when the key stopped it. Numbered as the
+// screenshots are, never over a file already there; a folder that cannot be
+// made refuses the key and says why.
+TEST_F(ProgramSessionTest, ClipKeyRecordsTheGameToANumberedVideo) {
+    if (!ffmpeg_tools::available()) GTEST_SKIP() << ffmpeg_tools::kMissing;
+    const fs::path videos = folder / "videos";
+    fs::create_directories(videos);
+    std::ofstream(videos / "kelvoran-0001.mp4") << "mine";
+    ProgramSession session;
+    session.setVideoFolder(videos.string());
+    bool marked = false;
+    session.setClipListener([&](bool recording) { marked = recording; });
+    bool markedMidway = false;
+    atIdle = [&](int64_t frames) {
+        if (frames == 40) markedMidway = marked;
+    };
+    constexpr WPARAM kF10 = 0x79;
+    const RunResult run = recordRun({{10, WM_KEYDOWN, kF10}, {10, WM_KEYUP, kF10}, {70, WM_KEYDOWN, kF10},
+                                     {70, WM_KEYDOWN, VK_ESCAPE}},
+                                    session, false, false);
+    const std::string clip = (videos / "kelvoran-0002.mp4").string();
+    EXPECT_TRUE(markedMidway);
+    EXPECT_FALSE(marked);
+    EXPECT_EQ(ffmpeg_tools::readBytes((videos / "kelvoran-0001.mp4").string()).size(), 4u);
+    std::string said;
+    for (const auto& [frame, text] : reports) said += text + "\n";
+    EXPECT_NE(said.find("clip saved to " + clip + " (60 frames)\n"), std::string::npos) << said;
+
+    auto streams = ffmpeg_tools::probeStreams(clip);
+    EXPECT_EQ(streams["video"]["r_frame_rate"], "60/1");
+    EXPECT_EQ(streams["video"]["nb_read_packets"], "60");
+    EXPECT_EQ(streams["video"]["width"], "672");
+    EXPECT_EQ(streams["audio"]["sample_rate"], "48000");
+    // The sound the device mixed while it recorded, not silence.
+    const std::vector<int16_t> sound = ffmpeg_tools::decodeSound(clip, (folder / "sound.raw").string());
+    EXPECT_GE(sound.size(), 59u * 800);
+    EXPECT_TRUE(std::any_of(sound.begin(), sound.end(), [](int16_t sample) { return sample > 500 || sample < -500; }));
+
+    std::vector<uint32_t> last(224 * kPlayfieldRows);
+    for (size_t i = 0; i < last.size(); ++i)
+        last[i] = uint32_t(run.picture[3 * i]) << 16 | uint32_t(run.picture[3 * i + 1]) << 8 | run.picture[3 * i + 2];
+    // The last frame is the picture at the key, closer to it than the one
+    // before (the game's small bright text loses some colour to the encoder).
+    const std::vector<uint8_t> shown = ffmpeg_tools::scaledRgb(last.data(), 224, kPlayfieldRows, 3);
+    const double atKey = ffmpeg_tools::psnr(ffmpeg_tools::decodeFrameRgb(clip, 59, (folder / "frame.rgb").string()), shown);
+    EXPECT_GE(atKey, 25.0);
+    EXPECT_GT(atKey, ffmpeg_tools::psnr(ffmpeg_tools::decodeFrameRgb(clip, 58, (folder / "frame.rgb").string()), shown));
+
+    ProgramSession refused;
+    std::ofstream(folder / "not-a-folder") << "a file";
+    refused.setVideoFolder((folder / "not-a-folder" / "videos").string());
+    reports.clear();
+    recordRun({{5, WM_KEYDOWN, kF10}, {6, WM_KEYDOWN, VK_ESCAPE}}, refused, false, false);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second.rfind("clip not started: cannot make the folder ", 0), 0u) << reports[0].second;
 }
 
 }  // namespace

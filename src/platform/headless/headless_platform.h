@@ -37,6 +37,7 @@ public:
     HeadlessCounter& counter() { return *counter_; }
     SoftScreen& screen() { return *screen_; }
     SoftSoundSystem& sound() { return *sound_; }
+    SoftSoundSystem* softSound() override { return sound_.get(); }
 
 private:
     FaultInjector faults_;

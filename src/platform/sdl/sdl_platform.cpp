@@ -131,4 +131,6 @@ void SdlPlatform::setSoundVolume(int percent) {
     if (audio_) audio_->setVolume(percent);
 }
 
+SoftSoundSystem* SdlPlatform::softSound() { return audio_ ? &audio_->system() : nullptr; }
+
 }  // namespace platform

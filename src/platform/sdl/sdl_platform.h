@@ -58,6 +58,7 @@ public:
     void setSoundVolume(int percent);
     SdlWindowSystem& windows() { return *windows_; }
     SoftScreen& screen() { return *screen_; }
+    SoftSoundSystem* softSound() override;
     // Drawn over the picture in the window (see SdlScreenPresenter::setOverlay);
     // null takes it off, which must happen before the overlay goes.
     void setPictureOverlay(PictureOverlay* overlay);

@@ -20,6 +20,8 @@ SoftSoundSystem::~SoftSoundSystem() = default;
 void SoftSoundSystem::render(int16_t* out, size_t count) {
     constexpr size_t kChunk = 64;  // settings are picked up at least every 64 samples
     rendersStarted_.fetch_add(1, std::memory_order_seq_cst);
+    int16_t* const start = out;
+    const size_t total = count;
     float mix[kChunk];
     while (count > 0) {
         const size_t n = std::min(count, kChunk);
@@ -35,6 +37,7 @@ void SoftSoundSystem::render(int16_t* out, size_t count) {
         out += n;
         count -= n;
     }
+    if (SoundTap* tap = tap_.load(std::memory_order_acquire)) tap->put(start, total);
     rendersFinished_.fetch_add(1, std::memory_order_seq_cst);
 }
 

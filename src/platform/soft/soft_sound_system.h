@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/soft/soft_sound_channel.h"
+#include "platform/soft/sound_tap.h"
 
 namespace platform {
 
@@ -48,6 +49,9 @@ public:
     // the end of a one-shot play) comes out exactly as rendering leaves it, so
     // later samples and saved playbacks are the same.
     void skip(size_t count);
+    // Every render's samples are also put into `tap` (null: none). The tap
+    // must stay as long as the device renders.
+    void setTap(SoundTap* tap) { tap_.store(tap, std::memory_order_release); }
 
     // --- emulator thread ---
     // A new buffer, numbered in creation order from 0; null when all are in use.
@@ -75,6 +79,7 @@ private:
     const uint32_t outputRate_;
     const MixContext context_;
     std::atomic<SoftSoundChannel*> slots_[kMaxBuffers] = {};
+    std::atomic<SoundTap*> tap_{nullptr};
     std::atomic<uint64_t> rendersStarted_{0};
     std::atomic<uint64_t> rendersFinished_{0};
 

@@ -89,6 +89,18 @@ void MessageOverlay::draw(SDL_Renderer* renderer, int outputWidth, int outputHei
                       nullptr, at.wrapWidth);
     };
 
+    if (messages_.recording()) {
+        // A red dot and REC in the top right corner, over the window only.
+        const ImVec2 box = boxedTextSize(font, at, kRecordingMark);
+        const float dot = at.fontSize / 2;
+        const ImVec2 corner(static_cast<float>(picture.x + picture.width) - at.margin - box.x - dot - at.padding,
+                            top);
+        list->AddRectFilled(corner, ImVec2(corner.x + box.x + dot + at.padding, corner.y + box.y), kBoxColour);
+        list->AddCircleFilled(ImVec2(corner.x + at.padding + dot / 2, corner.y + box.y / 2), dot / 2,
+                              IM_COL32(230, 30, 30, 255));
+        list->AddText(font, at.fontSize, ImVec2(corner.x + 2 * at.padding + dot, corner.y + at.padding),
+                      kTextColour, kRecordingMark);
+    }
     if (messages_.paused()) {
         const ImVec2 box = boxedTextSize(font, at, kPausedMark);
         const float x = std::floor(static_cast<float>(picture.x) + (static_cast<float>(picture.width) - box.x) / 2);

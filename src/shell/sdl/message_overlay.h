@@ -24,6 +24,7 @@ class MessageOverlay : public platform::PictureOverlay {
 public:
     // The text shown while the program is paused.
     static constexpr const char* kPausedMark = "PAUSED";
+    static constexpr const char* kRecordingMark = "REC";
 
     explicit MessageOverlay(OnScreenMessages& messages);
 
