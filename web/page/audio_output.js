@@ -44,6 +44,24 @@ export class AudioOutput {
     this.node.port.postMessage(frame, [frame.buffer]);
   }
 
+  // The board's sound as a media stream, before the volume and mute (for a
+  // clip); the sound is started if it was not.
+  async tap() {
+    if (this.disabled) throw new Error('this browser has no Web Audio');
+    await this.start();
+    if (!this.tapNode) {
+      this.tapNode = new MediaStreamAudioDestinationNode(this.context, { channelCount: 1 });
+      this.node.connect(this.tapNode);
+    }
+    return this.tapNode.stream;
+  }
+
+  untap() {
+    if (!this.tapNode) return;
+    this.node.disconnect(this.tapNode);
+    this.tapNode = null;
+  }
+
   setVolume(volume) { this.volume = volume; this.applyGain(); }
   setMuted(muted) { this.muted = muted; this.applyGain(); }
   applyGain() { if (this.gain) this.gain.gain.value = this.muted ? 0 : this.volume; }

@@ -17,6 +17,7 @@ export class EmulatorHost {
   constructor(module) {
     this.module = module;
     this.samplesPerFrame = module._kv_samples_per_frame();
+    this.runAheadFrames = 0;
   }
 
   // The names of a ROM set's nine files, in the order the board reads them.
@@ -86,7 +87,7 @@ export class EmulatorHost {
 
   setInputs(bits) { this.module._kv_set_inputs(bits); }
   // 0 to 3 frames, for every set opened from now on too.
-  setRunAhead(frames) { this.module._kv_set_run_ahead(frames); }
+  setRunAhead(frames) { this.runAheadFrames = frames; this.module._kv_set_run_ahead(frames); }
   runFrame() { this.module._kv_run_frame(); }
   // A frame again from a loaded state (rewind), without run-ahead.
   runFrameAlone() { this.module._kv_run_frame_alone(); }

@@ -7,14 +7,14 @@ import { BOARD_INPUTS } from './emulator_host.js';
 
 // The program's actions that the page has too, by their controls' names.
 export const PAGE_ACTIONS = ['reset', 'pause', 'save', 'load', 'slotdown', 'slotup',
-  'volumedown', 'volumeup', 'mute', 'screenshot', 'frameadvance'];
+  'volumedown', 'volumeup', 'mute', 'screenshot', 'frameadvance', 'clip'];
 
 // Every control a key can drive on the page, with the program's names for them.
 export const CONTROL_LABELS = {
   up: 'Up', down: 'Down', left: 'Left', right: 'Right', 1: 'Button 1', 2: 'Button 2', 3: 'Button 3',
   rewind: 'Rewind', reset: 'Reset', pause: 'Pause', save: 'Save state', load: 'Load state',
   slotdown: 'Slot down', slotup: 'Slot up', volumedown: 'Volume down', volumeup: 'Volume up',
-  mute: 'Mute', screenshot: 'Screenshot', frameadvance: 'Frame advance',
+  mute: 'Mute', screenshot: 'Screenshot', frameadvance: 'Frame advance', clip: 'Video clip',
 };
 const BOUND = new Set([...BOARD_INPUTS, 'rewind', ...PAGE_ACTIONS]);
 

@@ -13,12 +13,13 @@ import { ScoreKeeper } from './score_keeper.js';
 import { RewindHistory } from './rewind_history.js';
 import { loadSettings, saveSettings } from './settings.js';
 import { UpdateNotice } from './update_notice.js';
+import { ClipRecorder } from './clip_recorder.js';
+import { HistoryClip, CLIP_SECONDS, frameHash } from './history_clip.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_CATCH_UP = 8;
 const SCORE_LOOK_FRAMES = 300;
 const FIRE_BUZZ_MS = 15;
-const REWIND_FRAMES = 600; // the states kept for stepping back: ten seconds // how often the high scores are looked at to be stored // frames run at once after a late display frame; beyond, the clock restarts
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('picture');
@@ -60,8 +61,11 @@ class Page {
     this.firstPictureAt = null;
     this.opening = Promise.resolve();
     this.loop = this.loop.bind(this);
-    this.history = new RewindHistory(REWIND_FRAMES); // its newest: the state before the frame shown
-    this.rewinding = false; // the rewind key held
+    this.history = new RewindHistory(this.settings.rewindSeconds * 60); // its newest: the state before the frame shown
+    this.rewinding = false; // the rewind key or the touch button held
+    this.rewindHeld = new Set(); // which of them: 'key', 'touch'
+    this.clip = new ClipRecorder(canvas, audio);
+    this.historyClip = new HistoryClip();
   }
 
   // --- Picture ------------------------------------------------------------
@@ -69,6 +73,7 @@ class Page {
     image.data.set(this.host.picture());
     context2d.putImageData(image, 0, 0);
     if (this.firstPictureAt === null) this.firstPictureAt = performance.now();
+    if (this.clip.recording) this.clip.frame();
   }
 
   // The largest whole-number scale in device pixels that fits the space the
@@ -95,10 +100,12 @@ class Page {
 
   // --- Running ------------------------------------------------------------
   // One frame forward, or while the rewind key is held one back.
-  step() {
+  // bits: the board's inputs for the frame (those held, unless given).
+  step(bits = this.controls.bits()) {
     if (this.rewinding) { this.stepBack(); return; }
-    this.history.push(this.host.saveState());
-    this.host.setInputs(this.controls.bits());
+    // Beside the state, how the frame is played: its inputs and run-ahead.
+    if (this.settings.rewind) this.history.push(this.host.saveState(), bits | (this.host.runAheadFrames << 7));
+    this.host.setInputs(bits);
     const started = performance.now();
     this.host.runFrame();
     this.coreMs += performance.now() - started;
@@ -106,18 +113,86 @@ class Page {
   }
 
   // Back to the frame before the one shown: its state loaded and the frame
-  // run again for its picture (heard by nobody).
+  // run again, with the inputs it had, for its picture (heard by nobody).
   stepBack() {
     if (this.history.length < 2) { say('Cannot rewind further'); return; }
     const refusal = this.host.loadState(this.history.pop());
     if (refusal) { this.history.clear(); say(`Rewind stopped: ${refusal}`, true); return; }
+    this.host.setInputs(this.history.lastTag() & 0x7f);
     this.host.runFrameAlone();
   }
 
-  setRewinding(held) {
-    if (held === this.rewinding) return;
-    this.rewinding = held;
-    say(held ? 'Rewinding' : '');
+  // source: 'key' or 'touch'; rewinding while either is held.
+  setRewinding(held, source = 'key') {
+    if (held && !this.settings.rewind) { say('not rewound: rewind is off', true); return; }
+    if (held) this.rewindHeld.add(source); else this.rewindHeld.delete(source);
+    if (this.rewindHeld.size > 0 === this.rewinding) return;
+    this.rewinding = this.rewindHeld.size > 0;
+    say(this.rewinding ? 'Rewinding' : '');
+  }
+
+  // The rewind settings as kept: off keeps nothing; a new length keeps what
+  // of the history fits in it.
+  applyRewind() {
+    if (!this.settings.rewind) { this.history.clear(); this.rewindHeld.clear(); this.rewinding = false; }
+    this.history.resize(this.settings.rewindSeconds * 60);
+  }
+
+  // --- Clips ----------------------------------------------------------------
+  download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  clipName(what, extension) { return `kelvoran-${this.host.identity()}-${what}-${Date.now()}.${extension}`; }
+
+  // The Clip button: recording starts, and stops with the clip downloaded.
+  async toggleClip() {
+    if (this.clipBusy) return;
+    this.clipBusy = true;
+    try {
+      if (!this.clip.recording) {
+        const lacks = await this.clip.start();
+        $('rec').hidden = false;
+        $('clip').textContent = 'Stop clip';
+        $('clip').setAttribute('aria-pressed', 'true');
+        say(lacks ? `Recording a clip (${lacks})` : 'Recording a clip', !!lacks);
+        return;
+      }
+      $('rec').hidden = true;
+      $('clip').textContent = 'Clip';
+      $('clip').setAttribute('aria-pressed', 'false');
+      const made = await this.clip.stop();
+      this.lastClip = made;
+      const name = this.clipName('clip', made.extension);
+      this.download(made.blob, name);
+      say(`Clip saved: ${name} (${(made.durationMs / 1000).toFixed(1)} s)`);
+    } catch (error) {
+      say(`No clip: ${error.message || error}`, true);
+    } finally {
+      this.clipBusy = false;
+    }
+  }
+
+  // Last 30 s: what the history holds of them, played again and downloaded.
+  async lastSeconds(options = {}) {
+    if (!this.settings.rewind) { say('No clip of the last seconds: rewind is off, so none are kept', true); return null; }
+    say('Making a clip of the last seconds');
+    try {
+      const made = await this.historyClip.make(this.history, this.host.runningFiles(), {
+        ...options, onProgress: (f) => say(`Making a clip of the last seconds: ${Math.round(f * 100)} %`),
+      });
+      const name = this.clipName(`last-${CLIP_SECONDS}s`, 'webm');
+      this.download(made.blob, name);
+      say(`Clip saved: ${name} (the last ${(made.durationMs / 1000).toFixed(1)} s${made.sound ? '' : ', without sound: this browser encodes none'})`);
+      return made;
+    } catch (error) {
+      say(`No clip of the last seconds: ${error.message || error}`, true);
+      return null;
+    }
   }
 
   start() {
@@ -295,6 +370,7 @@ class Page {
       case 'mute': this.setMuted(!this.audio.muted); break;
       case 'screenshot': this.screenshot(); break;
       case 'frameadvance': if (this.paused) { this.step(); this.draw(); } break;
+      case 'clip': this.toggleClip(); break;
     }
   }
 
@@ -318,7 +394,7 @@ class Page {
       this.startSound();
       if ($('settings').open || typing(event.target) || event.ctrlKey || event.metaKey || event.altKey) return;
       if (this.controls.key(event, true)) { event.preventDefault(); return; }
-      if (this.controls.control(event) === 'rewind') { event.preventDefault(); this.setRewinding(true); return; }
+      if (this.controls.control(event) === 'rewind') { event.preventDefault(); if (!event.repeat) this.setRewinding(true); return; }
       const action = this.controls.action(event);
       if (action && !event.repeat) { event.preventDefault(); this.action(action); }
     });
@@ -326,7 +402,7 @@ class Page {
       if (this.controls.key(event, false)) event.preventDefault();
       else if (this.controls.control(event) === 'rewind') this.setRewinding(false);
     });
-    window.addEventListener('blur', () => { this.controls.releaseKeys(); this.setRewinding(false); });
+    window.addEventListener('blur', () => { this.controls.releaseKeys(); this.setRewinding(false); this.setRewinding(false, 'touch'); });
     document.addEventListener('pointerdown', () => this.startSound());
 
     // The bar's buttons are named for the actions they do.
@@ -353,6 +429,7 @@ class Page {
     const panel = new SettingsPanel($('settings'), this.bindings, this.settings, (name, value) => {
       this.keepSetting(name, value);
       if (name === 'keys') this.showKeys();
+      if (name === 'rewind' || name === 'rewindSeconds') this.applyRewind();
     });
     $('settings-open').onclick = () => { this.controls.releaseKeys(); panel.open(); };
     document.addEventListener('fullscreenchange', () => this.fit());
@@ -374,6 +451,10 @@ class Page {
     const touch = new TouchControls($('touch'), this.controls);
     touch.onFirstTouch = () => this.startSound();
     touch.onFire = () => { if (this.settings.vibrate && navigator.vibrate) navigator.vibrate(FIRE_BUZZ_MS); };
+    touch.onRewind = (held) => this.setRewinding(held, 'touch');
+    // Clips: recorded while played, or made of the last seconds.
+    $('clip').onclick = () => { this.startSound(); this.toggleClip(); };
+    $('last-seconds').onclick = () => this.lastSeconds();
     window.addEventListener('resize', () => this.fit());
     this.fit();
     this.showKeys();
@@ -383,6 +464,17 @@ class Page {
     this.setRunAhead(kept.runAhead);
     this.setSlot(kept.slot);
   }
+}
+
+// A key script's lines ('FRAME down|up KEY', as kelvoran-headless reads
+// them) as {frame, down, bit} for the board's input bits.
+function scriptEvents(script) {
+  return script.split('\n').map((l) => l.replace(/#.*/, '').trim()).filter(Boolean).map((l) => {
+    const [frame, direction, key] = l.split(/\s+/);
+    const input = BOARD_INPUTS.indexOf(key);
+    if (input < 0) throw new Error(`key script: ${key} is not a board input`);
+    return { frame: Number(frame), down: direction === 'down', bit: 1 << input };
+  });
 }
 
 // For the tests: runs of known frames, and what the page measured.
@@ -404,12 +496,7 @@ function testHooks(page, updates) {
       if (!(await page.openSet('game', await fetchGameFiles(page.host), null, keepScores))) throw new Error('game set refused');
       page.host.setRunAhead(0); // frame by frame as the runner plays them
 
-      const events = script.split('\n').map((l) => l.replace(/#.*/, '').trim()).filter(Boolean).map((l) => {
-        const [frame, direction, key] = l.split(/\s+/);
-        const input = BOARD_INPUTS.indexOf(key);
-        if (input < 0) throw new Error(`key script: ${key} is not a board input`);
-        return { frame: Number(frame), down: direction === 'down', bit: 1 << input };
-      });
+      const events = scriptEvents(script);
       const sound = new Uint8Array(frames * page.host.samplesPerFrame * 2);
       let bits = 0;
       for (let frame = 0; frame < frames; frame++) {
@@ -425,6 +512,33 @@ function testHooks(page, updates) {
       return { picture: toBase64(picture), sound: toBase64(sound) };
     },
     picture: () => toBase64(page.host.picture().slice()),
+    // Our game from power-on played as the page plays it (the rewind history
+    // kept, while paused) for `frames` frames of a key script; the hash of
+    // each frame's picture and sound, and the last picture.
+    async playScript(frames, script) {
+      page.setPaused(true);
+      if (!(await page.openSet('game', await fetchGameFiles(page.host), null, false))) throw new Error('game set refused');
+      page.host.setRunAhead(0); // frame by frame as the runner plays them
+      const events = scriptEvents(script);
+      const hashes = [];
+      let bits = 0;
+      for (let frame = 0; frame < frames; frame++) {
+        for (const e of events) if (e.frame === frame) bits = e.down ? bits | e.bit : bits & ~e.bit;
+        page.step(bits);
+        hashes.push(frameHash(page.host.picture(), page.host.sound()));
+      }
+      page.draw();
+      page.host.setRunAhead(page.settings.runAhead);
+      return { hashes, picture: toBase64(page.host.picture().slice()) };
+    },
+    // The clip of the last seconds, with the hash of each frame played again.
+    async lastSeconds() {
+      const made = await page.lastSeconds({ hashes: true });
+      return made && { frames: made.frames, durationMs: made.durationMs, sound: made.sound, hashes: made.hashes, bytes: made.blob.size };
+    },
+    lastClip: () => page.lastClip && { frames: page.lastClip.frames, durationMs: page.lastClip.durationMs, extension: page.lastClip.extension,
+      bytes: page.lastClip.blob.size },
+    recording: () => page.clip.recording,
     // Runs one frame with the held inputs (while paused).
     step() { page.step(); page.draw(); },
     bits: () => page.controls.bits(),

@@ -1,12 +1,15 @@
 // The player's settings from visit to visit, in localStorage: the volume,
 // mute, run-ahead, the state slot, the player's key bindings (null: the
-// program's defaults) and a short buzz on Fire (off unless chosen). What was kept and cannot be read as
+// program's defaults), a short buzz on Fire (off unless chosen) and the
+// rewind history as the program's [rewind] settings keep it (on, 60 seconds). What was kept and cannot be read as
 // settings is left for the defaults; a browser that keeps nothing (storage
 // denied) plays with the defaults, and save() then says it cannot keep them.
 import { validBindings } from './key_bindings.js';
 
 const KEY = 'kelvoran-settings';
-export const DEFAULT_SETTINGS = { volume: 80, muted: false, runAhead: 0, slot: 0, keys: null, vibrate: false };
+export const DEFAULT_SETTINGS = { volume: 80, muted: false, runAhead: 0, slot: 0, keys: null, vibrate: false,
+  rewind: true, rewindSeconds: 60 };
+export const MAX_REWIND_SECONDS = 600;
 
 const valid = {
   volume: (v) => Number.isInteger(v) && v >= 0 && v <= 100,
@@ -15,6 +18,8 @@ const valid = {
   slot: (v) => Number.isInteger(v) && v >= 0 && v <= 9,
   keys: validBindings,
   vibrate: (v) => typeof v === 'boolean',
+  rewind: (v) => typeof v === 'boolean',
+  rewindSeconds: (v) => Number.isInteger(v) && v >= 1 && v <= MAX_REWIND_SECONDS,
 };
 
 export function loadSettings() {

@@ -1,6 +1,7 @@
 // The settings panel: each control's keys, changed by pressing a new one
 // (Escape cancels; a key already in use is moved off its old control), the
-// program's default keys back, and the buzz on Fire.
+// program's default keys back, the buzz on Fire, and rewind: on or off and
+// how many seconds back it goes.
 import { CANCEL_KEY, CONTROL_LABELS, keyName } from './key_bindings.js';
 
 export class SettingsPanel {
@@ -24,6 +25,18 @@ export class SettingsPanel {
     dialog.querySelector('.vibrate-choice').hidden = !navigator.vibrate;
     vibrate.onchange = () => this.keep('vibrate', vibrate.checked);
     dialog.querySelector('.close').onclick = () => dialog.close();
+    const rewind = dialog.querySelector('.rewind');
+    const seconds = dialog.querySelector('.rewind-seconds');
+    rewind.checked = settings.rewind;
+    seconds.value = String(settings.rewindSeconds);
+    seconds.disabled = !settings.rewind;
+    rewind.onchange = () => { seconds.disabled = !rewind.checked; this.keep('rewind', rewind.checked); };
+    // Only a whole number of seconds in range is kept; anything else is put back.
+    seconds.onchange = () => {
+      const value = Number(seconds.value);
+      if (Number.isInteger(value) && value >= Number(seconds.min) && value <= Number(seconds.max)) this.keep('rewindSeconds', value);
+      else seconds.value = String(this.settings.rewindSeconds);
+    };
   }
 
   open() {

@@ -11,6 +11,7 @@ export class TouchControls {
     this.stickPointer = null;
     this.onFirstTouch = null;
     this.onFire = null; // a finger put on Fire
+    this.onRewind = null; // (held): the rewind button held or let go
     this.stick.addEventListener('pointerdown', (e) => this.stickDown(e));
     this.stick.addEventListener('pointermove', (e) => this.stickMove(e));
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
@@ -25,7 +26,7 @@ export class TouchControls {
     const input = button.dataset.input;
     const pointers = new Set();
     const update = () => {
-      this.controls.set('touch', input, pointers.size > 0);
+      if (input === 'rewind') { if (this.onRewind) this.onRewind(pointers.size > 0); } else this.controls.set('touch', input, pointers.size > 0);
       button.classList.toggle('held', pointers.size > 0);
     };
     button.addEventListener('pointerdown', (e) => {
