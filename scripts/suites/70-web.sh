@@ -6,7 +6,10 @@
 # for the same keys, keys, a gamepad and touch reaching the board, dropped ROM
 # sets (every zip of the ROM-set reader's table giving what it gives in the
 # program), a player's sets kept in the browser, keys rebound in the settings,
-# states in slots 0 to 9, the high score and the settings across a reload, and 60 frames a second in real time; then the page as an installed
+# states in slots 0 to 9, the high score and the settings across a reload,
+# rewind by key and by touch landing on the runner's frames, the Clip button's
+# and the last 30 seconds' WebM files read by ffprobe, and 60 frames a second
+# in real time; then the page as an installed
 # app: nothing missing to install it, a new build waiting for the player, and
 # with the server stopped and the network cut, a reload that plays our game.
 set -euo pipefail
@@ -34,6 +37,13 @@ echo $frames >"$work/frames.txt"
 "$headless" --rom-dir build/game/roms --frames $frames --input "$work/keys.txt" \
   --screenshot "$work/expected.png" --wav "$work/expected.wav"
 convert "$work/expected.png" -crop 224x288+0+0 +repage -depth 8 "rgba:$work/expected.rgba"
+# Where the page's rewind button must land: 400 frames played, held for 100.
+# (The runner takes no key script line past its run.)
+for at in from:400 to:300; do
+  awk -v n="${at#*:}" '/^#/ || $1 < n' "$work/keys.txt" >"$work/rewind-keys.txt"
+  "$headless" --rom-dir build/game/roms --frames "${at#*:}" --input "$work/rewind-keys.txt" --screenshot "$work/rewind-${at%%:*}.png"
+  convert "$work/rewind-${at%%:*}.png" -crop 224x288+0+0 +repage -depth 8 "rgba:$work/rewind-${at%%:*}.rgba"
+done
 python3 - "$work" <<'PY'
 import sys, wave, zlib
 work = sys.argv[1]

@@ -8,7 +8,8 @@
 // failing its CRC) and the runner's messages in short-message.txt and
 // lacking-message.txt; zips/ (the table of zip cases, cases.json with the
 // program's outcome for each); big-set/ (a set with a 1.1 GB file) and its
-// identity in big-identity.txt. SITE_DIR is the site the server at URL serves:
+// identity in big-identity.txt; the runner's pictures of frames 400 and 300
+// (rewind-from.rgba, rewind-to.rgba). Clips downloaded go to downloads/. SITE_DIR is the site the server at URL serves:
 // a copy of it, served apart, is visited, left offline and given a new build.
 // Writes figures.txt there and,
 // with SHOTS_DIR set, screenshots of the page on a desktop and on a phone.
@@ -16,6 +17,7 @@ import { spawn } from 'node:child_process';
 import { cpSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { catchDownloads, lastFrame, meanDifference, probe } from './clip_checks.mjs';
 
 const [url, work, site] = process.argv.slice(2);
 const shots = process.env.SHOTS_DIR;
@@ -97,6 +99,7 @@ const browser = await puppeteer.launch({
   args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
     '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'],
 });
+const downloads = await catchDownloads(browser, join(work, 'downloads'));
 try {
   // --- Desktop ----------------------------------------------------------------
   const { page, loadMs } = await openPage(browser, { width: 1280, height: 1000 });
@@ -148,6 +151,18 @@ try {
   await page.evaluate(() => { fakePad.axes[0] = 0; fakePad.connected = false; });
   check('gamepad buttons and stick hold the board inputs', padResults.length === 0, padResults.join(', '));
 
+  // The rewind settings in the panel: ten seconds for the bounded history
+  // below (the program's 60 are the default).
+  const setRewind = (target, on, seconds) => target.evaluate((on, seconds) => {
+    document.getElementById('settings-open').click();
+    const box = document.querySelector('#settings .rewind');
+    if (box.checked !== on) box.click();
+    const field = document.querySelector('#settings .rewind-seconds');
+    if (seconds !== null) { field.value = String(seconds); field.dispatchEvent(new Event('change')); }
+    document.querySelector('#settings .close').click();
+  }, on, seconds);
+  await setRewind(page, true, 10);
+
   // Rewind: Backspace held steps back a frame for each frame shown, through
   // the last ten seconds; let go, the game goes on from there as it went.
   {
@@ -169,6 +184,27 @@ try {
     check('Backspace held rewinds frame by frame over a bounded history, and the game goes on from there',
       kept === 600 && back.same.every(Boolean) && back.differ > 1 && back.message === 'Rewinding' && onward,
       `kept ${kept}, back ${back.same}, distinct pictures ${back.differ}, said ${back.message}, onward ${onward}`);
+  }
+
+  // Rewind off in the settings keeps nothing and the key says so; the choice
+  // is kept across a reload, and back on the history is kept again.
+  {
+    await setRewind(page, false, null);
+    const off = await page.evaluate(() => { for (let i = 0; i < 30; i++) kelvoranTest.step(); return kelvoranTest.rewindFrames(); });
+    await page.keyboard.down('Backspace');
+    const said = await page.evaluate(() => kelvoranTest.message());
+    await page.keyboard.up('Backspace');
+    await page.reload();
+    await waitForPlaying(page);
+    await page.evaluate(() => kelvoranTest.setPaused(true));
+    const kept = await page.$eval('#settings', (d) => ({ on: d.querySelector('.rewind').checked, seconds: d.querySelector('.rewind-seconds').value }));
+    const stillOff = await page.evaluate(() => { for (let i = 0; i < 30; i++) kelvoranTest.step(); return kelvoranTest.rewindFrames(); });
+    await setRewind(page, true, 2);
+    const on = await page.evaluate(() => { for (let i = 0; i < 150; i++) kelvoranTest.step(); return kelvoranTest.rewindFrames(); });
+    await setRewind(page, true, 60);
+    check('rewind off in the settings keeps no frames and the key says so, after a reload too; on again for 2 s it keeps 120',
+      off === 0 && said === 'not rewound: rewind is off' && !kept.on && kept.seconds === '10' && stillOff === 0 && on === 120,
+      `off ${off}, said ${JSON.stringify(said)}, kept ${JSON.stringify(kept)}, after the reload ${stillOff}, on ${on}`);
   }
 
   // A state saved, the page reloaded, the state loaded: the same next frame.
@@ -258,6 +294,74 @@ try {
   check(`sound ran without underruns (${underruns}; running: ${stats.audioRunning})`, stats.audioRunning && underruns === 0);
   figures.push(`browser core time per frame: ${(stats.coreMs / stats.frames).toFixed(3)} ms over ${stats.frames} frames`);
   if (shots) await page.screenshot({ path: join(shots, 'web-desktop.png') });
+
+  // Clips, read by FFmpeg's own tools. The Clip button records what is
+  // played, its mark shown meanwhile but not in the clip (paused at the
+  // end, the clip's last frame is the picture paused on), to a WebM whose
+  // duration ffprobe reads as the frames recorded; headless Chromium plays
+  // its sound to no device, and the clip has it all the same.
+  {
+    await page.click('#clip');
+    await page.waitForFunction(() => kelvoranTest.recording() && kelvoranTest.message().startsWith('Recording'), { timeout: 10000 });
+    const mark = await page.evaluate(() => {
+      const r = document.getElementById('rec').getBoundingClientRect();
+      return { shown: !document.getElementById('rec').hidden && r.width > 0, text: document.getElementById('rec').textContent };
+    });
+    await new Promise((r) => setTimeout(r, 3000));
+    await page.evaluate(() => kelvoranTest.setPaused(true));
+    await new Promise((r) => setTimeout(r, 300));
+    const paused = Buffer.from(await page.evaluate(() => kelvoranTest.picture()), 'base64');
+    await page.click('#clip');
+    const file = await downloads.next(/^kelvoran-[0-9A-F]{8}-clip-\d+\.webm$/);
+    const recorded = await page.evaluate(() => kelvoranTest.lastClip());
+    const probed = file ? probe(file.path) : {};
+    const last = file && lastFrame(file.path);
+    const difference = last ? meanDifference(last, paused) : null;
+    const markArea = last ? meanDifference(last, paused, { x: 184, y: 0, width: 40, height: 16 }) : null;
+    const frames = recorded ? recorded.frames : 0;
+    figures.push(`Clip button: ${frames} frames recorded, ${probed.duration} s read by ffprobe, ${recorded && recorded.bytes} bytes`);
+    check('the Clip button downloads a WebM of the picture (672 x 864) and the sound, its duration read by ffprobe as the frames recorded',
+      mark.shown && mark.text === 'REC' && file && file.ok && probed.video && probed.video.width === 672 && probed.video.height === 864 &&
+      !!probed.audio && probed.duration !== null && Math.abs(probed.duration - frames / 60) <= 2 / 60 &&
+      Math.abs(probed.video.frames - frames) <= 2 && frames > 120,
+      `mark ${JSON.stringify(mark)}, file ${JSON.stringify(file)}, recorded ${JSON.stringify(recorded)}, ffprobe ${JSON.stringify(probed)}`);
+    check(`the clip's last frame is the picture paused on (mean difference ${difference?.toFixed(2)}), the recording mark not in it (${markArea?.toFixed(2)})`,
+      difference !== null && difference < 4 && markArea < 8, `mean difference ${difference}, under the mark ${markArea}`);
+  }
+
+  // Last 30 s: the history's frames played again on a machine of the
+  // clip's own are those played, picture and sound (hashed), the game going
+  // on at full speed meanwhile; ffprobe reads 30 s, 1800 frames and the sound.
+  {
+    const played = await page.evaluate((s) => kelvoranTest.playScript(2000, s), readFileSync(join(work, 'keys.txt'), 'utf8'));
+    const started = Date.now();
+    const during = await page.evaluate(async () => {
+      kelvoranTest.setPaused(false);
+      const before = kelvoranTest.stats();
+      const begun = performance.now();
+      const made = await kelvoranTest.lastSeconds();
+      const after = kelvoranTest.stats();
+      return { made, fps: (after.frames - before.frames) / ((performance.now() - begun) / 1000), lateRestarts: after.lateRestarts - before.lateRestarts };
+    });
+    const ms = Date.now() - started;
+    await page.evaluate(() => kelvoranTest.setPaused(true));
+    const made = during.made || { hashes: [] };
+    const tail = played.hashes.slice(-1800);
+    const same = made.hashes.length === 1800 && tail.every((h, i) => h === made.hashes[i]) && new Set(tail).size > 100;
+    const file = await downloads.next(/^kelvoran-[0-9A-F]{8}-last-30s-\d+\.webm$/);
+    const probed = file ? probe(file.path) : {};
+    const last = file && lastFrame(file.path);
+    const difference = last ? meanDifference(last, Buffer.from(played.picture, 'base64')) : null;
+    figures.push(`Last 30 s: made in ${ms} ms (${made.bytes} bytes), the game at ${during.fps.toFixed(1)} frames a second meanwhile`);
+    check('Last 30 s plays the last 1800 frames again exactly as they were played, picture and sound', same,
+      `${made.hashes.length} frames, first differing at ${tail.findIndex((h, i) => h !== made.hashes[i])}; ${await page.evaluate(() => kelvoranTest.message())}`);
+    check(`Last 30 s downloads a WebM ffprobe reads as 30 s of 1800 frames (672 x 864) with sound, its last frame the one shown (mean difference ${difference?.toFixed(2)})`,
+      file && file.ok && probed.duration !== null && Math.abs(probed.duration - 30) <= 1 / 60 && probed.video && probed.video.frames === 1800 &&
+      probed.video.width === 672 && !!probed.audio && made.sound && difference !== null && difference < 4,
+      `file ${JSON.stringify(file)}, ffprobe ${JSON.stringify(probed)}, last frame's mean difference ${difference}`);
+    check(`the game plays on while the clip is made (${during.fps.toFixed(1)} frames a second, at least 50)`,
+      during.fps >= 50 && during.lateRestarts === 0, JSON.stringify(during.lateRestarts));
+  }
 
   // A zip dropped on the page opens; a damaged one and a short file are refused
   // with a message, the running set going on. Each case: what is dropped, the
@@ -533,6 +637,27 @@ try {
   check('Fire buzzes only once the buzz is chosen in the settings', buzzes.length === 1 && buzzes[0] > 0, JSON.stringify(buzzes));
   await phone.evaluate(() => { document.getElementById('settings-open').click(); document.querySelector('#settings .vibrate').click();
     document.querySelector('#settings .close').click(); });
+  // The rewind button held: each frame shown is the one before, played as
+  // it was (the keys it had), landing on the headless runner's frame.
+  {
+    const played = await phone.evaluate((s) => kelvoranTest.playScript(400, s), readFileSync(join(work, 'keys.txt'), 'utf8'));
+    const at = await centre('.touch .rewind');
+    await phone.touchscreen.touchStart(at.x, at.y);
+    const back = await phone.evaluate(() => {
+      for (let i = 0; i < 100; i++) kelvoranTest.step();
+      return { picture: kelvoranTest.picture(), said: kelvoranTest.message() };
+    });
+    await phone.touchscreen.touchEnd();
+    const onward = await phone.evaluate(() => { kelvoranTest.step(); return kelvoranTest.message(); });
+    const box = await phone.evaluate(() => {
+      const r = (e) => document.querySelector(e).getBoundingClientRect().toJSON();
+      return { button: r('.touch .rewind'), picture: r('#picture') };
+    });
+    check('the rewind button held 100 frames after 400 shows the headless runner\'s frame 300, and let go play goes on',
+      Buffer.from(played.picture, 'base64').equals(readFileSync(join(work, 'rewind-from.rgba'))) &&
+      Buffer.from(back.picture, 'base64').equals(readFileSync(join(work, 'rewind-to.rgba'))) && back.said === 'Rewinding' && onward === '' &&
+      box.button.top >= box.picture.bottom, `said ${JSON.stringify(back.said)}, then ${JSON.stringify(onward)}, ${JSON.stringify(box)}`);
+  }
   // Full screen from a tap takes the whole page, touch controls and all; an
   // orientation lock the browser refuses is no message.
   await phone.evaluate(() => { document.getElementById('message').textContent = ''; });
@@ -545,7 +670,7 @@ try {
   await phone.evaluate(() => kelvoranTest.setPaused(false));
   if (shots) {
     await new Promise((r) => setTimeout(r, 1500));
-    await phone.screenshot({ path: join(shots, 'web-phone.png') });
+    await phone.screenshot({ path: join(shots, 'web-phone-portrait.png') });
   }
   // Held sideways: the joystick left of the picture, the buttons right of it,
   // beside it and inside the screen.
@@ -554,12 +679,13 @@ try {
   await new Promise((r) => setTimeout(r, 300));
   const sideways = await phone.evaluate(() => {
     const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
-    return { picture: box('#picture'), stick: box('.stick'), buttons: box('.touch .buttons') };
+    return { picture: box('#picture'), stick: box('.stick'), buttons: box('.touch .buttons'), rewind: box('.touch .rewind') };
   });
   const beside = (b) => b.top < sideways.picture.bottom && b.bottom > sideways.picture.top && b.top >= 0 && b.bottom <= 390;
   check('held sideways, the joystick and the buttons sit either side of the picture, inside the screen',
     sideways.stick.left >= 0 && sideways.stick.right <= sideways.picture.left && sideways.buttons.left >= sideways.picture.right &&
-    sideways.buttons.right <= 844 && beside(sideways.stick) && beside(sideways.buttons) && sideways.picture.height >= 288,
+    sideways.buttons.right <= 844 && beside(sideways.stick) && beside(sideways.buttons) && sideways.picture.height >= 288 &&
+    sideways.rewind.left >= sideways.picture.right && sideways.rewind.bottom <= 390,
     JSON.stringify(sideways));
   if (shots) await phone.screenshot({ path: join(shots, 'web-phone-landscape.png') });
 
