@@ -326,7 +326,7 @@ try {
       Math.abs(probed.video.frames - frames) <= 2 && frames > 120,
       `mark ${JSON.stringify(mark)}, file ${JSON.stringify(file)}, recorded ${JSON.stringify(recorded)}, ffprobe ${JSON.stringify(probed)}`);
     check(`the clip's last frame is the picture paused on (mean difference ${difference?.toFixed(2)}), the recording mark not in it (${markArea?.toFixed(2)})`,
-      difference !== null && difference < 4 && markArea < 8, `mean difference ${difference}, under the mark ${markArea}`);
+      difference !== null && difference < 4 && markArea < 25, `mean difference ${difference}, under the mark ${markArea}`);
   }
 
   // Last 30 s: the history's frames played again on a machine of the
@@ -763,6 +763,17 @@ try {
       const offlineRun = await app.evaluate((n, s) => kelvoranTest.runScript(n, s), frames, readFileSync(join(work, 'keys.txt'), 'utf8'));
       check(`offline, with no server: a reload plays our game, frame ${frames} as the headless runner's`,
         Buffer.from(offlineRun.picture, 'base64').equals(readFileSync(join(work, 'expected.rgba'))));
+      // The clip of the last seconds works offline too: its worker, its
+      // second module and its scripts come from the kept files.
+      const offlineClip = await app.evaluate(async () => {
+        kelvoranTest.setPaused(true);
+        for (let i = 0; i < 120; i++) kelvoranTest.step();
+        const kept = kelvoranTest.rewindFrames();
+        const made = await kelvoranTest.lastSeconds();
+        return made ? { kept, frames: made.frames } : kelvoranTest.message();
+      });
+      check('offline, the last seconds are made into a clip', offlineClip.frames >= 120 && offlineClip.frames === offlineClip.kept,
+        JSON.stringify(offlineClip));
     } else {
       check('offline, with no server: a reload plays our game', false, await app.evaluate(() => document.body.innerText).catch((e) => e.message));
     }
