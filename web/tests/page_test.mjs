@@ -303,9 +303,15 @@ try {
   {
     await page.click('#clip');
     await page.waitForFunction(() => kelvoranTest.recording() && kelvoranTest.message().startsWith('Recording'), { timeout: 10000 });
+    // Where the mark is, in the picture's own pixels.
     const mark = await page.evaluate(() => {
       const r = document.getElementById('rec').getBoundingClientRect();
-      return { shown: !document.getElementById('rec').hidden && r.width > 0, text: document.getElementById('rec').textContent };
+      const c = document.getElementById('picture').getBoundingClientRect();
+      const scale = 224 / c.width;
+      const x = Math.max(0, Math.floor((r.left - c.left) * scale));
+      const y = Math.max(0, Math.floor((r.top - c.top) * scale));
+      return { shown: !document.getElementById('rec').hidden && r.width > 0, text: document.getElementById('rec').textContent,
+        area: { x, y, width: Math.min(224 - x, Math.ceil(r.width * scale)), height: Math.min(288 - y, Math.ceil(r.height * scale)) } };
     });
     await new Promise((r) => setTimeout(r, 3000));
     await page.evaluate(() => kelvoranTest.setPaused(true));
@@ -317,7 +323,7 @@ try {
     const probed = file ? probe(file.path) : {};
     const last = file && lastFrame(file.path);
     const difference = last ? meanDifference(last, paused) : null;
-    const markArea = last ? meanDifference(last, paused, { x: 184, y: 0, width: 40, height: 16 }) : null;
+    const markArea = last ? meanDifference(last, paused, mark.area) : null;
     const frames = recorded ? recorded.frames : 0;
     figures.push(`Clip button: ${frames} frames recorded, ${probed.duration} s read by ffprobe, ${recorded && recorded.bytes} bytes`);
     check('the Clip button downloads a WebM of the picture (672 x 864) and the sound, its duration read by ffprobe as the frames recorded',
