@@ -95,6 +95,9 @@ for _ in $(seq 50); do [ -s "$work/server.txt" ] && break; sleep 0.1; done
 url=$(head -n 1 "$work/server.txt")
 
 node web/tests/page_test.mjs "$url" "$work" build-web/site
+# The WebM code's duration patch on the shapes of file it meets, made from
+# the frames of the clip the page made, read by ffprobe.
+node web/tests/webm_test.mjs "$work/last-30s.webm" "$work"
 
 # Figures for the notes: the module's size; the core's time per frame natively
 # (the page's own is among the page's figures above).

@@ -90,13 +90,13 @@ function opusHead(channels, sampleRate) {
 //           chunks: [{timestamp (µs), key, data: Uint8Array}]}
 //   audio: {codec: 'A_OPUS', sampleRate, channels, description (OpusHead or null),
 //           chunks: [{timestamp, data}]} or null
-//   durationMs: how long the clip is.
+//   durationMs: how long the clip is (null: not said, as a recorder's files).
 // Each cluster begins at a key frame, with the sound from there to the next.
 export function writeWebm({ video, audio = null, durationMs, app = 'Kelvoran' }) {
   const header = element(ID.EBML, [uint(ID.EBMLVersion, 1), uint(ID.EBMLReadVersion, 1), uint(ID.EBMLMaxIDLength, 4),
     uint(ID.EBMLMaxSizeLength, 8), text(ID.DocType, 'webm'), uint(ID.DocTypeVersion, 4), uint(ID.DocTypeReadVersion, 2)]);
-  const info = element(ID.Info, [uint(ID.TimecodeScale, TIMECODE_SCALE), float(ID.Duration, durationMs),
-    text(ID.MuxingApp, app), text(ID.WritingApp, app)]);
+  const info = element(ID.Info, [uint(ID.TimecodeScale, TIMECODE_SCALE),
+    ...(durationMs === null ? [] : [float(ID.Duration, durationMs)]), text(ID.MuxingApp, app), text(ID.WritingApp, app)]);
   const entries = [element(ID.TrackEntry, [uint(ID.TrackNumber, 1), uint(ID.TrackUID, 1), uint(ID.TrackType, 1),
     uint(ID.FlagLacing, 0), text(ID.CodecID, video.codec), uint(ID.DefaultDuration, Math.round(video.frameMicroseconds * 1000)),
     element(ID.Video, [uint(ID.PixelWidth, video.width), uint(ID.PixelHeight, video.height)])])];
@@ -206,6 +206,31 @@ function* walk(bytes) {
     else at = end;
   }
 }
+
+// The frames of a WebM file as {track, time (ms), key, data}, and each
+// track's CodecPrivate by its number.
+export function readBlocks(bytes) {
+  const blocks = [];
+  const privates = {};
+  let clusterTime = 0;
+  let track = null;
+  for (const e of walk(bytes)) {
+    if (e.id === ID.TrackNumber) track = readUint(bytes, e.data, e.end);
+    else if (e.id === ID.CodecPrivate) privates[track] = bytes.slice(e.data, e.end);
+    else if (e.id === ID.Timecode) clusterTime = readUint(bytes, e.data, e.end);
+    else if (e.id === ID.SimpleBlock && e.end !== null) {
+      const number = readSize(bytes, e.data);
+      const head = e.data + number.length;
+      blocks.push({ track: number.size, time: clusterTime + new DataView(bytes.buffer, bytes.byteOffset + head, 2).getInt16(0),
+        key: (bytes[head + 2] & 0x80) !== 0, data: bytes.slice(head + 3, e.end) });
+    }
+  }
+  return { blocks, privates };
+}
+
+// Every element of the file in order, masters entered: {id, at, data, end}.
+export function elements(bytes) { return Array.from(walk(bytes)); }
+export const ELEMENT_IDS = ID;
 
 // What a WebM file holds, as far as the duration goes: where the Segment's
 // content and its Info are, the Duration if it has one, and the last frame's

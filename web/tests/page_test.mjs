@@ -14,7 +14,7 @@
 // Writes figures.txt there and,
 // with SHOTS_DIR set, screenshots of the page on a desktop and on a phone.
 import { spawn } from 'node:child_process';
-import { cpSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
+import { copyFileSync, cpSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { catchDownloads, lastFrame, meanDifference, probe } from './clip_checks.mjs';
@@ -355,6 +355,7 @@ try {
     const tail = played.hashes.slice(-1800);
     const same = made.hashes.length === 1800 && tail.every((h, i) => h === made.hashes[i]) && new Set(tail).size > 100;
     const file = await downloads.next(/^kelvoran-[0-9A-F]{8}-last-30s-\d+\.webm$/);
+    if (file) copyFileSync(file.path, join(work, 'last-30s.webm')); // for webm_test.mjs
     const probed = file ? probe(file.path) : {};
     const last = file && lastFrame(file.path);
     const difference = last ? meanDifference(last, Buffer.from(played.picture, 'base64')) : null;
