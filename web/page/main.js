@@ -514,8 +514,9 @@ function testHooks(page, updates) {
     picture: () => toBase64(page.host.picture().slice()),
     // Our game from power-on played as the page plays it (the rewind history
     // kept, while paused) for `frames` frames of a key script; the hash of
-    // each frame's picture and sound, and the last picture.
-    async playScript(frames, script) {
+    // each frame's picture and sound, and the last picture. Optionally with
+    // run-ahead for a stretch ({from, to, frames}) and a reset before a frame.
+    async playScript(frames, script, { runAhead = null, resetAt = -1 } = {}) {
       page.setPaused(true);
       if (!(await page.openSet('game', await fetchGameFiles(page.host), null, false))) throw new Error('game set refused');
       page.host.setRunAhead(0); // frame by frame as the runner plays them
@@ -524,6 +525,9 @@ function testHooks(page, updates) {
       let bits = 0;
       for (let frame = 0; frame < frames; frame++) {
         for (const e of events) if (e.frame === frame) bits = e.down ? bits | e.bit : bits & ~e.bit;
+        if (runAhead && frame === runAhead.from) page.host.setRunAhead(runAhead.frames);
+        if (runAhead && frame === runAhead.to) page.host.setRunAhead(0);
+        if (frame === resetAt) page.host.reset();
         page.step(bits);
         hashes.push(frameHash(page.host.picture(), page.host.sound()));
       }

@@ -336,10 +336,12 @@ try {
   }
 
   // Last 30 s: the history's frames played again on a machine of the
-  // clip's own are those played, picture and sound (hashed), the game going
-  // on at full speed meanwhile; ffprobe reads 30 s, 1800 frames and the sound.
+  // clip's own are those played, picture and sound (hashed), with a stretch
+  // of run-ahead and a reset among them, the game going on at full speed
+  // meanwhile; ffprobe reads 30 s, 1800 frames and the sound.
   {
-    const played = await page.evaluate((s) => kelvoranTest.playScript(2000, s), readFileSync(join(work, 'keys.txt'), 'utf8'));
+    const played = await page.evaluate((s) => kelvoranTest.playScript(2000, s, { runAhead: { from: 600, to: 900, frames: 2 }, resetAt: 1500 }),
+      readFileSync(join(work, 'keys.txt'), 'utf8'));
     const started = Date.now();
     const during = await page.evaluate(async () => {
       kelvoranTest.setPaused(false);
@@ -360,7 +362,7 @@ try {
     const last = file && lastFrame(file.path);
     const difference = last ? meanDifference(last, Buffer.from(played.picture, 'base64')) : null;
     figures.push(`Last 30 s: made in ${ms} ms (${made.bytes} bytes), the game at ${during.fps.toFixed(1)} frames a second meanwhile`);
-    check('Last 30 s plays the last 1800 frames again exactly as they were played, picture and sound', same,
+    check('Last 30 s plays the last 1800 frames again exactly as they were played (run-ahead and a reset among them), picture and sound', same,
       `${made.hashes.length} frames, first differing at ${tail.findIndex((h, i) => h !== made.hashes[i])}; ${await page.evaluate(() => kelvoranTest.message())}`);
     check(`Last 30 s downloads a WebM ffprobe reads as 30 s of 1800 frames (672 x 864) with sound, its last frame the one shown (mean difference ${difference?.toFixed(2)})`,
       file && file.ok && probed.duration !== null && Math.abs(probed.duration - 30) <= 1 / 60 && probed.video && probed.video.frames === 1800 &&
