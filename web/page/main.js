@@ -17,8 +17,8 @@ import { ClipRecorder } from './clip_recorder.js';
 import { HistoryClip, CLIP_SECONDS, frameHash } from './history_clip.js';
 
 const FRAME_MS = 1000 / 60;
-const MAX_CATCH_UP = 8;
-const SCORE_LOOK_FRAMES = 300;
+const MAX_CATCH_UP = 8; // frames run at once after a late display frame; beyond, the clock restarts
+const SCORE_LOOK_FRAMES = 300; // how often the high scores are looked at to be stored
 const FIRE_BUZZ_MS = 15;
 
 const $ = (id) => document.getElementById(id);
