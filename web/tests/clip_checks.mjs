@@ -72,3 +72,11 @@ export function meanDifference(a, b, { x = 0, y = 0, width = 224, height = 288 }
   }
   return sum / (width * height * 3);
 }
+
+// The loudest sample of the file's sound, in dB below full scale (-91 for
+// silence), as FFmpeg's volumedetect measures it; null without sound.
+export function loudest(file) {
+  const run = spawnSync('ffmpeg', ['-hide_banner', '-i', file, '-vn', '-af', 'volumedetect', '-f', 'null', '-'], { encoding: 'utf8' });
+  const found = /max_volume: (-?[0-9.]+) dB/.exec(run.stderr);
+  return found ? Number(found[1]) : null;
+}

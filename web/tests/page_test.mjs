@@ -17,7 +17,7 @@ import { spawn } from 'node:child_process';
 import { copyFileSync, cpSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { catchDownloads, lastFrame, meanDifference, probe } from './clip_checks.mjs';
+import { catchDownloads, lastFrame, loudest, meanDifference, probe } from './clip_checks.mjs';
 
 const [url, work, site] = process.argv.slice(2);
 const shots = process.env.SHOTS_DIR;
@@ -299,8 +299,11 @@ try {
   // played, its mark shown meanwhile but not in the clip (paused at the
   // end, the clip's last frame is the picture paused on), to a WebM whose
   // duration ffprobe reads as the frames recorded; headless Chromium plays
-  // its sound to no device, and the clip has it all the same.
+  // its sound to no device, and the clip has it all the same. Recorded in
+  // the middle of a game, where there is sound to hear.
   {
+    await page.evaluate((s) => kelvoranTest.playScript(600, s), readFileSync(join(work, 'keys.txt'), 'utf8'));
+    await page.evaluate(() => kelvoranTest.setPaused(false));
     await page.click('#clip');
     await page.waitForFunction(() => kelvoranTest.recording() && kelvoranTest.message().startsWith('Recording'), { timeout: 10000 });
     // Where the mark is, in the picture's own pixels.
@@ -325,12 +328,13 @@ try {
     const difference = last ? meanDifference(last, paused) : null;
     const markArea = last ? meanDifference(last, paused, mark.area) : null;
     const frames = recorded ? recorded.frames : 0;
+    const volume = file ? loudest(file.path) : null;
     figures.push(`Clip button: ${frames} frames recorded, ${probed.duration} s read by ffprobe, ${recorded && recorded.bytes} bytes`);
     check('the Clip button downloads a WebM of the picture (672 x 864) and the sound, its duration read by ffprobe as the frames recorded',
       mark.shown && mark.text === 'REC' && file && file.ok && probed.video && probed.video.width === 672 && probed.video.height === 864 &&
-      !!probed.audio && probed.duration !== null && Math.abs(probed.duration - frames / 60) <= 2 / 60 &&
+      !!probed.audio && volume > -40 && probed.duration !== null && Math.abs(probed.duration - frames / 60) <= 2 / 60 &&
       Math.abs(probed.video.frames - frames) <= 2 && frames > 120,
-      `mark ${JSON.stringify(mark)}, file ${JSON.stringify(file)}, recorded ${JSON.stringify(recorded)}, ffprobe ${JSON.stringify(probed)}`);
+      `mark ${JSON.stringify(mark)}, loudest ${volume} dB, file ${JSON.stringify(file)}, recorded ${JSON.stringify(recorded)}, ffprobe ${JSON.stringify(probed)}`);
     check(`the clip's last frame is the picture paused on (mean difference ${difference?.toFixed(2)}), the recording mark not in it (${markArea?.toFixed(2)})`,
       difference !== null && difference < 4 && markArea < 25, `mean difference ${difference}, under the mark ${markArea}`);
   }
@@ -361,13 +365,14 @@ try {
     const probed = file ? probe(file.path) : {};
     const last = file && lastFrame(file.path);
     const difference = last ? meanDifference(last, Buffer.from(played.picture, 'base64')) : null;
+    const volume = file ? loudest(file.path) : null;
     figures.push(`Last 30 s: made in ${ms} ms (${made.bytes} bytes), the game at ${during.fps.toFixed(1)} frames a second meanwhile`);
     check('Last 30 s plays the last 1800 frames again exactly as they were played (run-ahead and a reset among them), picture and sound', same,
       `${made.hashes.length} frames, first differing at ${tail.findIndex((h, i) => h !== made.hashes[i])}; ${await page.evaluate(() => kelvoranTest.message())}`);
     check(`Last 30 s downloads a WebM ffprobe reads as 30 s of 1800 frames (672 x 864) with sound, its last frame the one shown (mean difference ${difference?.toFixed(2)})`,
       file && file.ok && probed.duration !== null && Math.abs(probed.duration - 30) <= 1 / 60 && probed.video && probed.video.frames === 1800 &&
-      probed.video.width === 672 && !!probed.audio && made.sound && difference !== null && difference < 4,
-      `file ${JSON.stringify(file)}, ffprobe ${JSON.stringify(probed)}, last frame's mean difference ${difference}`);
+      probed.video.width === 672 && !!probed.audio && made.sound && volume > -40 && difference !== null && difference < 4,
+      `loudest ${volume} dB, file ${JSON.stringify(file)}, ffprobe ${JSON.stringify(probed)}, last frame's mean difference ${difference}`);
     check(`the game plays on while the clip is made (${during.fps.toFixed(1)} frames a second, at least 50)`,
       during.fps >= 50 && during.lateRestarts === 0, JSON.stringify(during.lateRestarts));
   }
