@@ -295,7 +295,7 @@ try {
   figures.push(`browser core time per frame: ${(stats.coreMs / stats.frames).toFixed(3)} ms over ${stats.frames} frames`);
   if (shots) await page.screenshot({ path: join(shots, 'web-desktop.png') });
 
-  // Clips, read by FFmpeg's own tools. The Clip button records what is
+  // Clips, read by FFmpeg's own tools. F10 and the Clip button record what is
   // played, its mark shown meanwhile but not in the clip (paused at the
   // end, the clip's last frame is the picture paused on), to a WebM whose
   // duration ffprobe reads as the frames recorded; headless Chromium plays
@@ -304,7 +304,7 @@ try {
   {
     await page.evaluate((s) => kelvoranTest.playScript(600, s), readFileSync(join(work, 'keys.txt'), 'utf8'));
     await page.evaluate(() => kelvoranTest.setPaused(false));
-    await page.click('#clip');
+    await page.keyboard.press('F10'); // the program's clip key starts it, the button stops it
     await page.waitForFunction(() => kelvoranTest.recording() && kelvoranTest.message().startsWith('Recording'), { timeout: 10000 });
     // Where the mark is, in the picture's own pixels.
     const mark = await page.evaluate(() => {
@@ -330,7 +330,7 @@ try {
     const frames = recorded ? recorded.frames : 0;
     const volume = file ? loudest(file.path) : null;
     figures.push(`Clip button: ${frames} frames recorded, ${probed.duration} s read by ffprobe, ${recorded && recorded.bytes} bytes`);
-    check('the Clip button downloads a WebM of the picture (672 x 864) and the sound, its duration read by ffprobe as the frames recorded',
+    check('F10 and the Clip button download a WebM of the picture (672 x 864) and the sound, its duration read by ffprobe as the frames recorded',
       mark.shown && mark.text === 'REC' && file && file.ok && probed.video && probed.video.width === 672 && probed.video.height === 864 &&
       !!probed.audio && volume > -40 && probed.duration !== null && Math.abs(probed.duration - frames / 60) <= 2 / 60 &&
       Math.abs(probed.video.frames - frames) <= 2 && frames > 120,
