@@ -754,9 +754,14 @@ try {
     check('a new build is announced while the game plays on, the old build still in charge', told && playsOn,
       `told ${told}, plays on ${playsOn}; ${workers}`);
     if (shots && told) await app.screenshot({ path: join(shots, 'web-phone-update.png') });
-    if (told) await app.click('#update button');
+    // Clicked in the page: the notice's arrival reflows the layout, and a
+    // click by coordinates can land where the button was a moment before.
+    if (told) await app.evaluate(() => document.querySelector('#update button').click());
     await app.waitForFunction(() => document.title === 'Kelvoran (new build)', { timeout: 20000 }).catch(() => {});
     const reloaded = await waitForPlaying(app);
+    // The old build's cache goes in the new worker's activation, which may
+    // still be finishing when the reloaded page plays.
+    await app.waitForFunction(async () => (await caches.keys()).length === 1, { timeout: 10000 }).catch(() => {});
     const cacheNames = await app.evaluate(async () => caches.keys());
     check('taking the new build reloads into it, the old cache dropped',
       reloaded && await app.evaluate(() => document.title) === 'Kelvoran (new build)' &&
