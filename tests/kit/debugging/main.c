@@ -1,7 +1,8 @@
 /* Calls of every kind for the debugger to step over: a function of the
  * program's own that takes its arguments off the stack as it returns, the
  * kit's C and assembly routines, the compiler's own library (no debug
- * records) and the wait for the next frame. */
+ * records) and the wait for the next frame; then the program's own message
+ * and stop once. */
 #include <kelvoran.h>
 
 uint16_t n;
@@ -23,5 +24,9 @@ void main(void) {
         product = (uint32_t)n * total;
         rest = total % n;
         kv_wait_frame();
+        if (n == 3) {
+            KV_MESSAGE("THIRD FRAME");
+            KV_BREAK();
+        }
     }
 }
