@@ -280,32 +280,25 @@ bool Debugger::beforeInstruction(uint16_t pc) {
     const bool first = resumeAt_ == pc;
     resumeAt_.reset();
     currentInstruction_ = pc;
-    std::string conditionError;
-    if (mode_ == Mode::Replay || mode_ == Mode::Record) {
-        // Run again to a place gone back to: the stops on the way are noted
-        // (Record), never made, and nothing is traced, counted or told twice.
-        if (count_ == replayTo_) {
-            StopEvent event = mode_ == Mode::Replay && replayEvent_ ? *replayEvent_
-                                                                    : StopEvent{StopReason::Step, pc, frame_, {}, {}};
-            event.pc = pc;
-            event.frame = frame_;
-            pendingStop_ = event;
-            return true;
-        }
-        if (mode_ == Mode::Record) {
-            if (const auto hit = takeWatchHit(&conditionError)) {
-                recorded_.emplace_back(count_, StopEvent{StopReason::Watchpoint, pc, frame_, {}, hit, conditionError});
-            } else if (breakAt_[pc] != 0) {
-                if (const Breakpoint* b = breakpointHit(pc, &conditionError))
-                    recorded_.emplace_back(count_, StopEvent{StopReason::Breakpoint, pc, frame_, b->id, {}, conditionError});
-            } else if (softBreaks_ && memory_[pc] == kSoftBreak) {
-                recorded_.emplace_back(count_, StopEvent{StopReason::SoftBreak, pc, frame_, {}, {}});
-            }
-        }
-        watchHits_.clear();
-        ++count_;
-        return false;
+    if (mode_ == Mode::Replay || mode_ == Mode::Record) return beforeInstructionAgain(pc);
+    // Running free, the common case, is a few tests; the rest is out of line.
+    const bool looks = !watchHits_.empty() || mode_ != Mode::Free ||
+                       (!first && (breakAt_[pc] != 0 || (softBreaks_ && memory_[pc] == kSoftBreak)));
+    if (looks && stopsBefore(pc, first)) return true;  // traced when the run goes on from here
+    ++count_;
+    if (memory_[pc] == kMessageMark) tellMessage(pc);
+    if (trace_) writeTraceLine(pc);
+    if (coverage_ != nullptr) coverage_->ran(pc);
+    if (profiler_ != nullptr) {
+        CpuState s;
+        cpuGetState(&s);
+        profiler_->instruction(pc, s.sp, cpuElapsedCycles(0));
     }
+    return false;
+}
+
+bool Debugger::stopsBefore(uint16_t pc, bool first) {
+    std::string conditionError;
     std::optional<StopEvent> event;
     if (!watchHits_.empty())
         if (const auto hit = takeWatchHit(&conditionError))
@@ -325,19 +318,35 @@ bool Debugger::beforeInstruction(uint16_t pc) {
     } else if (!event && mode_ == Mode::Until) {
         stopBefore_(pc);  // told of the instruction it starts from, never stopping there
     }
-    if (event) {
+    if (!event) return false;
+    pendingStop_ = std::move(event);
+    return true;
+}
+
+bool Debugger::beforeInstructionAgain(uint16_t pc) {
+    // Run again to a place gone back to: the stops on the way are noted
+    // (Record), never made, and nothing is traced, counted or told twice.
+    if (count_ == replayTo_) {
+        StopEvent event = mode_ == Mode::Replay && replayEvent_ ? *replayEvent_
+                                                                : StopEvent{StopReason::Step, pc, frame_, {}, {}};
+        event.pc = pc;
+        event.frame = frame_;
         pendingStop_ = event;
-        return true;  // traced when the run goes on from here
+        return true;
     }
+    if (mode_ == Mode::Record) {
+        std::string conditionError;
+        if (const auto hit = takeWatchHit(&conditionError)) {
+            recorded_.emplace_back(count_, StopEvent{StopReason::Watchpoint, pc, frame_, {}, hit, conditionError});
+        } else if (breakAt_[pc] != 0) {
+            if (const Breakpoint* b = breakpointHit(pc, &conditionError))
+                recorded_.emplace_back(count_, StopEvent{StopReason::Breakpoint, pc, frame_, b->id, {}, conditionError});
+        } else if (softBreaks_ && memory_[pc] == kSoftBreak) {
+            recorded_.emplace_back(count_, StopEvent{StopReason::SoftBreak, pc, frame_, {}, {}});
+        }
+    }
+    watchHits_.clear();
     ++count_;
-    if (memory_[pc] == kMessageMark) tellMessage(pc);
-    if (trace_) writeTraceLine(pc);
-    if (coverage_ != nullptr) coverage_->ran(pc);
-    if (profiler_ != nullptr) {
-        CpuState s;
-        cpuGetState(&s);
-        profiler_->instruction(pc, s.sp, cpuElapsedCycles(0));
-    }
     return false;
 }
 

@@ -198,6 +198,10 @@ private:
     static void accessEntry(CpuAccess kind, uint16_t address, uint8_t value, void* self);
     uint32_t runSlice(int32_t budget);
     bool beforeInstruction(uint16_t pc);
+    // Whether the CPU stops before the instruction at `pc` (the stop then pending).
+    bool stopsBefore(uint16_t pc, bool first);
+    // Before an instruction of a run again to a place gone back to.
+    bool beforeInstructionAgain(uint16_t pc);
     void access(CpuAccess kind, uint16_t address, uint8_t value);
     void stop(StopEvent event);
     // A stop, then what going back asked for; true when a state was loaded
