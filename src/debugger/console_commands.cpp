@@ -77,6 +77,9 @@ const DebugConsole::Command DebugConsole::kCommands[] = {
      "  disassemble [ADDRESS] [N]    N instructions (8) from ADDRESS (PC)\n"},
     {"trace", 0, kAny, &DebugConsole::traceCommand,
      "  trace on FILE | trace off    write every instruction with its registers to FILE\n"},
+    {"softbreak", 0, 1, &DebugConsole::softbreakCommand,
+     "  softbreak [on|off]           ld b,b in the program stops the CPU (off); ld d,d messages\n"
+     "                               go to stderr whatever it is\n"},
     {"sprites", 0, 0, &DebugConsole::spritesCommand,
      "  sprites | tiles [ROW] | palette | voices   the board's sprites, screen cells, colours, sound\n"},
     {"tiles", 0, 1, &DebugConsole::tilesCommand, nullptr},
@@ -88,14 +91,10 @@ const DebugConsole::Command DebugConsole::kCommands[] = {
      "  coverage on|off|reset|FILE   instructions run: count from now, stop, zero, write lcov\n"},
     {"sources", 1, kAny, &DebugConsole::sourcesCommand,
      "  sources FILE [FOLDER...]     source lines from z80asm --list or a .cdb, for coverage\n"},
-    {"softbreak", 0, 1, &DebugConsole::softbreakCommand,
-     "  softbreak [on|off]           ld b,b in the program stops the CPU (off); ld d,d messages\n"
-     "                               go to stderr whatever it is\n"},
     {"save", 1, 1, &DebugConsole::saveCommand, "  save FILE                    save the machine's state to FILE\n"},
     {"quit", 0, 0, &DebugConsole::quitCommand,
      "  quit                         let go of the machine; the run goes on\n"},
-    {"help", 0, kAny, &DebugConsole::helpCommand,
-     "  help [conditions]            this list; what a condition can say\n"},
+    {"help", 0, kAny, &DebugConsole::helpCommand, "  help                         this list\n"},
 };
 
 std::string DebugConsole::help() {
