@@ -161,4 +161,19 @@ uint16_t kv_note_frequency(uint8_t note);
 uint16_t kv_random(void);
 void kv_random_seed(uint16_t seed);  /* 0 is taken as 1 */
 
+/* ---- Debugging ---- */
+/* Instructions that change nothing on the board, which kelvoran's debugger
+ * looks for. KV_BREAK() is an ld b,b: with `softbreak on` the debugger stops
+ * there. KV_MESSAGE("text") is an ld d,d and a jr over the zero-ended text:
+ * the debugger shows the text (on stderr, in the F9 view's console) each
+ * time it runs. The text is plain: up to 126 characters, no quotes or
+ * backslashes; up to 100 messages a C file (their labels are numbered). */
+#define KV_BREAK() __asm__("ld b, b")
+#define KV_MESSAGE(text) KV_MESSAGE_AT_(text, __COUNTER__)
+#define KV_MESSAGE_AT_(text, n) KV_MESSAGE_LABEL_(text, n)
+/* (sdcc cannot size the text and the label when it chooses its jumps, and
+ * says so unless told that it need not.) */
+#define KV_MESSAGE_LABEL_(text, n) _Pragma("disable_warning 218") \
+    __asm__("ld d, d\n\tjr " #n "$\n\t.ascii " #text "\n\t.db 0\n" #n "$:")
+
 #endif

@@ -6,9 +6,11 @@
 #include "board/board.h"
 #include "board/bus_handlers.h"
 #include "debugger/breakpoint_place.h"
+#include "debugger/condition.h"
 #include "debugger/debug_console.h"
 #include "debugger/debug_numbers.h"
 #include "debugger/machine_views.h"
+#include "debugger/symbol_table.h"
 #include "files/replacing_file.h"
 #include "machine/machine.h"
 #include "state/machine_state.h"
@@ -35,13 +37,15 @@ std::string pastTheEnd(size_t count, uint16_t from) {
 }  // namespace
 
 const DebugConsole::Command DebugConsole::kCommands[] = {
-    {"break", 0, 1, &DebugConsole::breakCommand,
+    {"break", 0, kAny, &DebugConsole::breakCommand,
      "  break [ADDRESS]              stop before the instruction at ADDRESS; alone: list the stops\n"
-     "  break FILE.c:LINE | FUNCTION stop at a C line, or in a C function past its set-up\n"},
+     "  break FILE.c:LINE | FUNCTION stop at a C line, or in a C function past its set-up\n"
+     "  break ... if CONDITION       only when CONDITION holds (help conditions)\n"},
     {"watch", 0, kAny, &DebugConsole::watchCommand,
      "  watch [r|w|rw|c] FROM[-TO] [=BYTE]     stop after a memory access in the range\n"
      "                               (c: a write that changes the byte; w is the default)\n"
-     "  watch port [r|w|rw] FROM[-TO] [=BYTE]  the same for ports\n"},
+     "  watch port [r|w|rw] FROM[-TO] [=BYTE]  the same for ports\n"
+     "  watch ... if CONDITION       only when CONDITION holds after the access\n"},
     {"delete", 1, 1, &DebugConsole::deleteCommand,
      "  delete ID                    remove a breakpoint or watchpoint\n"},
     {"step", 0, 1, &DebugConsole::stepCommand, "  step [N]                     run N instructions (1)\n"},
@@ -73,6 +77,9 @@ const DebugConsole::Command DebugConsole::kCommands[] = {
      "  disassemble [ADDRESS] [N]    N instructions (8) from ADDRESS (PC)\n"},
     {"trace", 0, kAny, &DebugConsole::traceCommand,
      "  trace on FILE | trace off    write every instruction with its registers to FILE\n"},
+    {"softbreak", 0, 1, &DebugConsole::softbreakCommand,
+     "  softbreak [on|off]           ld b,b in the program stops the CPU (off); ld d,d messages\n"
+     "                               go to stderr whatever it is\n"},
     {"sprites", 0, 0, &DebugConsole::spritesCommand,
      "  sprites | tiles [ROW] | palette | voices   the board's sprites, screen cells, colours, sound\n"},
     {"tiles", 0, 1, &DebugConsole::tilesCommand, nullptr},
@@ -99,7 +106,19 @@ std::string DebugConsole::help() {
     return text + "A C program's functions and globals are addresses too (memory score 2, watch w lives).\n";
 }
 
+std::string DebugConsole::conditionHelp() {
+    return "A condition is worked out at each hit; the CPU stops when it is not zero.\n"
+           "  numbers    hexadecimal (0x and $ optional), #N decimal; a label or C name is its address\n"
+           "  registers  a f b c d e h l i r ixh ixl iyh iyl af bc de hl ix iy sp pc af' bc' de' hl'\n"
+           "  flags      sf zf hf pf (or vf) nf cf, 0 or 1\n"
+           "  memory     [X] the byte at X, word[X] the word there (low byte first)\n"
+           "  operators  || && == != < <= > >= | ^ & + - and ! ~ - before a value, ( ) to group\n"
+           "             (loosest first: a & 80 == 0 is (a & 80) == 0)\n"
+           "  break 0x1234 if a == 3 && word[score] >= #100\n";
+}
+
 bool DebugConsole::execute(const std::string& line) {
+    line_ = line;
     const Words w = words(line);
     if (w.empty()) return false;
     const auto command = std::find_if(std::begin(kCommands), std::end(kCommands),
@@ -137,18 +156,57 @@ int DebugConsole::countArgument(const Words& w, size_t index, int fallback, int 
     return static_cast<int>(*value);
 }
 
-bool DebugConsole::helpCommand(const Words&) {
-    out_ << help();
+bool DebugConsole::helpCommand(const Words& w) {
+    if (w.size() == 2 && w[1] == "conditions") out_ << conditionHelp();
+    else if (w.size() == 1) out_ << help();
+    else throw CommandError{"help, or help conditions"};
     return false;
 }
 
+std::shared_ptr<const Condition> DebugConsole::conditionAfter(const Words& w, size_t at) const {
+    // The text after the command's `if` as typed, so a column counts its spaces.
+    size_t position = 0;
+    for (size_t word = 0; word <= at; ++word) {
+        position = line_.find_first_not_of(" \t", position);
+        if (word < at) position = line_.find_first_of(" \t", position);
+    }
+    const size_t start = line_.find_first_not_of(" \t", position + w[at].size());
+    const std::string text = start == std::string::npos ? std::string() : line_.substr(start);
+    std::string error;
+    const auto condition = Condition::parse(
+        text,
+        [this](const std::string& name) -> std::optional<uint16_t> {
+            if (const auto label = symbols_.addressOf(name)) return label;
+            return source_.addressOfName(name);
+        },
+        &error);
+    if (!condition) throw CommandError{error};
+    return condition;
+}
+
+bool DebugConsole::softbreakCommand(const Words& w) {
+    if (w.size() == 2 && (w[1] == "on" || w[1] == "off")) debugger_.setSoftBreaks(w[1] == "on");
+    else if (w.size() == 2) throw CommandError{"softbreak on, or softbreak off"};
+    out_ << "softbreak " << (debugger_.softBreaks() ? "on: ld b,b stops" : "off: ld b,b runs on") << "\n";
+    return false;
+}
+
+std::string DebugConsole::messageText(const ProgramMessage& message) const {
+    return "frame " + std::to_string(message.frame) + ", " + nameOf(message.pc) + whereText(message.pc) + ": " +
+           message.text;
+}
+
 void DebugConsole::listStops() {
+    const auto when = [](const std::shared_ptr<const Condition>& condition) {
+        return condition ? " if " + condition->text() : std::string();
+    };
     for (const Breakpoint& b : debugger_.breakpoints())
-        out_ << "breakpoint " << b.id << " at " << nameOf(b.address) << whereText(b.address) << "\n";
+        out_ << "breakpoint " << b.id << " at " << nameOf(b.address) << whereText(b.address) << when(b.condition)
+             << "\n";
     for (const Watchpoint& x : debugger_.watchpoints())
         out_ << "watch " << x.id << (x.port ? " port " : " ")
              << (x.changesOnly ? "c" : x.reads && x.writes ? "rw" : x.reads ? "r" : "w") << " 0x" << hex(x.low, 4)
-             << "-0x" << hex(x.high, 4) << (x.value ? " =0x" + hex(*x.value, 2) : "") << "\n";
+             << "-0x" << hex(x.high, 4) << (x.value ? " =0x" + hex(*x.value, 2) : "") << when(x.condition) << "\n";
 }
 
 bool DebugConsole::breakCommand(const Words& w) {
@@ -156,13 +214,16 @@ bool DebugConsole::breakCommand(const Words& w) {
         listStops();
         return false;
     }
+    if (w.size() > 2 && w[2] != "if") throw CommandError{"break ADDRESS [if CONDITION], not " + w[2]};
     std::string why;
     const std::optional<uint16_t> line = source_.breakTarget(w[1], &why);
     if (!why.empty()) throw CommandError{why};
     const uint16_t at = line ? *line : addressArgument(w[1]);
+    const auto condition = w.size() > 2 ? conditionAfter(w, 2) : nullptr;
     // Its label found again when the program is built anew (--watch).
-    const int id = debugger_.addBreakpoint(at, labelPlace(symbols_, at));
-    out_ << "breakpoint " << id << " at " << nameOf(at) << whereText(at) << "\n";
+    const int id = debugger_.addBreakpoint(at, labelPlace(symbols_, at), condition);
+    out_ << "breakpoint " << id << " at " << nameOf(at) << whereText(at)
+         << (condition ? " if " + condition->text() : "") << "\n";
     return false;
 }
 
@@ -187,14 +248,16 @@ bool DebugConsole::watchCommand(const Words& w) {
     ++i;
     if (watch.high < watch.low) throw CommandError{"the range ends before it starts: " + w[i - 1]};
     if (watch.port && watch.high > 0xFF) throw CommandError{"ports go from 00 to FF"};
-    if (i < w.size()) {
+    if (i < w.size() && w[i] != "if") {
         if (w[i][0] != '=') throw CommandError{"expected =BYTE, not " + w[i]};
         const std::string value = w[i].size() > 1 ? w[i].substr(1) : (i + 1 < w.size() ? w[++i] : "");
         watch.value = byteArgument(value);
         ++i;
     }
-    if (i != w.size()) throw CommandError{"unexpected " + w[i]};
-    out_ << "watch " << debugger_.addWatchpoint(watch) << "\n";
+    if (i < w.size() && w[i] == "if") watch.condition = conditionAfter(w, i);
+    else if (i != w.size()) throw CommandError{"unexpected " + w[i]};
+    out_ << "watch " << debugger_.addWatchpoint(watch) << (watch.condition ? " if " + watch.condition->text() : "")
+         << "\n";
     return false;
 }
 

@@ -176,6 +176,7 @@ std::string DebugConsole::stopText(const StopEvent& event) const {
         case StopReason::Breakpoint: text << "breakpoint " << *event.breakpoint; break;
         case StopReason::Step: text << "step"; break;
         case StopReason::RunTo: text << "reached"; break;
+        case StopReason::SoftBreak: text << "ld b,b"; break;
         case StopReason::Watchpoint: {
             const WatchHit& hit = *event.watch;
             const bool port = hit.kind == CpuAccess::PortRead || hit.kind == CpuAccess::PortWrite;
@@ -186,6 +187,7 @@ std::string DebugConsole::stopText(const StopEvent& event) const {
             break;
         }
     }
+    if (!event.conditionError.empty()) text << " (its condition cannot be worked out: " << event.conditionError << ")";
     text << whereText(event.pc);
     return text.str();
 }

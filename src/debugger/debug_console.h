@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include "debugger/source_lines.h"
 #include "files/file_conflicts.h"
 
+class Condition;
 class Machine;
 class SymbolTable;
 
@@ -59,8 +61,13 @@ public:
     bool useSource(const SourceMap& map, const std::string& path);
     const SourceCommands& source() const { return source_; }
 
-    // The commands and what they do, one line each, as `help` shows them.
+    // The commands and what they do, one line each, as `help` shows them;
+    // what a condition can say (`help conditions`).
     static std::string help();
+    static std::string conditionHelp();
+    // A message of the program's, with where it was given:
+    // "frame 3, 0x0123 <main+13>, in main at main.c:22: TEXT".
+    std::string messageText(const ProgramMessage& message) const;
 
 private:
     using Words = std::vector<std::string>;
@@ -98,6 +105,10 @@ private:
     bool voicesCommand(const Words& w);
     bool saveCommand(const Words& w);
     bool quitCommand(const Words& w);
+    bool softbreakCommand(const Words& w);
+    // The condition after the `if` at w[at], read from the line as typed; a
+    // mistake is thrown with its column.
+    std::shared_ptr<const Condition> conditionAfter(const Words& w, size_t at) const;
     // The C program's commands (SourceCommands): list, print, step line, next line.
     bool sourceCommand(const Words& w);
     // The profile, the coverage and the source lines they name (console_profiling.cpp).
@@ -125,6 +136,7 @@ private:
     Machine& machine_;
     const SymbolTable& symbols_;
     std::ostream& out_;
+    std::string line_;  // the command being run, as typed
     std::function<const char*()> interruption_;
     CommandReader reader_;
     SourceCommands source_;

@@ -8,8 +8,10 @@
 
 #include "board/cpu_driver.h"
 #include "cpu/cpu.h"
+#include "debugger/condition.h"
 #include "debugger/coverage.h"
 #include "debugger/disassembler.h"
+#include "debugger/debug_numbers.h"
 #include "debugger/profiler.h"
 #include "files/file_identity.h"
 #include "rewind/frame_codec.h"
@@ -64,8 +66,8 @@ auto findById(List& list, int id) {
 
 }  // namespace
 
-int Debugger::addBreakpoint(uint16_t address, BreakpointPlace place) {
-    breakpoints_.push_back({nextId_, address, std::move(place)});
+int Debugger::addBreakpoint(uint16_t address, BreakpointPlace place, std::shared_ptr<const Condition> condition) {
+    breakpoints_.push_back({nextId_, address, std::move(place), std::move(condition)});
     ++breakAt_[address];
     return nextId_++;
 }
@@ -265,54 +267,26 @@ uint32_t Debugger::runSlice(int32_t budget) {
     return result;
 }
 
+namespace {
+
+constexpr uint8_t kSoftBreak = 0x40;      // ld b,b
+constexpr uint8_t kMessageMark = 0x52;    // ld d,d
+constexpr uint8_t kJumpRelative = 0x18;   // jr
+
+}  // namespace
+
 bool Debugger::beforeInstruction(uint16_t pc) {
     // The instruction the CPU stopped before runs without a second stop there.
     const bool first = resumeAt_ == pc;
     resumeAt_.reset();
     currentInstruction_ = pc;
-    if (mode_ == Mode::Replay || mode_ == Mode::Record) {
-        // Run again to a place gone back to: the stops on the way are noted
-        // (Record), never made, and nothing is traced or counted twice.
-        if (count_ == replayTo_) {
-            StopEvent event = mode_ == Mode::Replay && replayEvent_ ? *replayEvent_
-                                                                    : StopEvent{StopReason::Step, pc, frame_, {}, {}};
-            event.pc = pc;
-            event.frame = frame_;
-            pendingStop_ = event;
-            return true;
-        }
-        if (mode_ == Mode::Record) {
-            if (pendingWatch_) recorded_.emplace_back(count_, StopEvent{StopReason::Watchpoint, pc, frame_, {}, pendingWatch_});
-            else if (breakAt_[pc] != 0) {
-                const auto b = std::find_if(breakpoints_.begin(), breakpoints_.end(),
-                                            [pc](auto& x) { return x.id > 0 && x.address == pc; });
-                recorded_.emplace_back(count_, StopEvent{StopReason::Breakpoint, pc, frame_, b->id, {}});
-            }
-        }
-        pendingWatch_.reset();
-        ++count_;
-        return false;
-    }
-    std::optional<StopEvent> event;
-    if (pendingWatch_) {
-        event = StopEvent{StopReason::Watchpoint, pc, frame_, {}, pendingWatch_};
-        pendingWatch_.reset();
-    } else if (breakAt_[pc] != 0 && !first) {
-        const auto b = std::find_if(breakpoints_.begin(), breakpoints_.end(),
-                                    [pc](auto& x) { return x.id > 0 && x.address == pc; });
-        event = StopEvent{StopReason::Breakpoint, pc, frame_, b->id, {}};
-    } else if (mode_ == Mode::Step && !first && --stepsLeft_ <= 0) {
-        event = StopEvent{StopReason::Step, pc, frame_, {}, {}};
-    } else if (mode_ == Mode::RunTo && pc == runTo_ && !first) {
-        event = StopEvent{StopReason::RunTo, pc, frame_, {}, {}};
-    } else if (mode_ == Mode::Until && stopBefore_(pc) && !first) {
-        event = StopEvent{StopReason::Step, pc, frame_, {}, {}};
-    }
-    if (event) {
-        pendingStop_ = event;
-        return true;  // traced when the run goes on from here
-    }
+    if (mode_ == Mode::Replay || mode_ == Mode::Record) return beforeInstructionAgain(pc);
+    // Running free, the common case, is a few tests; the rest is out of line.
+    const bool looks = !watchHits_.empty() || mode_ != Mode::Free ||
+                       (!first && (breakAt_[pc] != 0 || (softBreaks_ && memory_[pc] == kSoftBreak)));
+    if (looks && stopsBefore(pc, first)) return true;  // traced when the run goes on from here
     ++count_;
+    if (memory_[pc] == kMessageMark) tellMessage(pc);
     if (trace_) writeTraceLine(pc);
     if (coverage_ != nullptr) coverage_->ran(pc);
     if (profiler_ != nullptr) {
@@ -321,6 +295,111 @@ bool Debugger::beforeInstruction(uint16_t pc) {
         profiler_->instruction(pc, s.sp, cpuElapsedCycles(0));
     }
     return false;
+}
+
+bool Debugger::stopsBefore(uint16_t pc, bool first) {
+    std::string conditionError;
+    std::optional<StopEvent> event;
+    if (!watchHits_.empty())
+        if (const auto hit = takeWatchHit(&conditionError))
+            event = StopEvent{StopReason::Watchpoint, pc, frame_, {}, hit, conditionError};
+    if (!event && !first) {
+        if (const Breakpoint* b = breakAt_[pc] != 0 ? breakpointHit(pc, &conditionError) : nullptr) {
+            event = StopEvent{StopReason::Breakpoint, pc, frame_, b->id, {}, conditionError};
+        } else if (softBreaks_ && memory_[pc] == kSoftBreak) {
+            event = StopEvent{StopReason::SoftBreak, pc, frame_, {}, {}};
+        } else if (mode_ == Mode::Step && --stepsLeft_ <= 0) {
+            event = StopEvent{StopReason::Step, pc, frame_, {}, {}};
+        } else if (mode_ == Mode::RunTo && pc == runTo_) {
+            event = StopEvent{StopReason::RunTo, pc, frame_, {}, {}};
+        } else if (mode_ == Mode::Until && stopBefore_(pc)) {
+            event = StopEvent{StopReason::Step, pc, frame_, {}, {}};
+        }
+    } else if (!event && mode_ == Mode::Until) {
+        stopBefore_(pc);  // told of the instruction it starts from, never stopping there
+    }
+    if (!event) return false;
+    pendingStop_ = std::move(event);
+    return true;
+}
+
+bool Debugger::beforeInstructionAgain(uint16_t pc) {
+    // Run again to a place gone back to: the stops on the way are noted
+    // (Record), never made, and nothing is traced, counted or told twice.
+    if (count_ == replayTo_) {
+        StopEvent event = mode_ == Mode::Replay && replayEvent_ ? *replayEvent_
+                                                                : StopEvent{StopReason::Step, pc, frame_, {}, {}};
+        event.pc = pc;
+        event.frame = frame_;
+        pendingStop_ = event;
+        return true;
+    }
+    if (mode_ == Mode::Record) {
+        std::string conditionError;
+        if (const auto hit = takeWatchHit(&conditionError)) {
+            recorded_.emplace_back(count_, StopEvent{StopReason::Watchpoint, pc, frame_, {}, hit, conditionError});
+        } else if (breakAt_[pc] != 0) {
+            if (const Breakpoint* b = breakpointHit(pc, &conditionError))
+                recorded_.emplace_back(count_, StopEvent{StopReason::Breakpoint, pc, frame_, b->id, {}, conditionError});
+        } else if (softBreaks_ && memory_[pc] == kSoftBreak) {
+            recorded_.emplace_back(count_, StopEvent{StopReason::SoftBreak, pc, frame_, {}, {}});
+        }
+    }
+    watchHits_.clear();
+    ++count_;
+    return false;
+}
+
+std::optional<WatchHit> Debugger::takeWatchHit(std::string* conditionError) {
+    std::optional<WatchHit> found;
+    CpuState s;
+    bool read = false;
+    for (const PendingWatch& pending : watchHits_) {
+        if (pending.condition) {
+            if (!read) cpuGetState(&s);
+            read = true;
+            if (!pending.condition->holds(s, memory_, conditionError)) continue;
+        }
+        found = pending.hit;
+        break;
+    }
+    watchHits_.clear();
+    return found;
+}
+
+const Breakpoint* Debugger::breakpointHit(uint16_t pc, std::string* conditionError) const {
+    CpuState s;
+    bool read = false;
+    for (const Breakpoint& b : breakpoints_) {
+        if (b.id < 0 || b.address != pc) continue;
+        if (!b.condition) return &b;
+        if (!read) cpuGetState(&s);
+        read = true;
+        if (b.condition->holds(s, memory_, conditionError)) return &b;
+    }
+    return nullptr;
+}
+
+void Debugger::tellMessage(uint16_t pc) {
+    // ld d,d; jr N; then N bytes: the text and its zero, the zero the last of them.
+    const auto at = [this, pc](unsigned offset) { return memory_[static_cast<uint16_t>(pc + offset)]; };
+    const unsigned skipped = at(2);
+    if (at(1) != kJumpRelative || skipped == 0 || skipped > kLongestMessage + 1 || at(2 + skipped) != 0) return;
+    std::string text;
+    for (unsigned i = 3; i < 2 + skipped; ++i) {
+        const uint8_t c = at(i);
+        if (c == 0) return;  // the zero must end the bytes the jr skips
+        if (c >= 0x20 && c < 0x7F) {
+            text += static_cast<char>(c);
+        } else {
+            text += "\\x" + hexText(c, 2);
+        }
+    }
+    ProgramMessage message{frame_, pc, std::move(text)};
+    ++messagesTold_;
+    if (messageHandler_) messageHandler_(message);
+    if (messages_.size() == kKeptMessages) messages_.pop_front();
+    messages_.push_back(std::move(message));
 }
 
 void Debugger::access(CpuAccess kind, uint16_t address, uint8_t value) {
@@ -335,8 +414,11 @@ void Debugger::access(CpuAccess kind, uint16_t address, uint8_t value) {
         if (w.changesOnly && !changed) continue;
         if (w.value && *w.value != value) continue;
         if (mode_ == Mode::Replay) return;
-    if (!pendingWatch_) pendingWatch_ = WatchHit{w.id, kind, address, value, currentInstruction_};
-        return;
+        // One without a condition stops the CPU whatever else is hit; those
+        // with one wait for the instruction's end to be worked out.
+        if (watchHits_.size() == kMostWatchHits || (!watchHits_.empty() && !watchHits_.back().condition)) return;
+        watchHits_.push_back({WatchHit{w.id, kind, address, value, currentInstruction_}, w.condition});
+        if (!w.condition) return;
     }
 }
 

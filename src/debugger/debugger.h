@@ -24,12 +24,13 @@
 namespace rewinding {
 class FrameCodec;
 }
+class Condition;
 class Coverage;
 class CpuDriver;
 class Profiler;
 class SymbolTable;
 
-enum class StopReason { FrameStart, Breakpoint, Watchpoint, Step, RunTo };
+enum class StopReason { FrameStart, Breakpoint, Watchpoint, Step, RunTo, SoftBreak };
 
 // How to find a breakpoint's place again once the program has been built
 // anew (by its label, by a source line): the address the place has in the
@@ -40,6 +41,7 @@ struct Breakpoint {
     int id;
     uint16_t address;
     BreakpointPlace place;  // empty: the breakpoint stays at its address
+    std::shared_ptr<const Condition> condition;  // none: it stops every time
 };
 
 // What became of a breakpoint when the program was built anew.
@@ -60,6 +62,8 @@ struct Watchpoint {
     uint16_t low = 0;
     uint16_t high = 0;
     std::optional<uint8_t> value;
+    // Worked out after the instruction that made the access: none, every time.
+    std::shared_ptr<const Condition> condition;
 };
 
 struct WatchHit {
@@ -76,6 +80,17 @@ struct StopEvent {
     int64_t frame;  // the frame under way, numbered from the attach's first
     std::optional<int> breakpoint;
     std::optional<WatchHit> watch;
+    // The stop's condition could not be worked out (it read past FFFF): why.
+    std::string conditionError = {};
+};
+
+// A message the program gave with the message convention: `ld d,d`, then a
+// `jr` over the text, which ends with a zero byte. On the board both are
+// instructions that change nothing.
+struct ProgramMessage {
+    int64_t frame;
+    uint16_t pc;  // of the ld d,d
+    std::string text;
 };
 
 class Debugger {
@@ -98,7 +113,8 @@ public:
 
     // Adding and removing cost the watched range, never the number of the
     // others; a removed one leaves a mark that the lists drop when next asked.
-    int addBreakpoint(uint16_t address, BreakpointPlace place = {});
+    int addBreakpoint(uint16_t address, BreakpointPlace place = {},
+                      std::shared_ptr<const Condition> condition = nullptr);
     int addWatchpoint(Watchpoint watchpoint);
     bool remove(int id);  // a breakpoint or a watchpoint
     void clearAll();
@@ -133,6 +149,19 @@ public:
 
     int64_t frame() const { return frame_; }
     uint16_t pc() const;
+
+    // The program's own stops and messages. With soft breaks on, `ld b,b`
+    // stops the CPU before it. A message (ProgramMessage) is told to the
+    // handler when its ld d,d runs, and the last kKeptMessages are kept for
+    // a view to show; `messagesTold` counts them all, so a reader sees
+    // which are new. Going back runs them again without telling them twice.
+    void setSoftBreaks(bool on) { softBreaks_ = on; }
+    bool softBreaks() const { return softBreaks_; }
+    static constexpr size_t kKeptMessages = 100;
+    static constexpr size_t kLongestMessage = 126;  // what a jr can skip, with its zero
+    void setMessageHandler(std::function<void(const ProgramMessage&)> handler) { messageHandler_ = std::move(handler); }
+    const std::deque<ProgramMessage>& messages() const { return messages_; }
+    uint64_t messagesTold() const { return messagesTold_; }
 
     // Going back (debugger_back.cpp). With a way to save and load the
     // machine's state, the state at the start of each frame the debugger sees
@@ -169,6 +198,10 @@ private:
     static void accessEntry(CpuAccess kind, uint16_t address, uint8_t value, void* self);
     uint32_t runSlice(int32_t budget);
     bool beforeInstruction(uint16_t pc);
+    // Whether the CPU stops before the instruction at `pc` (the stop then pending).
+    bool stopsBefore(uint16_t pc, bool first);
+    // Before an instruction of a run again to a place gone back to.
+    bool beforeInstructionAgain(uint16_t pc);
     void access(CpuAccess kind, uint16_t address, uint8_t value);
     void stop(StopEvent event);
     // A stop, then what going back asked for; true when a state was loaded
@@ -193,6 +226,12 @@ private:
     std::vector<std::pair<int64_t, StopEvent>> hitsIn(size_t index, int64_t before);
     int64_t placesIn(const KeptFrame& kept) const;
     void writeTraceLine(uint16_t pc);
+    // The watched accesses of the instruction that just ran: the first whose
+    // watch has no condition or one that holds, or none. Clears them.
+    std::optional<WatchHit> takeWatchHit(std::string* conditionError);
+    // The first breakpoint at `pc` without a condition or with one that holds.
+    const Breakpoint* breakpointHit(uint16_t pc, std::string* conditionError) const;
+    void tellMessage(uint16_t pc);
     void countWatch(const Watchpoint& watchpoint, int by);
     void compact() const;
 
@@ -225,7 +264,16 @@ private:
     std::function<bool(uint16_t)> stopBefore_;
     std::optional<uint16_t> resumeAt_;  // where the CPU stopped, until it goes on from there
     uint16_t currentInstruction_ = 0;
-    std::optional<WatchHit> pendingWatch_;
+    struct PendingWatch {
+        WatchHit hit;
+        std::shared_ptr<const Condition> condition;
+    };
+    std::vector<PendingWatch> watchHits_;  // this instruction's, up to one without a condition
+    static constexpr size_t kMostWatchHits = 32;
+    bool softBreaks_ = false;
+    std::function<void(const ProgramMessage&)> messageHandler_;
+    std::deque<ProgramMessage> messages_;
+    uint64_t messagesTold_ = 0;
     std::optional<StopEvent> pendingStop_;
     int64_t frame_ = -1;
     int32_t budget_ = 0;

@@ -40,7 +40,7 @@ bool Debugger::loadKept(size_t index) {
     framesBack_ += frame_ - kept_.back().frame;
     frame_ = kept_.back().frame;
     count_ = 0;
-    pendingWatch_.reset();
+    watchHits_.clear();
     before_.assign(memory_, memory_ + 65536);
     return true;
 }
@@ -125,7 +125,7 @@ std::vector<std::pair<int64_t, StopEvent>> Debugger::hitsIn(size_t index, int64_
     const int64_t frame = frame_;
     frame_ = kept_[index].frame;
     count_ = 0;
-    pendingWatch_.reset();
+    watchHits_.clear();
     before_.assign(memory_, memory_ + 65536);
     resumeAt_.reset();
     mode_ = Mode::Record;
@@ -134,9 +134,9 @@ std::vector<std::pair<int64_t, StopEvent>> Debugger::hitsIn(size_t index, int64_
     pendingStop_.reset();
     // A watched access by the frame's last instruction stops the CPU before
     // the next frame's first.
-    if (pendingWatch_ && index + 1 < kept_.size())
-        recorded_.emplace_back(-1, StopEvent{StopReason::Watchpoint, 0, frame_ + 1, {}, pendingWatch_});
-    pendingWatch_.reset();
+    std::string conditionError;
+    if (const auto hit = takeWatchHit(&conditionError); hit && index + 1 < kept_.size())
+        recorded_.emplace_back(-1, StopEvent{StopReason::Watchpoint, 0, frame_ + 1, {}, hit, conditionError});
     frame_ = frame;
     return std::move(recorded_);
 }

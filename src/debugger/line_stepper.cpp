@@ -4,8 +4,10 @@
 
 namespace {
 
+bool isJumpThroughRegister(const DisassembledInstruction& in) { return in.text.rfind("jp (", 0) == 0; }
+
 bool isReturnOrJumpThroughRegister(const DisassembledInstruction& in) {
-    return in.text.rfind("ret", 0) == 0 || in.text.rfind("jp (", 0) == 0;
+    return in.text.rfind("ret", 0) == 0 || isJumpThroughRegister(in);
 }
 
 }  // namespace
@@ -19,7 +21,10 @@ bool LineStepper::operator()(uint16_t pc) {
     const uint16_t sp = state.sp;
     bool returned = false;
     if (!frames_.empty()) {
-        if (pc != frames_.back().returnTo || sp != frames_.back().sp) return false;
+        // Back at the return address with the stack where it was or above:
+        // a function that takes its arguments off the stack itself returns
+        // above it, a recursive call's own return below.
+        if (pc != frames_.back().returnTo || sp < frames_.back().sp) return false;
         frames_.pop_back();
         returned = true;
     }
@@ -62,7 +67,11 @@ bool LineStepper::shouldStop(uint16_t pc, uint16_t sp) const {
             return function == nullptr || pc != function->start || map_->bodyStart(*function) == pc;
         return map_->lineAt(pc) != startLine_;
     }
-    // Back in the caller, in the middle of its line.
-    const bool returned = previous_ && previous_->text.rfind("ret", 0) == 0 && sp > previousSp_;
+    // Back in the caller, in the middle of its line: by a ret, or by the
+    // jp (hl) of a function that took its arguments off the stack itself
+    // (a jump through a register to a function's start is a call instead).
+    const bool returned =
+        previous_ && ((previous_->text.rfind("ret", 0) == 0 && sp > previousSp_) ||
+                      (isJumpThroughRegister(*previous_) && (function == nullptr || pc != function->start)));
     return startFunction_ != nullptr && function != startFunction_ && returned;
 }

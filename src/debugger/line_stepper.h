@@ -5,8 +5,9 @@
 // on, or of another function, and back in the caller after the function
 // returns. A call it steps over (every call for `next line`; for `step line`,
 // calls into code without C lines) and an interrupt run as a whole: nothing
-// stops inside until the CPU is back at the return address with the stack as
-// it was, so a recursive call's own lines do not count.
+// stops inside until the CPU is back at the return address with the stack
+// where it was or above (a function may take its stack arguments off as it
+// returns), so a recursive call's own lines do not count.
 #pragma once
 
 #include <cstdint>

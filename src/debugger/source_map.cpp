@@ -121,7 +121,30 @@ bool SourceMap::read(std::istream& in, std::string* error) {
     }
     std::sort(functions_.begin(), functions_.end(),
               [](const SourceFunction& a, const SourceFunction& b) { return a.start < b.start; });
+    findEnds();
     return true;
+}
+
+void SourceMap::findEnds() {
+    // sdcc writes a function's end record at its ret; one that returns by
+    // jp (hl), having taken its arguments off the stack, has none. It ends
+    // at the last code its module has before the next function or another
+    // module's code; without assembly records, at its file's last line there.
+    for (size_t i = 0; i < functions_.size(); ++i) {
+        SourceFunction& function = functions_[i];
+        if (function.endKnown) continue;
+        const unsigned limit = i + 1 < functions_.size() ? functions_[i + 1].start : 0x10000u;
+        const auto first = asmModules_.find(function.start);
+        if (first != asmModules_.end()) {
+            for (auto at = first; at != asmModules_.end() && at->first < limit && at->second == first->second; ++at)
+                function.end = at->first;
+            continue;
+        }
+        const auto opening = lines_.find(function.start);
+        if (opening == lines_.end()) continue;  // no records of its code at all
+        for (auto at = opening; at != lines_.end() && at->first < limit && at->second.file == opening->second.file; ++at)
+            function.end = at->first;
+    }
 }
 
 bool SourceMap::readRecord(const std::string& record, std::string* why) {
@@ -172,7 +195,13 @@ bool SourceMap::readRecord(const std::string& record, std::string* why) {
         if (!added) at->second = std::min(at->second, *address);
         return true;
     }
-    if (what.rfind("A$", 0) == 0) return true;  // assembly lines: the listing has them
+    if (what.rfind("A$", 0) == 0) {
+        // A$module$LINE: the module's assembly lines, for where a function
+        // without an end record ends.
+        const std::vector<std::string> parts = splitOn(what, '$');
+        if (parts.size() >= 2 && !parts[1].empty()) asmModules_[*address] = parts[1];
+        return true;
+    }
     const bool end = what[0] == 'X';
     const std::optional<Symbol> symbol = parseSymbol(end ? what.substr(1) : what);
     if (!symbol) return true;

@@ -23,7 +23,7 @@ struct SourceFunction {
     std::string name;
     uint16_t start = 0;  // the first instruction
     uint16_t end = 0;    // the last instruction's address (its `ret`)
-    bool endKnown = false;  // the records said where it ends (a library's may not)
+    bool endKnown = false;  // the records said where it ends; else `end` is the last code its records show
 };
 
 struct SourceGlobal {
@@ -70,6 +70,7 @@ public:
 
 private:
     bool readRecord(const std::string& record, std::string* why);
+    void findEnds();
 
     std::map<uint16_t, SourceLine> lines_;                  // a line's first address -> the line
     std::map<std::pair<std::string, int>, uint16_t> byLine_;  // (file, line) -> its lowest address
@@ -80,4 +81,6 @@ private:
     std::map<std::string, std::string> pending_;
     // "G$main", "Fmodule$helper": what the symbol records declare a function.
     std::set<std::string> functionKeys_;
+    // An assembly line's first address -> its module ("sound" for sound.c).
+    std::map<uint16_t, std::string> asmModules_;
 };

@@ -122,4 +122,23 @@ TEST_F(ConsoleBackTest, SaysHowFarBackItCanGo) {
     EXPECT_NE(answerTo("back 100000000").find("to the start of frame 51\n"), std::string::npos) << output;
 }
 
+TEST_F(ConsoleBackTest, ReverseContinueGoesBackOnlyToHitsWhoseConditionHeld) {
+    // The frame interrupt runs once a frame and counts frame_count up by one:
+    // from 0x25, the last counts that hold are 0x24 and 0x20, and the watch's
+    // 5 is far back.
+    ASSERT_EQ(run(60, "frame 40\nbreak frame_interrupt if [frame_count] & 3 == 0\nrcontinue\nmemory frame_count 1\n"
+                      "rcontinue\nmemory frame_count 1\ndelete 1\nwatch w frame_count if [frame_count] == 5\n"
+                      "rcontinue\nmemory frame_count 1\n",
+                  {"--labels", KELVORAN_GAME_LABELS}),
+              0)
+        << errors;
+    size_t at = 0;
+    for (const char* count : {"4C00: 24\n", "4C00: 20\n", "4C00: 05\n"}) {
+        at = output.find(std::string("> memory frame_count 1\n") + count, at);
+        ASSERT_NE(at, std::string::npos) << count << output;
+        ++at;
+    }
+    EXPECT_NE(output.find(": watch 2: write 0x4C00 <frame_count> = 0x05"), std::string::npos) << output;
+}
+
 }  // namespace

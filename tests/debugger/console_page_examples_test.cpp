@@ -72,4 +72,12 @@ TEST(ConsoleReadmeExample, TheSessionGoingBackPrintsWhatTheReadmeShows) { runExa
 TEST(ConsoleReadmeExample, TheCSessionPrintsWhatTheReadmeShows) { runExample("c ", false); }
 #endif
 
+TEST(ConsoleReadmeExample, TheSessionWithConditionsPrintsWhatTheReadmeShows) { runExample("conditions ", false); }
+
+#ifdef KELVORAN_KIT_DEBUGGING_DIR
+TEST(ConsoleReadmeExample, TheProgramsMessageAndStopPrintWhatTheReadmeShows) { runExample("messages ", false); }
+
+TEST(ConsoleReadmeExample, TheCCoveragePrintsWhatTheReadmeShows) { runExample("coverage ", false); }
+#endif
+
 }  // namespace

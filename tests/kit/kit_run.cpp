@@ -72,4 +72,21 @@ Outputs runSet(const fs::path& romSet, int frames, const std::string& keys, cons
     return run;
 }
 
+Session debugSet(const fs::path& romSet, const fs::path& records, int frames, const std::string& commands,
+                 const std::string& name) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("kelvoran_kit_" + name);
+    fs::create_directories(dir);
+    std::ofstream(dir / "commands.txt") << commands;
+    const std::string command = std::string("\"") + KELVORAN_HEADLESS + "\" --rom-dir \"" + romSet.string() +
+                                "\" --frames " + std::to_string(frames) + " --debug --labels \"" + records.string() +
+                                "\" <\"" + (dir / "commands.txt").string() + "\" >\"" + (dir / "console.txt").string() +
+                                "\" 2>\"" + (dir / "errors.txt").string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const auto text = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    return {text(dir / "console.txt"), text(dir / "errors.txt")};
+}
+
 }  // namespace kit_test

@@ -29,4 +29,13 @@ struct Outputs {
 // last frame (the runner refuses the rest); `name` keeps runs apart.
 Outputs runSet(const std::filesystem::path& romSet, int frames, const std::string& keys, const std::string& name);
 
+// A console debugger session on the set with a build's debug records (its
+// .cdb): what the console printed and what went to stderr.
+struct Session {
+    std::string console;
+    std::string errors;
+};
+Session debugSet(const std::filesystem::path& romSet, const std::filesystem::path& records, int frames,
+                 const std::string& commands, const std::string& name);
+
 }  // namespace kit_test

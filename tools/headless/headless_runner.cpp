@@ -81,12 +81,13 @@ public:
     // Commands for the console debugger, which attaches before the first
     // frame. `interactive`: a terminal, whose commands not yet typed are
     // never waited for. `protectedFiles` are those its commands must not
-    // write over.
-    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, DebugFiles& symbols,
-                        std::vector<files::NamedPath> protectedFiles) {
+    // write over. The program's messages go to `messages`.
+    void enableDebugger(std::istream& in, bool interactive, std::ostream& out, std::ostream& messages,
+                        DebugFiles& symbols, std::vector<files::NamedPath> protectedFiles) {
         debugInput_ = &in;
         debugInteractive_ = interactive;
         debugOutput_ = &out;
+        messageOutput_ = &messages;
         symbols_ = &symbols;
         protectedFiles_ = std::move(protectedFiles);
     }
@@ -149,6 +150,9 @@ private:
         // A signal ends the session at once, however many commands are still
         // coming: the CPU goes on to the end of its frame and the run ends there.
         console_->setInterruption([] { return stopSignal != 0 ? signalName(stopSignal) : nullptr; });
+        debugger_->setMessageHandler([this](const ProgramMessage& message) {
+            *messageOutput_ << "kelvoran-headless: message: " << console_->messageText(message) << "\n";
+        });
         debugger_->attach([this](const StopEvent& event) { console_->onStop(event); });
     }
 
@@ -216,6 +220,7 @@ private:
     bool debugInteractive_ = false;
     std::vector<files::NamedPath> protectedFiles_;
     std::ostream* debugOutput_ = nullptr;
+    std::ostream* messageOutput_ = nullptr;
     DebugFiles* symbols_ = nullptr;
     std::unique_ptr<Debugger> debugger_;
     std::unique_ptr<DebugConsole> console_;
@@ -432,7 +437,7 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
 #else
         const bool terminal = &in == &std::cin && isatty(STDIN_FILENO) != 0;
 #endif
-        run.enableDebugger(in, terminal, out, symbols, protectedFiles(*options));
+        run.enableDebugger(in, terminal, out, err, symbols, protectedFiles(*options));
     }
     if (!run.run(std::move(initialState))) {
         err << "kelvoran-headless: state " << *options->loadState << " refused: " << run.stateError() << "\n";

@@ -99,6 +99,14 @@ void DebuggerView::open() {
         debugger_ = std::make_unique<Debugger>(*machine->cpuDriver, machine->board->memory, &symbols_);
         console_ = std::make_unique<DebugConsole>(*debugger_, *machine, symbols_, noInput_, consoleOutput_);
         console_->protectFiles(protectedFiles_);
+        // The program's messages (ld d,d) on stderr and in the console's answers.
+        debugger_->setMessageHandler([this](const ProgramMessage& message) {
+            const std::string line = "message: " + console_->messageText(message) + "\n";
+            std::fputs(line.c_str(), stderr);
+            log_ += line;
+            if (log_.size() > 16000) log_.erase(0, log_.size() - 12000);
+            redraw_ = true;
+        });
         // C records that do not fit the program are refused with a warning in the console.
         consoleOutput_.str("");
         if (!files_.source.empty() && console_->useSource(files_.source, files_.sourcePath)) files_.addSourceNames();
