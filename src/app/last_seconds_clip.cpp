@@ -72,8 +72,13 @@ void LastSecondsClip::work(const Replay& replay) {
     }
     if (!written) std::remove(path_.c_str());
     std::lock_guard<std::mutex> lock(mutex_);
-    result_ = written ? "last " + std::to_string((frames + 59) / 60) + " s saved to " + path_ + " (" +
-                            std::to_string(frames) + " frames)"
-                      : "last 30 s not saved: " + error;
+    if (written) {
+        char seconds[32];
+        if (frames % 60 == 0) std::snprintf(seconds, sizeof seconds, "%d", static_cast<int>(frames / 60));
+        else std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(frames) / 60);
+        result_ = "last " + std::string(seconds) + " s saved to " + path_ + " (" + std::to_string(frames) + " frames)";
+    } else {
+        result_ = "last 30 s not saved: " + error;
+    }
     done_ = true;
 }

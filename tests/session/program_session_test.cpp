@@ -24,6 +24,7 @@
 #include "app/program_session.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
+#include "cpu/cpu.h"
 #include "board/board.h"
 #include "headless_runner.h"
 #include "machine/machine.h"
@@ -33,6 +34,7 @@
 #include "platform/headless/headless_window_system.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "platform/soft/soft_sound_system.h"
+#include "shell/player_settings.h"
 #include "video/png_reader.h"
 #include "video_file/ffmpeg_tools.h"
 
@@ -815,6 +817,63 @@ TEST_F(ProgramSessionTest, ClipKeyRecordsTheGameToANumberedVideo) {
     recordRun({{5, WM_KEYDOWN, kF10}, {6, WM_KEYDOWN, VK_ESCAPE}}, refused, false, false);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].second.rfind("clip not started: cannot make the folder ", 0), 0u) << reports[0].second;
+}
+
+// Shift+F10 saves what the rewind history holds (here the 90 frames played)
+// as a clip at once, without a recording started, while the game plays on;
+// F10 stays the clip key. While a clip is being recorded, or another
+// last-seconds clip is being written, the key says so.
+TEST_F(ProgramSessionTest, ShiftF10SavesTheLastSecondsFromTheRewindHistory) {
+    if (!ffmpeg_tools::available()) GTEST_SKIP() << ffmpeg_tools::kMissing;
+    if (!kCpuPerThread) GTEST_SKIP() << "one machine at a time in this build";
+    const fs::path videos = folder / "videos";
+    ProgramSession session;
+    session.setVideoFolder(videos.string());
+    session.setRomSet(KELVORAN_DEMO_ROM_DIR);
+    session.setPlayerSettings(shell::PlayerSettings{}, "");
+    constexpr WPARAM kF10 = 0x79;
+    const RunResult run = recordRun({{90, WM_KEYDOWN, VK_SHIFT},
+                                     {90, WM_KEYDOWN, kF10},
+                                     {90, WM_KEYUP, VK_SHIFT},  // Shift let go first: F10 comes up as it went down
+                                     {90, WM_KEYUP, kF10},
+                                     {90, WM_KEYDOWN, VK_SHIFT},  // again before the frame: still at work
+                                     {90, WM_KEYDOWN, kF10},
+                                     {90, WM_KEYUP, kF10},
+                                     {90, WM_KEYUP, VK_SHIFT},
+                                     {100, WM_KEYDOWN, kF10},
+                                     {105, WM_KEYDOWN, VK_SHIFT},
+                                     {105, WM_KEYDOWN, kF10},
+                                     {105, WM_KEYUP, kF10},
+                                     {105, WM_KEYUP, VK_SHIFT},
+                                     {110, WM_KEYDOWN, VK_ESCAPE}},
+                                    session, false, false);
+    EXPECT_EQ(run.frames, 110);
+    const std::string last = (videos / "kelvoran-0001.mp4").string();
+    std::string said;
+    for (const auto& [frame, text] : reports) said += std::to_string(frame) + ": " + text + "\n";
+    EXPECT_NE(said.find("90: saving the last 30 s to " + last + "\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("90: last 30 s not saved: the last one is still being written\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("105: last 30 s not saved: a clip is being recorded (the clip key stops it)\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("last 1.5 s saved to " + last + " (90 frames)\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("100: recording a clip to "), std::string::npos) << said;
+
+    auto streams = ffmpeg_tools::probeStreams(last);
+    EXPECT_EQ(streams["video"]["r_frame_rate"], "60/1");
+    EXPECT_EQ(streams["video"]["nb_read_packets"], "90");
+    EXPECT_EQ(streams["audio"]["sample_rate"], "48000");
+
+    // With rewind off there is nothing to make it from.
+    ProgramSession off;
+    off.setVideoFolder(videos.string());
+    shell::PlayerSettings noRewind;
+    noRewind.rewind = false;
+    off.setPlayerSettings(noRewind, "");
+    reports.clear();
+    recordRun({{5, WM_KEYDOWN, VK_SHIFT}, {5, WM_KEYDOWN, kF10}, {6, WM_KEYDOWN, VK_ESCAPE}}, off, false, false);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second, "last 30 s not saved: rewind is off, and its history is what the clip is made from");
 }
 
 }  // namespace
