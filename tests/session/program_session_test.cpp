@@ -27,6 +27,8 @@
 #include "cpu/cpu.h"
 #include "board/board.h"
 #include "headless_runner.h"
+#include "input/input_config.h"
+#include "input/key_names.h"
 #include "machine/machine.h"
 #include "platform/gamepad_messages.h"
 #include "platform/headless/headless_counter.h"
@@ -631,6 +633,46 @@ TEST_F(ProgramSessionTest, RebindingInTheMenuAppliesAtOnceAndIsKept) {
             EXPECT_EQ(text.find("not kept") == std::string::npos, c.writable) << text;
         }
         EXPECT_TRUE(said);
+    }
+}
+
+// The keys page binds a key pressed with Shift as its Shift binding, and
+// Shift alone when it comes up with no key pressed meanwhile; the line the
+// menu writes reads back as the same binding.
+TEST_F(ProgramSessionTest, RebindingWithShiftWritesAShiftBindingThatReadsBack) {
+    constexpr WPARAM kF9 = 0x78;
+    struct Case {
+        const char* what;
+        std::vector<Step> presses;
+        std::vector<WPARAM> bound;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"shift and a key", {{5, WM_KEYDOWN, VK_SHIFT}, {5, WM_KEYDOWN, kF9}, {5, WM_KEYUP, VK_SHIFT}, {5, WM_KEYUP, kF9}},
+         {kF9 | input::kWithShift}, "1 = shift+f9"},
+        {"shift alone", {{5, WM_KEYDOWN, VK_SHIFT}, {5, WM_KEYUP, VK_SHIFT}}, {VK_SHIFT}, "1 = shift"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path config = folder / c.what / "kelvoran.ini";
+        std::vector<Step> steps = {{5, WM_KEYDOWN, kTab}};
+        for (int i = 0; i < 4; ++i) steps.push_back({5, WM_KEYDOWN, VK_DOWN});  // Keys and gamepad
+        steps.push_back({5, WM_KEYDOWN, kEnter});
+        for (int i = 0; i < 4; ++i) steps.push_back({5, WM_KEYDOWN, VK_DOWN});  // up left right down 1
+        steps.insert(steps.end(), {{5, WM_KEYDOWN, kEnter}, {5, WM_KEYUP, kEnter}});
+        steps.insert(steps.end(), c.presses.begin(), c.presses.end());
+        steps.insert(steps.end(), {{5, WM_KEYDOWN, VK_ESCAPE}, {5, WM_KEYDOWN, kTab}, {8, WM_KEYDOWN, VK_ESCAPE}});
+        ProgramSession session;
+        session.setMenuAvailable(true);
+        session.setPlayerSettings({}, config.string());
+        recordRun(steps, session, false, false);
+        EXPECT_EQ(session.inputMap().keysFor(Control::Button1), c.bound);
+        const std::vector<uint8_t> bytes = readFile(config);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find(c.line + "\n"), std::string::npos) << text;
+        input::InputMap read = input::InputMap::defaults();
+        EXPECT_TRUE(input::loadInputConfig(config.string(), read).empty());
+        EXPECT_EQ(read.keysFor(Control::Button1), c.bound);
     }
 }
 
