@@ -4,6 +4,11 @@
 #include <memory>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "board/board_inputs.h"
 #include "emulator/emulator.h"
 #include "video_file/video_writer.h"
@@ -46,6 +51,11 @@ void LastSecondsClip::wait() {
 }
 
 void LastSecondsClip::work(const Replay& replay) {
+#if defined(__linux__)
+    // The encoder's threads, started from this one, take its niceness: the
+    // seconds of encoding at full speed give way to the game's frames.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
     std::string error;
     bool written = false;
     int64_t frames = 0;
