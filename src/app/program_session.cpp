@@ -532,7 +532,8 @@ void ProgramSession::afterFrame() {
     ++framesRun_;
     if (clipRecording()) addClipFrame();
     pollClip();
-    if (emulator_ != nullptr) highScores_.afterFrame(emulator_->machine(), reporter());
+    // The saved scores written into memory do not follow from the frames.
+    if (emulator_ != nullptr && highScores_.afterFrame(emulator_->machine(), reporter())) rewind_.markBreak();
     if (framesRun_ != 1 || !recorder_) return;
     recorder_->putInPlace();
     if (recorder_->failure().empty()) notify("recording to " + recorder_->path());

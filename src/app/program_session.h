@@ -130,8 +130,11 @@ public:
     void setFinishListener(std::function<void()> listener) { finishListener_ = std::move(listener); }
     // While a debugger holds the machine its frames run as they are: no
     // run-ahead (the frames ahead would stop at its breakpoints unseen) and
-    // no rewind.
-    void setDebugging(bool debugging) { debugging_ = debugging; }
+    // no rewind; what it changes does not follow from the frames kept.
+    void setDebugging(bool debugging) {
+        debugging_ = debugging;
+        rewind_.markBreak();
+    }
     // The run never started: the recording is dropped, its file left as it was.
     void abandonRecording() { recorder_.reset(); }
     // A write of the recording failed; it was reported when it happened, once.

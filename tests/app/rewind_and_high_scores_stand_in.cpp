@@ -61,7 +61,7 @@ HighScoreKeeping::HighScoreKeeping() = default;
 HighScoreKeeping::~HighScoreKeeping() = default;
 std::vector<std::filesystem::path> HighScoreKeeping::defaultEntryFolders() { return {}; }
 void HighScoreKeeping::setFolders(std::vector<std::filesystem::path>, std::filesystem::path) {}
-void HighScoreKeeping::afterFrame(Machine&, const Reporter&) {}
+bool HighScoreKeeping::afterFrame(Machine&, const Reporter&) { return false; }
 void HighScoreKeeping::beforeReset(const Machine&) {}
 void HighScoreKeeping::finish(const Machine&, const Reporter&) {}
 

@@ -10,6 +10,7 @@
 
 #include "app/last_seconds_clip.h"
 #include "app/rewind_keys.h"
+#include "cpu/cpu.h"
 #include "emulator/emulator.h"
 #include "game_run.h"
 #include "shell/player_settings.h"
@@ -37,6 +38,7 @@ struct Case {
 };
 
 TEST(LastSecondsClip, RebuiltFramesAreThoseThatWerePlayed) {
+    if (!kCpuPerThread) GTEST_SKIP() << "one machine at a time in this build";
     const Case cases[] = {
         {"history shorter than the clip, a rewind in it", 700, 400, 90, -1, 610},
         {"history longer than the clip", 2300, -1, 0, -1, LastSecondsClip::kFrames},
