@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Suite: The program in a real X window: record, replay headless
+# Suite: The program in a real X window: record, replay headless, clips
 # The real program on an Xvfb display, played with keys typed through the X
 # server (xdotool): one of them rebound in the config file, a reset, F12 for a
 # screenshot, Escape. Its --record file, replayed by kelvoran-headless up to the
 # screenshot's frame, must draw the same picture above the frame-rate line.
+# Then a plain run: F10 records a clip, Shift+F10 saves the last seconds at
+# once; FFmpeg's ffprobe reads each file with the frames the program reported.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -51,3 +53,40 @@ else
   echo "the replay after frame $frame draws another picture than the program's screenshot"
   exit 1
 fi
+
+# The clip keys, in a run without --record (nothing is kept for rewind while
+# one records).
+export XDG_VIDEOS_DIR=$work/videos
+"$root/build/src/app/kelvoran" build/demo/roms 2>"$work/stderr" &
+program=$!
+timeout 20 xdotool search --sync --name '^Kelvoran$' >/dev/null
+sleep 2
+xdotool key F10; sleep 1; xdotool key F10
+xdotool key shift+F10
+for _ in $(seq 300); do
+  grep -q '^kelvoran: clip saved to' "$work/stderr" && grep -q '^kelvoran: last .* saved to' "$work/stderr" && break
+  sleep 0.1
+done
+xdotool key Escape
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+wait "$program"
+program=
+cat "$work/stderr"
+
+# $1: the message's start. The file it names must hold the frames it says.
+check_clip() {
+  local line path frames read
+  line=$(grep "^kelvoran: $1.* saved to " "$work/stderr") || fail "no '$1' saved"
+  path=$(sed -n 's/.* saved to \(.*\) (\([0-9]*\) frames)$/\1/p' <<<"$line")
+  frames=$(sed -n 's/.* saved to \(.*\) (\([0-9]*\) frames)$/\2/p' <<<"$line")
+  [[ $path == "$XDG_VIDEOS_DIR"/* ]] || fail "'$1' not in the videos folder: $path"
+  read=$(ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 "$path")
+  [[ $read == "$frames" ]] || fail "$path: ffprobe reads $read frames, the program said $frames"
+  echo "$path: $read frames, as reported"
+  last_frames=$frames
+}
+check_clip 'clip'
+(( last_frames >= 30 )) || fail "a clip of one second has $last_frames frames"
+check_clip 'last'
+# Everything played since the start (about 3 s and more) is in the history.
+(( last_frames >= 150 )) || fail "the last seconds hold only $last_frames frames"

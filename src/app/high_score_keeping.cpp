@@ -62,11 +62,11 @@ void HighScoreKeeping::start(const Machine& machine, const Reporter& report) {
     if (!message.empty()) report(message);
 }
 
-void HighScoreKeeping::afterFrame(Machine& machine, const Reporter& report) {
+bool HighScoreKeeping::afterFrame(Machine& machine, const Reporter& report) {
     if (!started_) start(machine, report);
-    if (!keeper_) return;
+    if (!keeper_) return false;
     Board& board = *machine.board;
-    keeper_->afterFrame(board.memory, [&board](uint16_t address, const uint8_t* bytes, size_t size) {
+    return keeper_->afterFrame(board.memory, [&board](uint16_t address, const uint8_t* bytes, size_t size) {
         writeAsCpu(board, address, bytes, size);
     });
 }

@@ -32,7 +32,8 @@ public:
     // A recording or a playback: nothing restored, nothing saved.
     void setReplay(bool replay) { replay_ = replay; }
 
-    void afterFrame(Machine& machine, const Reporter& report);
+    // True when it wrote the saved scores into the machine's memory.
+    bool afterFrame(Machine& machine, const Reporter& report);
     // Just before a CPU reset, whose boot clears the game's work RAM.
     void beforeReset(const Machine& machine);
     // At the quit: the scores saved; a failure said through `report`.

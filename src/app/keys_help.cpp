@@ -33,6 +33,7 @@ const char* whatItDoes(input::Control control) {
         case Control::Menu: return "the menu: states, keys, video, sound";
         case Control::FrameAdvance: return "while paused: run one frame";
         case Control::Clip: return "start and stop a video clip";
+        case Control::LastClip: return "save the last 30 s as a video clip";
     }
     return "";
 }

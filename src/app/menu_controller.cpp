@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program_session.h"
@@ -67,14 +68,16 @@ void MenuController::close() {
     if (!session_.paused_) session_.emulator_->machine().resume();
 }
 
-void MenuController::key(HWND window, WPARAM key, bool repeat) {
+void MenuController::key(HWND window, WPARAM key, bool repeat, bool shiftHeld) {
     if (menu_.rebinding()) {
         if (repeat) return;
+        shiftAlone_ = key == VK_SHIFT;
+        if (key == VK_SHIFT) return;  // the key pressed with it, or Shift alone when it comes up
         if (key == VK_ESCAPE) {
             rebinding_.cancel();
             menu_.endRebinding();
         } else {
-            rebind(key, std::nullopt);
+            rebind(shiftHeld ? key | input::kWithShift : key, std::nullopt);
         }
         return;
     }
@@ -88,13 +91,18 @@ void MenuController::key(HWND window, WPARAM key, bool repeat) {
         case kSpaceKey: menuKey = shell::MenuKey::Accept; break;
         case VK_ESCAPE: menuKey = shell::MenuKey::Back; break;
         default:
-            if (session_.map_.controlForKey(key) == Control::Menu) menuKey = shell::MenuKey::Close;
+            if (session_.map_.controlForPress(key, shiftHeld) == Control::Menu) menuKey = shell::MenuKey::Close;
             break;
     }
     if (!menuKey || (repeat && (*menuKey == shell::MenuKey::Accept || *menuKey == shell::MenuKey::Back ||
                                 *menuKey == shell::MenuKey::Close)))
         return;
     if (auto command = menu_.press(*menuKey)) run(window, *command);
+}
+
+void MenuController::shiftUp(HWND) {
+    if (!std::exchange(shiftAlone_, false) || !menu_.rebinding()) return;
+    rebind(VK_SHIFT, std::nullopt);
 }
 
 void MenuController::button(HWND window, input::GamepadButton button) {

@@ -30,7 +30,11 @@ public:
     void open();
     void close();
     // A key or button going down while it is open.
-    void key(platform::HWND window, platform::WPARAM key, bool repeat);
+    // A key going down while the menu is open; shiftHeld: with Shift, which
+    // the rebinding binds with the key (Shift alone is bound when it comes up
+    // with no key pressed meanwhile).
+    void key(platform::HWND window, platform::WPARAM key, bool repeat, bool shiftHeld);
+    void shiftUp(platform::HWND window);
     void button(platform::HWND window, input::GamepadButton button);
     // Between waits while no frames run: carries out what was clicked.
     void whilePaused(platform::HWND window);
@@ -46,5 +50,6 @@ private:
     ProgramSession& session_;
     shell::Menu menu_;
     KeyRebinding rebinding_;
+    bool shiftAlone_ = false;  // Shift went down while rebinding, no key since
     bool available_ = false;
 };

@@ -70,6 +70,7 @@ int runSession(platform::Platform& host, ProgramSession& session, platform::HINS
                const std::string& romSet) {
     appSession = &session;
     session.setVideoFolder(screenshot::defaultVideoFolder());
+    session.setRomSet(romSet);
     const int exitCode = WinMain(host, instance, nullptr, "", showCommand, romSet.empty() ? nullptr : romSet.c_str());
     appSession = nullptr;
     // A normal quit, but the recording is incomplete (said when it failed).

@@ -6,9 +6,11 @@
 
 #include "app/app_platform.h"
 #include "app/clip_recording.h"
+#include "app/last_seconds_clip.h"
 #include "app/machine_picture.h"
 #include "app/state_keys.h"
 #include "board/board.h"
+#include "cpu/cpu.h"
 #include "emulator/emulator.h"
 #include "input/key_names.h"
 #include "machine/machine.h"
@@ -69,15 +71,27 @@ void ProgramSession::notify(const std::string& text) const {
 }
 
 bool ProgramSession::handleKey(HWND window, UINT message, WPARAM key, LPARAM lParam) {
+    const bool down = message == WM_KEYDOWN;
+    if (key == VK_SHIFT) shiftHeld_ = down;
     // The open menu has every key going down; letting go still counts below
     // (a board input held when it opened would be stuck down otherwise).
-    if (menu_.isOpen() && message == WM_KEYDOWN && emulator_ != nullptr) {
-        menu_.key(window, key, (lParam & kKeyWasDown) != 0);
-        return false;
+    if (menu_.isOpen() && emulator_ != nullptr) {
+        if (down) {
+            menu_.key(window, key, (lParam & kKeyWasDown) != 0, shiftHeld_);
+            return false;
+        }
+        if (key == VK_SHIFT) menu_.shiftUp(window);
     }
-    const std::optional<Control> control = map_.controlForKey(key);
+    // A key comes up as the control it went down as, Shift let go first or not.
+    std::optional<Control> control = map_.controlForPress(key, shiftHeld_);
+    if (down) {
+        if (control) keysDown_[key] = *control;
+        else keysDown_.erase(key);
+    } else if (const auto wentDown = keysDown_.find(key); wentDown != keysDown_.end()) {
+        control = wentDown->second;
+        keysDown_.erase(wentDown);
+    }
     if (!control) return false;
-    const bool down = message == WM_KEYDOWN;
     // The quit key works even before there is a machine.
     if (*control == Control::Quit) {
         if (!down) return false;
@@ -155,7 +169,8 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
     const bool pauseProof = control == Control::Pause || control == Control::Save || control == Control::Load ||
                             control == Control::SlotDown || control == Control::SlotUp ||
                             control == Control::VolumeDown || control == Control::VolumeUp || control == Control::Mute ||
-                            control == Control::Menu || control == Control::FrameAdvance || control == Control::Clip;
+                            control == Control::Menu || control == Control::FrameAdvance || control == Control::Clip ||
+                            control == Control::LastClip;
     if (paused_ && down && !pauseProof) return;
 
     if (input::isBoardInput(control)) {
@@ -191,6 +206,9 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
             return;
         case Control::Clip:
             if (down && !repeat) toggleClip();
+            return;
+        case Control::LastClip:
+            if (down && !repeat) saveLastSeconds();
             return;
         case Control::Save:
             if (down && !repeat) saveQuickSlot(machine, window, slot_);
@@ -229,6 +247,7 @@ void ProgramSession::act(HWND window, Control control, bool down, bool repeat, I
 void ProgramSession::resetCpu(bool told) {
     highScores_.beforeReset(emulator_->machine());
     emulator_->reset();
+    rewind_.markBreak();
     record(Control::Reset, true);
     if (told) notify("CPU reset");
 }
@@ -243,6 +262,7 @@ bool ProgramSession::quickLoad(HWND window) {
         return false;
     }
     if (!loadQuickSlot(emulator_->machine(), window, slot_)) return false;
+    rewind_.markBreak();
     syncHeldBoardInputs();
     return true;
 }
@@ -283,7 +303,11 @@ Machine* ProgramSession::machine() const { return emulator_ != nullptr ? &emulat
 
 bool ProgramSession::runFrame() {
     Emulator& core = *emulator_;
-    if (debugging_) return core.runFrameAlone();
+    if (debugging_) {
+        // The debugger may change anything between its frames.
+        rewind_.markBreak();
+        return core.runFrameAlone();
+    }
     if (rewind_.rewinding()) {
         const bool shown = rewind_.stepBack(core, reporter());
         if (!rewind_.enabled()) settings_.silence(false);
@@ -416,7 +440,57 @@ void ProgramSession::addClipFrame() {
     if (!clip_->addFrame(std::move(frame))) stopClip();
 }
 
+void ProgramSession::saveLastSeconds() {
+    const std::string refused = "last 30 s not saved: ";
+    if (clipRecording()) {
+        report(refused + "a clip is being recorded (the clip key stops it)");
+        return;
+    }
+    if (lastClip_) {
+        report(refused + "the last one is still being written");
+        return;
+    }
+    if (!kCpuPerThread) {
+        report(refused + "this build runs one machine at a time");
+        return;
+    }
+    if (recorder_ || scriptDrivesBoard()) {
+        report(refused + "nothing is kept while " + scriptedRun());
+        return;
+    }
+    if (!rewind_.enabled()) {
+        report(refused + "rewind is off, and its history is what the clip is made from");
+        return;
+    }
+    if (videoFolder_.empty()) {
+        report(refused + "there is no videos folder (HOME is not set)");
+        return;
+    }
+    LastSecondsClip::Replay replay;
+    replay.romSet = romSet_;
+    if (!rewind_.replay(LastSecondsClip::kFrames, &replay.state, &replay.notes, &replay.lead, reporter())) {
+        if (rewind_.enabled()) report(refused + "no frame is kept yet");
+        return;
+    }
+    std::string error;
+    const std::optional<std::string> path = screenshot::createNextNumberedFile(videoFolder_, ".mp4", &error);
+    if (!path) {
+        report(refused + error);
+        return;
+    }
+    lastClip_ = std::make_unique<LastSecondsClip>();
+    lastClip_->start(std::move(replay), *path);
+    report("saving the last 30 s to " + *path);
+}
+
 void ProgramSession::pollClip() {
+    if (lastClip_) {
+        if (const std::optional<std::string> outcome = lastClip_->outcome()) {
+            lastClip_->wait();
+            lastClip_.reset();
+            report(*outcome);
+        }
+    }
     if (!clip_) return;
     const std::optional<std::string> outcome = clip_->outcome();
     if (!outcome) return;
@@ -458,7 +532,8 @@ void ProgramSession::afterFrame() {
     ++framesRun_;
     if (clipRecording()) addClipFrame();
     pollClip();
-    if (emulator_ != nullptr) highScores_.afterFrame(emulator_->machine(), reporter());
+    // The saved scores written into memory do not follow from the frames.
+    if (emulator_ != nullptr && highScores_.afterFrame(emulator_->machine(), reporter())) rewind_.markBreak();
     if (framesRun_ != 1 || !recorder_) return;
     recorder_->putInPlace();
     if (recorder_->failure().empty()) notify("recording to " + recorder_->path());
@@ -483,6 +558,10 @@ void ProgramSession::finish() {
     if (clip_) {
         stopClip();
         clip_->wait();
+        pollClip();
+    }
+    if (lastClip_) {
+        lastClip_->wait();
         pollClip();
     }
     if (emulator_ != nullptr) highScores_.finish(emulator_->machine(), reporter());

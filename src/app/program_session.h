@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,6 +29,7 @@
 #include "shell/player_settings.h"
 
 class ClipRecording;
+class LastSecondsClip;
 class Emulator;
 class Machine;
 
@@ -47,6 +49,10 @@ public:
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
     // Where the clip key puts its videos (empty: the key says there is none).
     void setVideoFolder(std::string folder) { videoFolder_ = std::move(folder); }
+    // The ROM set the program runs (a folder or a zip; empty: the current
+    // directory): the last-seconds key rebuilds its frames on its own machine
+    // opened on it.
+    void setRomSet(std::string romSet) { romSet_ = std::move(romSet); }
     // Told when a clip starts (true) and when it stops being recorded (false).
     void setClipListener(std::function<void(bool recording)> listener) { clipListener_ = std::move(listener); }
     bool clipRecording() const;
@@ -124,8 +130,11 @@ public:
     void setFinishListener(std::function<void()> listener) { finishListener_ = std::move(listener); }
     // While a debugger holds the machine its frames run as they are: no
     // run-ahead (the frames ahead would stop at its breakpoints unseen) and
-    // no rewind.
-    void setDebugging(bool debugging) { debugging_ = debugging; }
+    // no rewind; what it changes does not follow from the frames kept.
+    void setDebugging(bool debugging) {
+        debugging_ = debugging;
+        rewind_.markBreak();
+    }
     // The run never started: the recording is dropped, its file left as it was.
     void abandonRecording() { recorder_.reset(); }
     // A write of the recording failed; it was reported when it happened, once.
@@ -160,6 +169,9 @@ private:
     void stopClip();
     void addClipFrame();
     void clipListener(bool recording) const;
+    // The last-seconds key: the newest frames the rewind history keeps, at
+    // most 30 s, rebuilt and written by a worker on its own machine.
+    void saveLastSeconds();
     bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
     // What keeps a jump in the run from being followed, for the refusals.
     std::string scriptedRun() const { return recorder_ ? "recording (--record)" : "playing back (--playback)"; }
@@ -192,6 +204,12 @@ private:
     uint32_t clipSampleRate_ = 0;
     std::unique_ptr<ClipRecording> clip_;
     std::function<void(bool)> clipListener_;
+    std::unique_ptr<LastSecondsClip> lastClip_;
+    std::string romSet_;
+    // Shift as the keys say it is; and the control each key held went down
+    // as, so that it comes up as the same one whenever Shift is let go.
+    bool shiftHeld_ = false;
+    std::map<platform::WPARAM, input::Control> keysDown_;
     std::function<void(const std::string&)> reporter_;
     int slot_ = 0;  // the quick slot F5 and F8 use
     SettingsStore settings_;

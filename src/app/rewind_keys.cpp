@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "board/board_inputs.h"
 #include "emulator/emulator.h"
 
 namespace {
@@ -40,6 +41,17 @@ void RewindKeys::forget() {
     if (history_) history_->clear();
 }
 
+bool RewindKeys::replay(size_t most, std::vector<uint8_t>* state, std::vector<uint32_t>* notes, size_t* lead,
+                        const Reporter& report) {
+    if (!history_) return false;
+    try {
+        return history_->replay(most, state, notes, lead);
+    } catch (const std::exception& fault) {
+        switchOff(failure(fault), report);
+        return false;
+    }
+}
+
 void RewindKeys::switchOff(const std::string& why, const Reporter& report) {
     history_.reset();
     held_ = false;
@@ -49,7 +61,8 @@ void RewindKeys::switchOff(const std::string& why, const Reporter& report) {
 void RewindKeys::keep(const Emulator& core, const Reporter& report) {
     if (!history_) return;
     try {
-        history_->push(core.saveState());
+        history_->push(core.saveState(), packBoardInputs(core.inputs()), breakNext_);
+        breakNext_ = false;
     } catch (const std::exception& fault) {
         switchOff(failure(fault), report);
     }

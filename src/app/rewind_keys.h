@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "rewind/rewind_history.h"
 #include "shell/player_settings.h"
@@ -35,9 +36,18 @@ public:
     void setHeld(bool held) { held_ = held; }
     bool rewinding() const { return held_ && enabled(); }
 
-    // Before a frame is played on: keeps the state it starts from. When the
-    // history cannot get its memory, rewind switches itself off and says so.
+    // Before a frame is played on: keeps the state it starts from and the
+    // board's inputs the frame is played with. When the history cannot get
+    // its memory, rewind switches itself off and says so.
     void keep(const Emulator& core, const Reporter& report);
+    // The next state kept does not follow from the frames kept before it (a
+    // CPU reset, a state loaded, frames run under the debugger).
+    void markBreak() { breakNext_ = true; }
+    // What the newest frames, at most `most`, are rebuilt from (see
+    // RewindHistory::replay); false when nothing is kept, or the history
+    // failed (rewind is then off, and says so).
+    bool replay(size_t most, std::vector<uint8_t>* state, std::vector<uint32_t>* notes, size_t* lead,
+                const Reporter& report);
     // While held, in place of the frame: the frame before the one shown,
     // run again from its state (at the oldest kept, that one again). False
     // when no frame was shown: the history failed (rewind is then off) or the
@@ -52,4 +62,5 @@ private:
     CodecMaker codecMaker_;
     std::unique_ptr<rewinding::RewindHistory> history_;
     bool held_ = false;
+    bool breakNext_ = true;
 };

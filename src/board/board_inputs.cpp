@@ -41,3 +41,16 @@ BoardInputs readBoardInputs(const uint8_t* memory) {
     for (const Wire& wire : kWiring) inputs.*wire.held = (memory[wire.address] & wire.mask) == 0;
     return inputs;
 }
+
+uint8_t packBoardInputs(const BoardInputs& inputs) {
+    uint8_t bits = 0;
+    for (int k = 0; k < kBoardInputCount; ++k)
+        if (inputs.held(static_cast<BoardInput>(k))) bits |= static_cast<uint8_t>(1 << k);
+    return bits;
+}
+
+BoardInputs unpackBoardInputs(uint8_t bits) {
+    BoardInputs inputs;
+    for (int k = 0; k < kBoardInputCount; ++k) inputs.*kWiring[k].held = (bits >> k & 1) != 0;
+    return inputs;
+}

@@ -32,3 +32,8 @@ void writeBoardInput(uint8_t* memory, BoardInput input, bool held);
 
 // What the input bytes in `memory` say is held.
 BoardInputs readBoardInputs(const uint8_t* memory);
+
+// The seven as one byte, bit k for BoardInput k (held: 1), for a history that
+// keeps a frame's inputs in little room.
+uint8_t packBoardInputs(const BoardInputs& inputs);
+BoardInputs unpackBoardInputs(uint8_t bits);

@@ -5,8 +5,9 @@
 
 namespace {
 
+// The thread's: a machine run on a worker tells nobody else's listener.
 ProgramStopListener& listener() {
-    static ProgramStopListener current;
+    static thread_local ProgramStopListener current;
     return current;
 }
 

@@ -2,14 +2,24 @@
 #include "cpu/page_map.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "cpu/core_state.h"
 
 namespace cpu {
 
-PageMap pageMap;
-
 namespace {
+
+// Storage of the candidate runs the thread's map points into.
+struct Runs {
+    std::vector<const MemReadRange*> reads;
+    std::vector<const MemWriteRange*> writes;
+};
+#if defined(_WIN32)
+Runs runs;  // one core per process there, see cpu/cpu.h
+#else
+thread_local Runs runs;
+#endif
 
 // Fills pages[] for one memory list. Consecutive pages with the same candidates
 // share one run. Runs are collected as offsets first, since the storage may
@@ -81,8 +91,10 @@ void mapPortList(const Entry* list, const Entry* (&ports)[256]) {
 }  // namespace
 
 void rebuildPageMap() {
-    mapMemoryList(record.memReadList, pageMap.readPages, pageMap.readRuns);
-    mapMemoryList(record.memWriteList, pageMap.writePages, pageMap.writeRuns);
+    const CpuState& record = threadCore.record;
+    PageMap& pageMap = threadCore.pageMap;
+    mapMemoryList(record.memReadList, pageMap.readPages, runs.reads);
+    mapMemoryList(record.memWriteList, pageMap.writePages, runs.writes);
     mapPortList(record.portReadList, pageMap.portReads);
     mapPortList(record.portWriteList, pageMap.portWrites);
     pageMap.memReadList = record.memReadList;
@@ -93,7 +105,7 @@ void rebuildPageMap() {
 }
 
 void followInstalledLists() {
-    if (!pageMap.builtFrom(record)) rebuildPageMap();
+    if (!threadCore.pageMap.builtFrom(threadCore.record)) rebuildPageMap();
 }
 
 }  // namespace cpu

@@ -39,6 +39,7 @@ constexpr ControlEntry kControls[kControlCount] = {
     {Control::Menu, "menu", "Menu", {}},
     {Control::FrameAdvance, "frameadvance", "Frame advance", {}},
     {Control::Clip, "clip", "Video clip", {}},
+    {Control::LastClip, "lastclip", "Last 30 s clip", {}},
 };
 
 }  // namespace

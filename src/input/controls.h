@@ -37,9 +37,10 @@ enum class Control {
     Menu,  // the in-program menu: opens and closes it
     FrameAdvance,  // while paused: one frame per press
     Clip,  // starts and stops a video of the game as it is played
+    LastClip,  // saves the last 30 s as a video, from the rewind history
 };
 
-constexpr int kControlCount = static_cast<int>(Control::Clip) + 1;
+constexpr int kControlCount = static_cast<int>(Control::LastClip) + 1;
 
 constexpr bool isBoardInput(Control control) { return control <= Control::Button3; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/key_names.h"
 #include "platform/win32_constants.h"
 
 namespace input {
@@ -24,6 +25,7 @@ InputMap InputMap::defaults() {
     map.keys_[index(Control::Load)] = {VK_F8};
     map.keys_[index(Control::Screenshot)] = {VK_F12};
     map.keys_[index(Control::Clip)] = {VK_F10};
+    map.keys_[index(Control::LastClip)] = {VK_F10 | kWithShift};
     map.keys_[index(Control::Quit)] = {VK_ESCAPE};
     map.keys_[index(Control::SlotDown)] = {VK_F6};
     map.keys_[index(Control::SlotUp)] = {VK_F7};
@@ -50,6 +52,13 @@ std::optional<Control> InputMap::controlForKey(platform::WPARAM key) const {
         if (std::find(keys_[c].begin(), keys_[c].end(), key) != keys_[c].end()) return static_cast<Control>(c);
     }
     return std::nullopt;
+}
+
+std::optional<Control> InputMap::controlForPress(platform::WPARAM key, bool shiftHeld) const {
+    if (shiftHeld && key != platform::VK_SHIFT) {
+        if (const std::optional<Control> control = controlForKey(key | kWithShift)) return control;
+    }
+    return controlForKey(key);
 }
 
 std::optional<Control> InputMap::controlForButton(GamepadButton button) const {

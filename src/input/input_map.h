@@ -29,7 +29,11 @@ public:
     // The bindings a player gets without a config file (see the README).
     static InputMap defaults();
 
+    // The control of exactly this binding (a key, or one with kWithShift).
     std::optional<Control> controlForKey(platform::WPARAM key) const;
+    // The control a key going down drives: with Shift held its Shift binding
+    // where it has one, otherwise the key's own (Shift+Up still moves up).
+    std::optional<Control> controlForPress(platform::WPARAM key, bool shiftHeld) const;
     std::optional<Control> controlForButton(GamepadButton button) const;
     const std::vector<platform::WPARAM>& keysFor(Control control) const { return keys_[index(control)]; }
     const std::vector<GamepadButton>& buttonsFor(Control control) const { return buttons_[index(control)]; }

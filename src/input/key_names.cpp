@@ -65,6 +65,12 @@ const std::vector<KeyName>& keyNames() {
 }  // namespace
 
 std::optional<platform::WPARAM> keyByName(std::string_view name) {
+    constexpr std::string_view kShift = "shift+";
+    if (name.size() > kShift.size() && strncasecmp(name.data(), kShift.data(), kShift.size()) == 0) {
+        const std::optional<platform::WPARAM> key = keyByName(name.substr(kShift.size()));
+        if (!key || *key == platform::VK_SHIFT || (*key & kWithShift) != 0) return std::nullopt;
+        return *key | kWithShift;
+    }
     const std::string text(name);
     for (const KeyName& entry : keyNames()) {
         if (strcasecmp(entry.name.c_str(), text.c_str()) == 0) return entry.key;
@@ -73,6 +79,7 @@ std::optional<platform::WPARAM> keyByName(std::string_view name) {
 }
 
 std::string keyName(platform::WPARAM key) {
+    if ((key & kWithShift) != 0) return "shift+" + keyName(key & ~kWithShift);
     for (const KeyName& entry : keyNames()) {
         if (entry.key == key) return entry.name;
     }
@@ -82,6 +89,7 @@ std::string keyName(platform::WPARAM key) {
 }
 
 std::string keyLabel(platform::WPARAM key) {
+    if ((key & kWithShift) != 0) return "Shift+" + keyLabel(key & ~kWithShift);
     for (const KeyName& entry : keyNames()) {
         if (entry.key == key) return entry.label;
     }

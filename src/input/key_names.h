@@ -10,7 +10,12 @@
 
 namespace input {
 
-// Case-insensitive ("F12", "f12"); nothing for an unknown name.
+// A binding of a key with Shift held: the key's code with this bit. The
+// config file writes it "shift+f10", the keys page "Shift+F10".
+constexpr platform::WPARAM kWithShift = 0x10000;
+
+// Case-insensitive ("F12", "f12", "Shift+F10"); nothing for an unknown name
+// (or Shift with Shift).
 std::optional<platform::WPARAM> keyByName(std::string_view name);
 // The name of a virtual key; "0x.." for a key without one.
 std::string keyName(platform::WPARAM key);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "cpu/cpu.h"
 #include "machine/frame_clock.h"
 #include "platform/platform.h"
 #include "video/display.h"
@@ -68,4 +69,4 @@ private:
 };
 
 extern Machine* theMachine;
-extern int32_t displayedFrameRate;
+extern KELVORAN_PER_THREAD int32_t displayedFrameRate;  // the thread's, as the CPU core's is

@@ -17,11 +17,11 @@ void RewindHistory::clear() {
     newest_.clear();
 }
 
-void RewindHistory::push(const std::vector<uint8_t>& state) {
+void RewindHistory::push(const std::vector<uint8_t>& state, uint32_t note, bool isBreak) {
     try {
-        const bool keyframe = frames_.empty() || framesSinceKeyframe_ + 1 >= kKeyframeInterval ||
+        const bool keyframe = isBreak || frames_.empty() || framesSinceKeyframe_ + 1 >= kKeyframeInterval ||
                               state.size() != newest_.size();
-        Frame frame{keyframe, {}};
+        Frame frame{keyframe, isBreak, note, {}};
         if (keyframe) {
             codec_->pack(state.data(), state.size(), &frame.packed);
         } else {
@@ -79,6 +79,30 @@ bool RewindHistory::pop(std::vector<uint8_t>* state) {
         throw std::runtime_error("rewind history damaged");
     for (size_t i = 0; i < newest_.size(); ++i) newest_[i] ^= scratch_[i];
     --framesSinceKeyframe_;
+    return true;
+}
+
+bool RewindHistory::replay(size_t most, std::vector<uint8_t>* state, std::vector<uint32_t>* notes,
+                           size_t* lead) const {
+    if (frames_.empty()) return false;
+    const size_t wanted = frames_.size() > most ? frames_.size() - most : 0;
+    size_t first = wanted;
+    while (first > 0 && !frames_[first].keyframe) --first;
+    // A break after the start cuts the replay short: the frames before it
+    // do not lead to it.
+    for (size_t i = frames_.size(); i-- > first + 1;) {
+        if (frames_[i].isBreak) {
+            first = i;
+            break;
+        }
+    }
+    state->resize(newest_.size());
+    if (!codec_->unpack(frames_[first].packed, state->data(), state->size()))
+        throw std::runtime_error("rewind history damaged");
+    notes->clear();
+    notes->reserve(frames_.size() - first);
+    for (size_t i = first; i < frames_.size(); ++i) notes->push_back(frames_[i].note);
+    *lead = wanted > first ? wanted - first : 0;
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/clip_recording.h"
 #include "app/high_score_keeping.h"
+#include "app/last_seconds_clip.h"
 #include "app/rewind_keys.h"
 #include "board/board.h"
 #include "emulator/emulator.h"
@@ -47,12 +48,20 @@ RewindKeys::~RewindKeys() = default;
 void RewindKeys::configure(const shell::PlayerSettings&, const Reporter&) {}
 void RewindKeys::keep(const Emulator&, const Reporter&) {}
 bool RewindKeys::stepBack(Emulator& core, const Reporter&) { return core.runFrameAlone(); }
+bool RewindKeys::replay(size_t, std::vector<uint8_t>*, std::vector<uint32_t>*, size_t*, const Reporter&) { return false; }
+
+// Nothing is kept, so the last-seconds key never starts one.
+LastSecondsClip::LastSecondsClip() = default;
+LastSecondsClip::~LastSecondsClip() = default;
+void LastSecondsClip::start(Replay, std::string) {}
+std::optional<std::string> LastSecondsClip::outcome() { return std::nullopt; }
+void LastSecondsClip::wait() {}
 
 HighScoreKeeping::HighScoreKeeping() = default;
 HighScoreKeeping::~HighScoreKeeping() = default;
 std::vector<std::filesystem::path> HighScoreKeeping::defaultEntryFolders() { return {}; }
 void HighScoreKeeping::setFolders(std::vector<std::filesystem::path>, std::filesystem::path) {}
-void HighScoreKeeping::afterFrame(Machine&, const Reporter&) {}
+bool HighScoreKeeping::afterFrame(Machine&, const Reporter&) { return false; }
 void HighScoreKeeping::beforeReset(const Machine&) {}
 void HighScoreKeeping::finish(const Machine&, const Reporter&) {}
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ const LineCase kLineCases[] = {
     {"not_name_value", "pause space", "kelvoran.ini:2: not a 'name = value' line"},
     {"open_section", "[keys", "kelvoran.ini:2: a section heading without its ']'"},
     {"bad_dead_zone", "[gamepad]\ndeadzone = lots", "kelvoran.ini:3: deadzone wants a whole number"},
+    {"good_shift", "lastclip = Shift+F9, shift+kp5", ""},
+    {"shift_of_an_unknown_key", "pause = shift+hyperspace", "kelvoran.ini:2: unknown key 'shift+hyperspace'"},
+    {"shift_of_shift", "pause = shift+shift", "kelvoran.ini:2: unknown key 'shift+shift'"},
+    {"shift_alone_with_plus", "pause = shift+", "kelvoran.ini:2: unknown key 'shift+'"},
+    {"shift_binding_on_two_controls", "pause = shift+w\nturbo = Shift+W",
+     "kelvoran.ini:3: key 'Shift+W' is already bound to 'pause' on line 2"},
     // Read up to the NUL, the line would bind screenshot to f1 alone; the line
     // after it rebinds screenshot, which a bound control would refuse.
     {"nul_byte", std::string("screenshot = f1\0, f2", 21), "kelvoran.ini:2: holds a NUL byte"},
@@ -115,6 +122,38 @@ TEST(InputConfigTest, GoodLinesBindBadLinesChangeNothing) {
     EXPECT_EQ(map.keysFor(Control::Mute), keys({"q"}));
     EXPECT_EQ(map.keysFor(Control::SlotUp), keys({"pagedown"}));
     EXPECT_EQ(map.buttonsFor(Control::Button3), std::vector<GamepadButton>{GamepadButton::Back});
+}
+
+// A Shift binding is a key of its own: a file that binds the plain key
+// leaves it where it was (F10 and Shift+F10 stay two controls), a key with
+// Shift held drives its Shift binding where it has one and its plain one
+// otherwise, and the names go back and forth.
+TEST(InputConfigTest, ShiftBindingsAreKeysOfTheirOwn) {
+    const Applied applied = apply("[keys]\nclip = f10\npause = shift+p\nscreenshot = f12, shift+f12\n");
+    ASSERT_TRUE(applied.messages.empty()) << applied.messages.front();
+    const InputMap& map = applied.map;
+    EXPECT_EQ(map.keysFor(Control::LastClip), keys({"shift+f10"}));
+    struct Press {
+        const char* key;
+        bool shift;
+        std::optional<Control> control;
+    };
+    const Press presses[] = {
+        {"f10", false, Control::Clip},       {"f10", true, Control::LastClip}, {"p", true, Control::Pause},
+        {"p", false, std::nullopt},          {"up", true, Control::Up},         {"f12", true, Control::Screenshot},
+        {"shift", true, std::nullopt},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(std::string(press.shift ? "shift+" : "") + press.key);
+        EXPECT_EQ(map.controlForPress(*keyByName(press.key), press.shift), press.control);
+    }
+    for (const char* name : {"shift+f10", "shift+kp5", "shift+a", "shift+backslash"}) {
+        const std::optional<platform::WPARAM> key = keyByName(name);
+        ASSERT_TRUE(key) << name;
+        EXPECT_EQ(keyName(*key), name);
+    }
+    EXPECT_EQ(keyLabel(*keyByName("SHIFT+F10")), "Shift+F10");
+    EXPECT_EQ(keyLabel(*keyByName("shift+kp5")), "Shift+Keypad 5");
 }
 
 // A long line is a line like any other: the menu's editor writes into it, so

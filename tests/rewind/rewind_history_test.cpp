@@ -34,6 +34,50 @@ std::vector<std::unique_ptr<rewinding::FrameCodec>> codecs() {
     return all;
 }
 
+// What a replay of the newest frames starts from: the whole state at or
+// before the first of them, never before a break, with every frame's note
+// from there up; the frames before the wanted ones are the lead.
+TEST(RewindHistory, AReplayStartsAtAWholeStateAndNeverBeforeABreak) {
+    constexpr size_t kGroup = rewinding::RewindHistory::kKeyframeInterval;
+    struct Case {
+        const char* name;
+        size_t pushed;
+        size_t breakAt;  // pushed as a break (pushed: none)
+        size_t popped;   // taken off the top afterwards
+        size_t most;
+        size_t first, lead;  // the replay's first frame, and its lead
+    };
+    const Case cases[] = {
+        {"fewer than asked for", 300, 300, 0, 1800, 0, 0},
+        {"more: the whole state before the first wanted", 700, 700, 0, 300, kGroup * 3, 400 - kGroup * 3},
+        {"the first wanted is whole", 2 * kGroup + 100, 2 * kGroup + 100, 0, 100, 2 * kGroup, 0},
+        {"a break among the wanted starts there", 700, 500, 0, 300, 500, 0},
+        // (the groups count on from the break, whole at 250 + 120)
+        {"a break before the wanted is only a whole state", 700, 250, 0, 300, 250 + kGroup, 400 - 250 - kGroup},
+        {"stepped back over a break", 700, 650, 60, 300, kGroup * 2, 340 - kGroup * 2},
+    };
+    const auto states = driftingStates(700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rewinding::RewindHistory history(10000, 1u << 30);
+        for (size_t i = 0; i < c.pushed; ++i) history.push(states[i], static_cast<uint32_t>(i * 3), i == c.breakAt);
+        std::vector<uint8_t> state;
+        for (size_t i = 0; i < c.popped; ++i) ASSERT_TRUE(history.pop(&state));
+        std::vector<uint32_t> notes;
+        size_t lead = 99;
+        ASSERT_TRUE(history.replay(c.most, &state, &notes, &lead));
+        EXPECT_EQ(state, states[c.first]);
+        ASSERT_EQ(notes.size(), c.pushed - c.popped - c.first);
+        for (size_t i = 0; i < notes.size(); ++i) ASSERT_EQ(notes[i], (c.first + i) * 3) << i;
+        EXPECT_EQ(lead, c.lead);
+    }
+    rewinding::RewindHistory empty(10, 1u << 20);
+    std::vector<uint8_t> state;
+    std::vector<uint32_t> notes;
+    size_t lead = 0;
+    EXPECT_FALSE(empty.replay(10, &state, &notes, &lead));
+}
+
 TEST(RewindHistory, GivesBackEveryStateNewestFirstWithEitherCodec) {
     const auto states = driftingStates(700);
     for (auto& codec : codecs()) {

@@ -24,8 +24,11 @@
 #include "app/program_session.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
+#include "cpu/cpu.h"
 #include "board/board.h"
 #include "headless_runner.h"
+#include "input/input_config.h"
+#include "input/key_names.h"
 #include "machine/machine.h"
 #include "platform/gamepad_messages.h"
 #include "platform/headless/headless_counter.h"
@@ -33,6 +36,7 @@
 #include "platform/headless/headless_window_system.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "platform/soft/soft_sound_system.h"
+#include "shell/player_settings.h"
 #include "video/png_reader.h"
 #include "video_file/ffmpeg_tools.h"
 
@@ -632,6 +636,46 @@ TEST_F(ProgramSessionTest, RebindingInTheMenuAppliesAtOnceAndIsKept) {
     }
 }
 
+// The keys page binds a key pressed with Shift as its Shift binding, and
+// Shift alone when it comes up with no key pressed meanwhile; the line the
+// menu writes reads back as the same binding.
+TEST_F(ProgramSessionTest, RebindingWithShiftWritesAShiftBindingThatReadsBack) {
+    constexpr WPARAM kF9 = 0x78;
+    struct Case {
+        const char* what;
+        std::vector<Step> presses;
+        std::vector<WPARAM> bound;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"shift and a key", {{5, WM_KEYDOWN, VK_SHIFT}, {5, WM_KEYDOWN, kF9}, {5, WM_KEYUP, VK_SHIFT}, {5, WM_KEYUP, kF9}},
+         {kF9 | input::kWithShift}, "1 = shift+f9"},
+        {"shift alone", {{5, WM_KEYDOWN, VK_SHIFT}, {5, WM_KEYUP, VK_SHIFT}}, {VK_SHIFT}, "1 = shift"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path config = folder / c.what / "kelvoran.ini";
+        std::vector<Step> steps = {{5, WM_KEYDOWN, kTab}};
+        for (int i = 0; i < 4; ++i) steps.push_back({5, WM_KEYDOWN, VK_DOWN});  // Keys and gamepad
+        steps.push_back({5, WM_KEYDOWN, kEnter});
+        for (int i = 0; i < 4; ++i) steps.push_back({5, WM_KEYDOWN, VK_DOWN});  // up left right down 1
+        steps.insert(steps.end(), {{5, WM_KEYDOWN, kEnter}, {5, WM_KEYUP, kEnter}});
+        steps.insert(steps.end(), c.presses.begin(), c.presses.end());
+        steps.insert(steps.end(), {{5, WM_KEYDOWN, VK_ESCAPE}, {5, WM_KEYDOWN, kTab}, {8, WM_KEYDOWN, VK_ESCAPE}});
+        ProgramSession session;
+        session.setMenuAvailable(true);
+        session.setPlayerSettings({}, config.string());
+        recordRun(steps, session, false, false);
+        EXPECT_EQ(session.inputMap().keysFor(Control::Button1), c.bound);
+        const std::vector<uint8_t> bytes = readFile(config);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find(c.line + "\n"), std::string::npos) << text;
+        input::InputMap read = input::InputMap::defaults();
+        EXPECT_TRUE(input::loadInputConfig(config.string(), read).empty());
+        EXPECT_EQ(read.keysFor(Control::Button1), c.bound);
+    }
+}
+
 // Rebinding up to Tab, the menu's key: the first Tab only warns, a second
 // one moves it and the menu gets a free key (F1), so the keyboard still
 // opens it; another key after the warning is bound as usual, Tab staying
@@ -815,6 +859,63 @@ TEST_F(ProgramSessionTest, ClipKeyRecordsTheGameToANumberedVideo) {
     recordRun({{5, WM_KEYDOWN, kF10}, {6, WM_KEYDOWN, VK_ESCAPE}}, refused, false, false);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].second.rfind("clip not started: cannot make the folder ", 0), 0u) << reports[0].second;
+}
+
+// Shift+F10 saves what the rewind history holds (here the 90 frames played)
+// as a clip at once, without a recording started, while the game plays on;
+// F10 stays the clip key. While a clip is being recorded, or another
+// last-seconds clip is being written, the key says so.
+TEST_F(ProgramSessionTest, ShiftF10SavesTheLastSecondsFromTheRewindHistory) {
+    if (!ffmpeg_tools::available()) GTEST_SKIP() << ffmpeg_tools::kMissing;
+    if (!kCpuPerThread) GTEST_SKIP() << "one machine at a time in this build";
+    const fs::path videos = folder / "videos";
+    ProgramSession session;
+    session.setVideoFolder(videos.string());
+    session.setRomSet(KELVORAN_DEMO_ROM_DIR);
+    session.setPlayerSettings(shell::PlayerSettings{}, "");
+    constexpr WPARAM kF10 = 0x79;
+    const RunResult run = recordRun({{90, WM_KEYDOWN, VK_SHIFT},
+                                     {90, WM_KEYDOWN, kF10},
+                                     {90, WM_KEYUP, VK_SHIFT},  // Shift let go first: F10 comes up as it went down
+                                     {90, WM_KEYUP, kF10},
+                                     {90, WM_KEYDOWN, VK_SHIFT},  // again before the frame: still at work
+                                     {90, WM_KEYDOWN, kF10},
+                                     {90, WM_KEYUP, kF10},
+                                     {90, WM_KEYUP, VK_SHIFT},
+                                     {100, WM_KEYDOWN, kF10},
+                                     {105, WM_KEYDOWN, VK_SHIFT},
+                                     {105, WM_KEYDOWN, kF10},
+                                     {105, WM_KEYUP, kF10},
+                                     {105, WM_KEYUP, VK_SHIFT},
+                                     {110, WM_KEYDOWN, VK_ESCAPE}},
+                                    session, false, false);
+    EXPECT_EQ(run.frames, 110);
+    const std::string last = (videos / "kelvoran-0001.mp4").string();
+    std::string said;
+    for (const auto& [frame, text] : reports) said += std::to_string(frame) + ": " + text + "\n";
+    EXPECT_NE(said.find("90: saving the last 30 s to " + last + "\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("90: last 30 s not saved: the last one is still being written\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("105: last 30 s not saved: a clip is being recorded (the clip key stops it)\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("last 1.5 s saved to " + last + " (90 frames)\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("100: recording a clip to "), std::string::npos) << said;
+
+    auto streams = ffmpeg_tools::probeStreams(last);
+    EXPECT_EQ(streams["video"]["r_frame_rate"], "60/1");
+    EXPECT_EQ(streams["video"]["nb_read_packets"], "90");
+    EXPECT_EQ(streams["audio"]["sample_rate"], "48000");
+
+    // With rewind off there is nothing to make it from.
+    ProgramSession off;
+    off.setVideoFolder(videos.string());
+    shell::PlayerSettings noRewind;
+    noRewind.rewind = false;
+    off.setPlayerSettings(noRewind, "");
+    reports.clear();
+    recordRun({{5, WM_KEYDOWN, VK_SHIFT}, {5, WM_KEYDOWN, kF10}, {6, WM_KEYDOWN, VK_ESCAPE}}, off, false, false);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second, "last 30 s not saved: rewind is off, and its history is what the clip is made from");
 }
 
 }  // namespace
