@@ -41,8 +41,9 @@ public:
     void setRecorder(std::unique_ptr<InputRecorder> recorder);
     // The script drives the board's inputs and the reset; the player's keys
     // for them are ignored until it has delivered its last line. `file` names
-    // it when the playback starts.
-    void setPlayback(std::vector<ScriptedKey> keys, std::string file = {});
+    // it when the playback starts. A replay's `startState` is loaded before
+    // its first frame (empty: none).
+    void setPlayback(std::vector<ScriptedKey> keys, std::string file = {}, std::vector<uint8_t> startState = {});
     // Without a folder the screenshot key does nothing.
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
     // Where the clip key puts its videos (empty: the key says there is none).
@@ -201,6 +202,7 @@ private:
     std::function<void()> betweenFrames_;
     bool debugging_ = false;
     std::string playbackFile_;
+    std::vector<uint8_t> playbackState_;
     bool paused_ = false;
     bool frameAdvance_ = false;
     bool turboHeld_ = false;

@@ -1,12 +1,41 @@
 #include "app/session_setup.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <memory>
 
+#include "board/board.h"
 #include "input/input_config.h"
+#include "recording/replay_keys.h"
+#include "romset/rom_source.h"
 #include "screenshot/screenshot_folder.h"
 #include "shell/player_settings.h"
 #include "state/quick_slot.h"
+
+namespace {
+
+// The identity of the set at `romSet` as a replay link names it; nothing when
+// the set cannot be read (the emulator says why when it opens it).
+std::optional<uint32_t> romSetIdentity(const std::string& romSet) {
+    const std::unique_ptr<romset::RomSource> source = romset::openRomSet(romSet.empty() ? nullptr : romSet.c_str());
+    try {
+        const Board board(*source);
+        state::RomSetIdentity identity{};
+        for (size_t i = 0; i < identity.size(); ++i) identity[i] = board.romFiles[i].crc32;
+        return replaySetIdentity(state::identityTag(identity));
+    } catch (const char*) {
+        return std::nullopt;
+    }
+}
+
+// A replay link rather than a key script: it looks like one and names no file.
+bool isReplayLink(const std::string& value) {
+    std::error_code error;
+    return looksLikeReplayLink(value) && !std::filesystem::exists(value, error);
+}
+
+}  // namespace
 
 bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err,
                   std::vector<std::string>* configProblems) {
@@ -30,7 +59,20 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
     session.setScreenshotFolder(screenshot::defaultScreenshotFolder());
     session.highScores().setFolders(HighScoreKeeping::defaultEntryFolders(), state::stateDirectory());
 
-    if (options.playbackFile) {
+    if (options.playbackFile && isReplayLink(*options.playbackFile)) {
+        std::string error;
+        std::optional<Replay> replay = decodeReplay(*options.playbackFile, &error);
+        if (replay) {
+            const std::optional<uint32_t> running = romSetIdentity(options.romSet);
+            if (running) error = replaySetRefusal(*replay, *running);
+        }
+        if (!replay || !error.empty()) {
+            err << "kelvoran: cannot play back the replay link\n" << error << "\n";
+            return false;
+        }
+        session.setPlayback(replayKeys(*replay), "the replay link, " + describeReplay(*replay),
+                            std::move(replay->startState));
+    } else if (options.playbackFile) {
         std::string error;
         auto keys = readInputScript(*options.playbackFile, std::numeric_limits<int64_t>::max(), &error);
         if (!keys) {

@@ -252,6 +252,9 @@ std::optional<Replay> decodeReplay(std::string_view link, std::string* error) {
     if (bytes.size() < declared)
         return refuse(cutShort + ": it holds " + std::to_string(bytes.size()) + " of its " + std::to_string(declared) +
                       " bytes; copy the whole link");
+    // The last character's spare bits are 0 in a link as made: any other is a change.
+    if (bitsHeld == 6 || (group & ((1u << bitsHeld) - 1)) != 0)
+        return refuse("the replay link is damaged: its last character is not one a link ends with");
     if (bytes.size() > declared || declared < kHeaderBytes + kChecksumBytes)
         return refuse("the replay link is damaged: its length does not match (it was changed, or more was added)");
     const size_t checked = bytes.size() - kChecksumBytes;
