@@ -1,7 +1,6 @@
 #include "app/session_setup.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -29,12 +28,6 @@ std::optional<uint32_t> romSetIdentity(const std::string& romSet) {
     }
 }
 
-// A replay link rather than a key script: it looks like one and names no file.
-bool isReplayLink(const std::string& value) {
-    std::error_code error;
-    return looksLikeReplayLink(value) && !std::filesystem::exists(value, error);
-}
-
 }  // namespace
 
 bool setUpSession(ProgramSession& session, const SessionOptions& options, std::ostream& err,
@@ -59,9 +52,10 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
     session.setScreenshotFolder(screenshot::defaultScreenshotFolder());
     session.highScores().setFolders(HighScoreKeeping::defaultEntryFolders(), state::stateDirectory());
 
-    if (options.playbackFile && isReplayLink(*options.playbackFile)) {
+    const std::optional<std::string> link = options.playbackFile ? replayLinkFor(*options.playbackFile) : std::nullopt;
+    if (link) {
         std::string error;
-        std::optional<Replay> replay = decodeReplay(*options.playbackFile, &error);
+        std::optional<Replay> replay = decodeReplay(*link, &error);
         if (replay) {
             const std::optional<uint32_t> running = romSetIdentity(options.romSet);
             if (running) error = replaySetRefusal(*replay, *running);

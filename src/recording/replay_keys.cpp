@@ -1,5 +1,9 @@
 #include "recording/replay_keys.h"
 
+#include <filesystem>
+
+#include "files/regular_file.h"
+
 using namespace platform;
 
 namespace {
@@ -63,4 +67,22 @@ Replay replayOfKeys(const std::vector<ScriptedKey>& keys, int64_t frames, uint32
         held = bits;
     }
     return replay;
+}
+
+std::optional<std::string> replayLinkFor(const std::string& value) {
+    std::error_code error;
+    if (!std::filesystem::exists(value, error)) {
+        if (looksLikeReplayLink(value)) return value;
+        return std::nullopt;
+    }
+    // A key script much longer than any link is read as one, by its own reader.
+    const auto size = std::filesystem::file_size(value, error);
+    if (error || size > kMaxReplayText + 1024) return std::nullopt;
+    std::string why;
+    const auto bytes = files::readRegularFile(value, kMaxReplayText + 1024, "a replay link", &why);
+    if (!bytes) return std::nullopt;
+    std::string text(bytes->begin(), bytes->end());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (text.find_first_of(" \t\r\n") != std::string::npos || !looksLikeReplayLink(text)) return std::nullopt;
+    return text;
 }

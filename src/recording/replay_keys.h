@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "recording/input_script.h"
@@ -19,3 +21,9 @@ std::vector<ScriptedKey> replayKeys(const Replay& replay);
 // run of `frames` frames, on the set `romSet`: joystick and buttons, the reset
 // key going down; turbo changes nothing. An Escape going down ends the run there.
 Replay replayOfKeys(const std::vector<ScriptedKey>& keys, int64_t frames, uint32_t romSet);
+
+// The replay link a --playback value stands for: the value itself when it is
+// no file's name and looks like a link (looksLikeReplayLink), or the one line
+// a file of that name holds when that line is a link (as the runner's
+// --replay-link writes it). Nothing for anything else: a key script.
+std::optional<std::string> replayLinkFor(const std::string& value);

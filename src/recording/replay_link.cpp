@@ -299,7 +299,7 @@ std::optional<Replay> decodeReplay(std::string_view link, std::string* error) {
 bool looksLikeReplayLink(std::string_view value) {
     if (value.find("replay=") != std::string_view::npos) return true;
     const std::string_view text = linkText(value);
-    if (text.size() < 20) return false;
+    if (text.size() < 19) return false;  // the shortest a link can be: 14 bytes
     return std::all_of(text.begin(), text.end(), [](char c) { return base64Value(c) >= 0 && c != '/' && c != '+'; });
 }
 

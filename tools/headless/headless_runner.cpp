@@ -299,6 +299,7 @@ const char* signalName(int number) {
 void runFiles(const RunnerOptions& options, std::vector<files::NamedPath>& inputs,
               std::vector<files::NamedPath>& outputs) {
     if (options.inputScript) inputs.push_back({"--input", *options.inputScript});
+    if (options.playback) inputs.push_back({"--playback", *options.playback});
     if (options.replayLink) outputs.push_back({"--replay-link", *options.replayLink});
     for (const std::string& labels : options.labels) inputs.push_back({"--labels", labels});
     if (options.loadState) inputs.push_back({"--load-state", *options.loadState});
@@ -359,7 +360,9 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
     // set and start state checked once the set is read.
     std::optional<Replay> replay;
     if (options->playback) {
-        replay = decodeReplay(*options->playback, &error);
+        const std::optional<std::string> link = replayLinkFor(*options->playback);
+        if (link) replay = decodeReplay(*link, &error);
+        else error = "'" + quoteScriptText(*options->playback) + "' is neither a replay link nor a file holding one";
         if (!replay) {
             err << "kelvoran-headless: --playback: " << error << "\n";
             return kExitBadCommandLine;

@@ -8,7 +8,7 @@
 #include "video_file/video_writer.h"
 
 const char* const kRunnerUsage =
-    "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE | --playback LINK]\n"
+    "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE | --playback LINK|FILE]\n"
     "                         [--replay-link OUT.txt] [--screenshot OUT.png]\n"
     "                         [--dump-memory OUT.bin] [--wav OUT.wav]\n"
     "                         [--video OUT.mp4|OUT.webm|OUT.mkv [--video-scale N]]\n"
@@ -26,7 +26,8 @@ const char* const kRunnerUsage =
     "                         the program before frame FRAME (counted from 0). KEY is one of\n"
     "                         up down left right 1 2 3 r u escape. Blank lines and text after\n"
     "                         '#' are ignored. Escape ends the run before that frame.\n"
-    "  --playback LINK        a replay link ('...#replay=TEXT') or its text: the run it\n"
+    "  --playback LINK|FILE   a replay link ('...#replay=TEXT'), its text, or a file\n"
+    "                         holding it (as --replay-link writes it): the run it\n"
     "                         holds, on the ROM set it was played on, its own length\n"
     "                         unless --frames says otherwise\n"
     "  --replay-link OUT.txt  the run's inputs as a replay link's text, one line\n"
