@@ -8,7 +8,9 @@
 # program), a player's sets kept in the browser, keys rebound in the settings,
 # states in slots 0 to 9, the high score and the settings across a reload, and 60 frames a second in real time; then the page as an installed
 # app: nothing missing to install it, a new build waiting for the player, and
-# with the server stopped and the network cut, a reload that plays our game.
+# with the server stopped and the network cut, a reload that plays our game;
+# a minute's run shared as a link and replayed in a fresh page to the
+# runner's picture, bad links refused, and the page's link played by the runner.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -79,12 +81,45 @@ head -c 100 build/game/roms/zentomax.6f >"$work/rom-set/zentomax.6f"
 (cd "$work" && ! "$headless" --rom-dir rom-set --frames 1 2>"$work/short.err")
 sed 's/^kelvoran-headless: //' "$work/short.err" >"$work/short-message.txt"
 
+# A minute of busy play for the replay links: a coin, a start, then the stick
+# and the fire button changing every few frames; the runner's picture after
+# the minute and after half of it, and the runner's own link for it.
+python3 - "$work" <<'PY'
+import random, sys
+r = random.Random(60)
+lines = ["10 down 3", "11 up 3", "30 down 1", "31 up 1"]
+frame = 120
+while frame < 3600 - 60:
+    d, hold = r.choice(["left", "right", "up", "down"]), r.randint(4, 30)
+    lines.append(f"{frame} down {d}")
+    if r.random() < 0.6:
+        f = frame + r.randint(0, hold)
+        lines += [f"{f} down 2", f"{f + r.randint(2, 8)} up 2"]
+    lines.append(f"{frame + hold} up {d}")
+    frame += hold + r.randint(0, 12)
+open(f"{sys.argv[1]}/minute-keys.txt", "w").write("\n".join(lines) + "\n")
+open(f"{sys.argv[1]}/minute-frames.txt", "w").write("3600\n")
+PY
+for at in 3600 1800; do
+  awk -v n=$at '$1 < n' "$work/minute-keys.txt" >"$work/minute-keys-$at.txt"  # a script names only frames its run has
+  "$headless" --rom-dir build/game/roms --frames $at --input "$work/minute-keys-$at.txt" --screenshot "$work/minute-$at.png" \
+    --replay-link "$work/minute-$at.link"
+  convert "$work/minute-$at.png" -crop 224x288+0+0 +repage -depth 8 "rgba:$work/minute-$at.rgba"
+done
+
 python3 web/serve.py build-web/site 0 >"$work/server.txt" &
 server=$!
 for _ in $(seq 50); do [ -s "$work/server.txt" ] && break; sleep 0.1; done
 url=$(head -n 1 "$work/server.txt")
 
 node web/tests/page_test.mjs "$url" "$work" build-web/site
+
+# The page's shared link, played by the runner: the page's minute again.
+"$headless" --rom-dir build/game/roms --playback "$work/page-link.txt" --screenshot "$work/page-link.png"
+convert "$work/page-link.png" -crop 224x288+0+0 +repage -depth 8 "rgba:$work/page-link.rgba"
+cmp "$work/page-link.rgba" "$work/minute-3600.rgba"
+echo "ok:   the page's shared link, played by the runner, ends on the runner's picture of the key script"
+echo "figure: a minute's replay link: $(wc -c <"$work/page-link.txt") bytes from the page (with its address), $(($(wc -c <"$work/minute-3600.link") - 1)) characters of text from the runner"
 
 # Figures for the notes: the module's size; the core's time per frame natively
 # (the page's own is among the page's figures above).

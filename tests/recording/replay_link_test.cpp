@@ -20,7 +20,7 @@ Replay sampleReplay() {
     for (int i = 0; i < 300; ++i) replay.startState.push_back(static_cast<uint8_t>(i * 7));
     int64_t frame = 0;
     for (int i = 0; frame < replay.frames; ++i) {
-        replay.changes.push_back({frame, static_cast<uint8_t>((i * 37) & 0x7F | (i % 50 == 0 ? kReplayReset : 0))});
+        replay.changes.push_back({frame, static_cast<uint8_t>(((i * 37) & 0x7F) | (i % 50 == 0 ? kReplayReset : 0))});
         frame += 1 + (i * 13) % 40 + (i % 97 == 0 ? 3000 : 0);
     }
     return replay;

@@ -13,6 +13,7 @@ import { ScoreKeeper } from './score_keeper.js';
 import { RewindHistory } from './rewind_history.js';
 import { loadSettings, saveSettings } from './settings.js';
 import { UpdateNotice } from './update_notice.js';
+import { ReplaySession, replayTestHooks } from './replay_bar.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_CATCH_UP = 8;
@@ -62,6 +63,7 @@ class Page {
     this.loop = this.loop.bind(this);
     this.history = new RewindHistory(REWIND_FRAMES); // its newest: the state before the frame shown
     this.rewinding = false; // the rewind key held
+    this.replay = null; // the replay playing, whose inputs the board reads (replay_bar.js)
   }
 
   // --- Picture ------------------------------------------------------------
@@ -81,7 +83,7 @@ class Page {
     // the bar under them, further down the page.
     const sideways = document.body.classList.contains('touching') && matchMedia('(orientation: landscape)').matches;
     if (document.fullscreenElement !== $('screen')) { // the rest of the page and its margins take their share
-      const others = (sideways ? ['message', 'update'] : ['message', 'update', 'bar', 'help', 'touch']).map((id) => $(id))
+      const others = (sideways ? ['message', 'update'] : ['message', 'update', 'bar', 'help', 'touch', 'replay', 'share-box']).map((id) => $(id))
         .filter((e) => !e.hidden && getComputedStyle(e).display !== 'none')
         .reduce((sum, e) => sum + e.getBoundingClientRect().height + 8, 0);
       const sides = sideways ? 2 * (Math.max(...Array.from($('touch').children, (e) => e.getBoundingClientRect().width)) + 24) : 0;
@@ -98,10 +100,11 @@ class Page {
   step() {
     if (this.rewinding) { this.stepBack(); return; }
     this.history.push(this.host.saveState());
-    this.host.setInputs(this.controls.bits());
+    this.host.setInputs(this.replay ? this.replay.inputs() : this.controls.bits());
     const started = performance.now();
     this.host.runFrame();
     this.coreMs += performance.now() - started;
+    if (this.replay) this.replays.ran();
     this.audio.push(this.host.sound());
   }
 
@@ -109,9 +112,10 @@ class Page {
   // run again for its picture (heard by nobody).
   stepBack() {
     if (this.history.length < 2) { say('Cannot rewind further'); return; }
-    const refusal = this.host.loadState(this.history.pop());
+    const refusal = this.host.stepBackTo(this.history.pop());
     if (refusal) { this.history.clear(); say(`Rewind stopped: ${refusal}`, true); return; }
     this.host.runFrameAlone();
+    if (this.replay) this.replays.steppedBack();
   }
 
   setRewinding(held) {
@@ -140,7 +144,7 @@ class Page {
       due = 1;
     }
     if (due <= 0) return;
-    for (let i = 0; i < due; i++) this.step();
+    for (let i = 0; i < due && !this.paused; i++) this.step(); // a replay's end pauses
     if (this.rewinding) { this.frames += due; this.draw(); return; }
     if (Math.floor((this.frames + due) / SCORE_LOOK_FRAMES) > Math.floor(this.frames / SCORE_LOOK_FRAMES)) this.scores.keep();
     this.frames += due;
@@ -366,6 +370,11 @@ class Page {
       this.openPlayerSet(event.dataTransfer.files);
     });
 
+    this.replays = new ReplaySession(this, {
+      bar: $('replay'), position: $('replay').querySelector('.position'), seek: $('replay').querySelector('.seek'),
+      takeover: $('replay').querySelector('.takeover'), share: $('share'), box: $('share-box'), link: $('share-box').querySelector('input'),
+    }, say);
+
     const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
     if (touchScreen) {
       $('touch').hidden = false;
@@ -468,9 +477,10 @@ async function main() {
   const page = new Page(host, audio, store, scores, setStore);
   page.wire();
   const updates = new UpdateNotice($('update'), say);
-  window.kelvoranTest = testHooks(page, updates);
+  window.kelvoranTest = { ...testHooks(page, updates), ...replayTestHooks(page, page.replays) };
   page.kept.show();
   if (await page.openSet('game', await fetchGameFiles(page.host))) {
+    await page.replays.openFromAddress(); // a shared run, when the page was opened from its link
     page.start();
     if (missing) say(`This browser has no ${missing}: the game plays without sound.`, true);
   }
