@@ -571,6 +571,7 @@ try {
     const { page: player } = await openPage(browser, { width: 1280, height: 1000 });
     const minute = Number(readFileSync(join(work, 'minute-frames.txt'), 'utf8'));
     const half = minute / 2;
+    await player.evaluate(() => kelvoranTest.setPaused(true)); // the run is the script's frames alone
     await player.evaluate((n, s) => kelvoranTest.playScriptLive(n, s), minute, readFileSync(join(work, 'minute-keys.txt'), 'utf8'));
     const played = await player.evaluate(() => kelvoranTest.playedFrames());
     await player.click('#share');
