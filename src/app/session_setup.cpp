@@ -64,8 +64,8 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
             err << "kelvoran: cannot play back the replay link\n" << error << "\n";
             return false;
         }
-        session.setPlayback(replayKeys(*replay), "the replay link, " + describeReplay(*replay),
-                            std::move(replay->startState));
+        std::string shown = "the replay link, " + describeReplay(*replay);
+        session.setPlayback(replayKeys(*replay), std::move(shown), std::move(replay->startState));
     } else if (options.playbackFile) {
         std::string error;
         auto keys = readInputScript(*options.playbackFile, std::numeric_limits<int64_t>::max(), &error);
