@@ -264,6 +264,7 @@ EMSCRIPTEN_KEEPALIVE void kv_run_frame() {
         Board& board = *emulator->machine().board;
         scoreKeeper->afterFrame(board.memory, [&board](uint16_t address, const uint8_t* bytes, size_t size) {
             writeAsCpu(board, address, bytes, size);
+            played.write(address, bytes, size);  // a replay puts them in where these went in
         });
     }
 }
@@ -427,6 +428,7 @@ EMSCRIPTEN_KEEPALIVE const char* kv_replay_text(int packing, const uint8_t* pack
     return replayTextMade.c_str();
 }
 EMSCRIPTEN_KEEPALIVE double kv_played_frames() { return static_cast<double>(played.replay().frames); }
+EMSCRIPTEN_KEEPALIVE int kv_played_writes() { return static_cast<int>(played.replay().writes.size()); }
 
 // A link (or its text) read, the machine untouched: 1 when it holds a
 // replay, which the calls below then describe; 0 with the reason in kv_error().
@@ -449,10 +451,20 @@ EMSCRIPTEN_KEEPALIVE const char* kv_replay_refusal() {
     return lastError.c_str();
 }
 EMSCRIPTEN_KEEPALIVE double kv_replay_frames() { return opened ? static_cast<double>(opened->frames) : 0; }
-// Before frame `frame`: bits 0-6 the inputs held (as kv_set_inputs takes
-// them), bit 7 a reset first.
-EMSCRIPTEN_KEEPALIVE int kv_replay_bits(double frame) {
-    return opened ? replayBitsAt(*opened, static_cast<int64_t>(frame)) : 0;
+// Before frame `frame`: the replay's writes for it put in (kept as played
+// too), then bits 0-6 the inputs to hold (as kv_set_inputs takes them), bit 7
+// a reset first.
+EMSCRIPTEN_KEEPALIVE int kv_replay_before(double frame) {
+    if (!opened) return 0;
+    const auto at = static_cast<int64_t>(frame);
+    if (emulator) {
+        for (const ReplayWrite& write : opened->writes) {
+            if (write.frame != at) continue;
+            writeAsCpu(*emulator->machine().board, write.address, write.bytes.data(), write.bytes.size());
+            played.write(write.address, write.bytes.data(), write.bytes.size());
+        }
+    }
+    return replayBitsAt(*opened, at);
 }
 // The state it starts from: kv_replay_state_size() bytes (0: power-on).
 EMSCRIPTEN_KEEPALIVE int kv_replay_state_size() { return opened ? static_cast<int>(opened->startState.size()) : 0; }

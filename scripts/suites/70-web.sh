@@ -82,8 +82,8 @@ head -c 100 build/game/roms/zentomax.6f >"$work/rom-set/zentomax.6f"
 sed 's/^kelvoran-headless: //' "$work/short.err" >"$work/short-message.txt"
 
 # A minute of busy play for the replay links: a coin, a start, then the stick
-# and the fire button changing every few frames; the runner's picture after
-# the minute and after half of it, and the runner's own link for it.
+# and the fire button changing every few frames; the runner's own link for it
+# (for the figure).
 python3 - "$work" <<'PY'
 import random, sys
 r = random.Random(60)
@@ -100,12 +100,7 @@ while frame < 3600 - 60:
 open(f"{sys.argv[1]}/minute-keys.txt", "w").write("\n".join(lines) + "\n")
 open(f"{sys.argv[1]}/minute-frames.txt", "w").write("3600\n")
 PY
-for at in 3600 1800; do
-  awk -v n=$at '$1 < n' "$work/minute-keys.txt" >"$work/minute-keys-$at.txt"  # a script names only frames its run has
-  "$headless" --rom-dir build/game/roms --frames $at --input "$work/minute-keys-$at.txt" --screenshot "$work/minute-$at.png" \
-    --replay-link "$work/minute-$at.link"
-  convert "$work/minute-$at.png" -crop 224x288+0+0 +repage -depth 8 "rgba:$work/minute-$at.rgba"
-done
+"$headless" --rom-dir build/game/roms --frames 3600 --input "$work/minute-keys.txt" --replay-link "$work/minute.link"
 
 python3 web/serve.py build-web/site 0 >"$work/server.txt" &
 server=$!
@@ -114,12 +109,13 @@ url=$(head -n 1 "$work/server.txt")
 
 node web/tests/page_test.mjs "$url" "$work" build-web/site
 
-# The page's shared link, played by the runner: the page's minute again.
+# The page's shared link, played by the runner: the page's minute again, its
+# high score restored where the page restored it.
 "$headless" --rom-dir build/game/roms --playback "$work/page-link.txt" --screenshot "$work/page-link.png"
 convert "$work/page-link.png" -crop 224x288+0+0 +repage -depth 8 "rgba:$work/page-link.rgba"
-cmp "$work/page-link.rgba" "$work/minute-3600.rgba"
-echo "ok:   the page's shared link, played by the runner, ends on the runner's picture of the key script"
-echo "figure: a minute's replay link: $(wc -c <"$work/page-link.txt") bytes from the page (with its address), $(($(wc -c <"$work/minute-3600.link") - 1)) characters of text from the runner"
+cmp "$work/page-link.rgba" "$work/page-minute.rgba"
+echo "ok:   the page's shared link, played by the runner, ends on the page's picture of its last frame"
+echo "figure: a minute's replay link: $(wc -c <"$work/page-link.txt") bytes from the page (with its address), $(($(wc -c <"$work/minute.link") - 1)) characters of text from the runner"
 
 # Figures for the notes: the module's size; the core's time per frame natively
 # (the page's own is among the page's figures above).

@@ -53,11 +53,11 @@ void ProgramSession::setRecorder(std::unique_ptr<InputRecorder> recorder) {
     highScores_.setReplay(true);
 }
 
-void ProgramSession::setPlayback(std::vector<ScriptedKey> keys, std::string file, std::vector<uint8_t> startState) {
+void ProgramSession::setPlayback(std::vector<ScriptedKey> keys, std::string file, PlaybackStep step) {
     highScores_.setReplay(true);
     player_ = std::make_unique<ScriptPlayer>(std::move(keys));
     playbackFile_ = std::move(file);
-    playbackState_ = std::move(startState);
+    playbackStep_ = std::move(step);
 }
 
 void ProgramSession::report(const std::string& text) const {
@@ -434,12 +434,12 @@ bool ProgramSession::beforeFrame(HWND window) {
     if (!playbackStarted_) {
         playbackStarted_ = true;
         notify(playbackFile_.empty() ? "playback started" : "playing back " + playbackFile_);
-        std::string refusal;
-        if (!playbackState_.empty() && !emulator_->loadState(playbackState_.data(), playbackState_.size(), &refusal)) {
-            report("the replay's start state is refused: " + refusal + "; nothing is played back");
-            postClose(window);
-            return false;
-        }
+
+    }
+    if (std::string why; playbackStep_ && !playbackStep_(*emulator_, framesRun_, &why)) {
+        report(why + "; nothing more is played back");
+        postClose(window);
+        return false;
     }
     bool quit = false;
     player_->deliverBefore(framesRun_, [&](Control control, bool down) {

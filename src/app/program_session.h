@@ -41,9 +41,11 @@ public:
     void setRecorder(std::unique_ptr<InputRecorder> recorder);
     // The script drives the board's inputs and the reset; the player's keys
     // for them are ignored until it has delivered its last line. `file` names
-    // it when the playback starts. A replay's `startState` is loaded before
-    // its first frame (empty: none).
-    void setPlayback(std::vector<ScriptedKey> keys, std::string file = {}, std::vector<uint8_t> startState = {});
+    // it when the playback starts. `step`, for a replay, is called before
+    // each frame with its number (0 first): its start state loaded, its
+    // writes put in; false stops the playback there, the reason in *why.
+    using PlaybackStep = std::function<bool(Emulator& core, int64_t frame, std::string* why)>;
+    void setPlayback(std::vector<ScriptedKey> keys, std::string file = {}, PlaybackStep step = {});
     // Without a folder the screenshot key does nothing.
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
     // Where the clip key puts its videos (empty: the key says there is none).
@@ -202,7 +204,7 @@ private:
     std::function<void()> betweenFrames_;
     bool debugging_ = false;
     std::string playbackFile_;
-    std::vector<uint8_t> playbackState_;
+    PlaybackStep playbackStep_;
     bool paused_ = false;
     bool frameAdvance_ = false;
     bool turboHeld_ = false;

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "board/board.h"
+#include "emulator/emulator.h"
 #include "input/input_config.h"
+#include "machine/machine.h"
 #include "recording/replay_keys.h"
 #include "romset/rom_source.h"
 #include "screenshot/screenshot_folder.h"
@@ -65,7 +67,21 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
             return false;
         }
         std::string shown = "the replay link, " + describeReplay(*replay);
-        session.setPlayback(replayKeys(*replay), std::move(shown), std::move(replay->startState));
+        std::vector<ScriptedKey> keys = replayKeys(*replay);
+        // The state before the first frame, the writes before theirs.
+        auto step = [kept = std::move(*replay)](Emulator& core, int64_t frame, std::string* why) {
+            std::string reason;
+            if (frame == 0 && !kept.startState.empty() &&
+                !core.loadState(kept.startState.data(), kept.startState.size(), &reason)) {
+                *why = "the replay's start state is refused: " + reason;
+                return false;
+            }
+            for (const ReplayWrite& write : kept.writes)
+                if (write.frame == frame)
+                    writeAsCpu(*core.machine().board, write.address, write.bytes.data(), write.bytes.size());
+            return true;
+        };
+        session.setPlayback(std::move(keys), std::move(shown), std::move(step));
     } else if (options.playbackFile) {
         std::string error;
         auto keys = readInputScript(*options.playbackFile, std::numeric_limits<int64_t>::max(), &error);

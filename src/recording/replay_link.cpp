@@ -137,6 +137,21 @@ const char* readBody(const std::vector<uint8_t>& body, Replay& replay) {
     const uint8_t* bits = nullptr;
     if (!reader.bytes(count, &bits)) return "its changes are cut short";
     for (uint64_t i = 0; i < count; ++i) replay.changes[i].bits = bits[i];
+    uint64_t writes = 0;
+    if (!reader.varint(&writes) || writes > body.size()) return "its writes are cut short";
+    frame = 0;
+    for (uint64_t i = 0; i < writes; ++i) {
+        uint64_t gap = 0, length = 0;
+        const uint8_t* address = nullptr;
+        const uint8_t* bytes = nullptr;
+        if (!reader.varint(&gap) || !reader.bytes(2, &address) || !reader.varint(&length) ||
+            (length <= 65536 && !reader.bytes(length, &bytes)))
+            return "a write is cut short";
+        const uint32_t at = address[0] | uint32_t{address[1]} << 8;
+        if (gap > frames || (frame += static_cast<int64_t>(gap)) > replay.frames || length > 65536 - at)
+            return "a write is outside the run or the memory";
+        replay.writes.push_back({frame, static_cast<uint16_t>(at), std::vector<uint8_t>(bytes, bytes + length)});
+    }
     if (!reader.atEnd()) return "bytes follow its last change";
     return nullptr;
 }
@@ -181,6 +196,16 @@ std::vector<uint8_t> replayBody(const Replay& replay) {
         previous = change.frame;
     }
     for (const ReplayChange& change : replay.changes) body.push_back(change.bits);
+    putVarint(body, replay.writes.size());
+    previous = 0;
+    for (const ReplayWrite& write : replay.writes) {
+        putVarint(body, static_cast<uint64_t>(write.frame - previous));
+        previous = write.frame;
+        body.push_back(static_cast<uint8_t>(write.address));
+        body.push_back(static_cast<uint8_t>(write.address >> 8));
+        putVarint(body, write.bytes.size());
+        body.insert(body.end(), write.bytes.begin(), write.bytes.end());
+    }
     return body;
 }
 

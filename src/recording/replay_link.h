@@ -18,7 +18,9 @@
 // (length 0: from power-on), the number of changes, each change's frame as a
 // gap from the one before (the first from frame 0), then each change's byte:
 // bits 0-6 the inputs held from that frame on (ReplayBits), bit 7 a reset
-// before that frame. All numbers are LEB128.
+// before that frame; then the number of writes, and for each its frame as a
+// gap from the one before, its address (2 bytes, little-endian), its length
+// and its bytes. All numbers but the address are LEB128.
 #pragma once
 
 #include <cstdint>
@@ -52,11 +54,22 @@ struct ReplayChange {
     bool operator==(const ReplayChange&) const = default;
 };
 
+// Bytes written into the board's memory between frames by the frontend, not
+// by the player: the page's kept high scores going in (as the CPU would
+// write them). Played back the same, the run stays the same.
+struct ReplayWrite {
+    int64_t frame;  // before this frame (after the one before it)
+    uint16_t address;
+    std::vector<uint8_t> bytes;
+    bool operator==(const ReplayWrite&) const = default;
+};
+
 struct Replay {
     uint32_t romSet = 0;                // the identity of the set it was played on
     int64_t frames = 0;                 // how many frames the run had
     std::vector<uint8_t> startState;    // the state it started from; empty: power-on
     std::vector<ReplayChange> changes;  // in frame order, each frame once, each before `frames`
+    std::vector<ReplayWrite> writes;    // in frame order, none after `frames`, none past the 64 KB
     bool operator==(const Replay&) const = default;
 };
 

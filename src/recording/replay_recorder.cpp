@@ -17,9 +17,15 @@ void ReplayRecorder::frame(uint8_t bits) {
     ++replay_.frames;
 }
 
+void ReplayRecorder::write(uint16_t address, const uint8_t* bytes, size_t size) {
+    replay_.writes.push_back({replay_.frames, address, std::vector<uint8_t>(bytes, bytes + size)});
+}
+
 bool ReplayRecorder::dropLastFrame() {
     if (replay_.frames == 0) return false;
     --replay_.frames;
+    // Written after the frame taken back: the machine stepped back has them not.
+    while (!replay_.writes.empty() && replay_.writes.back().frame >= replay_.frames) replay_.writes.pop_back();
     if (!replay_.changes.empty() && replay_.changes.back().frame == replay_.frames) replay_.changes.pop_back();
     held_ = replay_.changes.empty() ? 0 : static_cast<uint8_t>(replay_.changes.back().bits & ~kReplayReset);
     resetPending_ = false;

@@ -23,6 +23,7 @@ Replay sampleReplay() {
         replay.changes.push_back({frame, static_cast<uint8_t>(((i * 37) & 0x7F) | (i % 50 == 0 ? kReplayReset : 0))});
         frame += 1 + (i * 13) % 40 + (i % 97 == 0 ? 3000 : 0);
     }
+    replay.writes = {{0, 0x4C00, {1, 2, 3}}, {700, 0xFFFE, {9, 8}}, {700, 0x4000, {}}, {replay.frames, 0x8000, {7}}};
     return replay;
 }
 
@@ -89,6 +90,19 @@ TEST(ReplayLink, BadLinksAreRefusedWithTheirReason) {
         {"a body cut short inside", replayText(1, kReplayStored, {0x05, 0x00, 0x02, 0x01}), "damaged"},
         {"a deflated body that is not deflate", replayText(1, kReplayDeflated, {0xFF, 0xFF, 0xFF}), "do not unpack"},
     };
+    Replay pastTheMemory = replay;
+    pastTheMemory.writes = {{3, 0xFFFF, {1, 2}}};
+    Replay pastTheEnd = replay;
+    pastTheEnd.writes = {{replay.frames + 1, 0x4000, {1}}};
+    const Case writes[] = {
+        {"a write past the memory", replayText(1, kReplayStored, replayBody(pastTheMemory)), "outside the run or the memory"},
+        {"a write past the run", replayText(1, kReplayStored, replayBody(pastTheEnd)), "outside the run or the memory"},
+    };
+    for (const Case& c : writes) {
+        std::string error;
+        EXPECT_FALSE(decodeReplay(c.link, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(decodeReplay(c.link, &error)) << c.what;
@@ -175,12 +189,18 @@ TEST(ReplayRecorder, KeepsChangesOnlyAndTakesBackTheLastFrames) {
     recorder.frame(0);
     Replay expected{.romSet = 9, .frames = 7, .changes = {{2, 1}, {4, 3}, {5, 3 | kReplayReset}, {6, 0}}};
     EXPECT_EQ(recorder.replay(), expected);
+    // Writes go before the next frame; one made after a frame taken back goes with it.
+    const uint8_t bytes[] = {5, 6};
+    recorder.write(0x4C00, bytes, 2);
+    expected.writes = {{7, 0x4C00, {5, 6}}};
+    EXPECT_EQ(recorder.replay(), expected);
     // Two frames back (rewind), then a frame with what was held then.
     EXPECT_TRUE(recorder.dropLastFrame());
     EXPECT_TRUE(recorder.dropLastFrame());
     recorder.frame(3);
     expected.frames = 6;
     expected.changes = {{2, 1}, {4, 3}};
+    expected.writes.clear();
     EXPECT_EQ(recorder.replay(), expected);
     recorder.start(9, {1, 2, 3});
     EXPECT_FALSE(recorder.dropLastFrame());

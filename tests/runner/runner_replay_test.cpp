@@ -175,6 +175,32 @@ TEST_F(RunnerReplayTest, BadLinksAreRefusedAndWriteNothing) {
     }
 }
 
+// A link's writes go into memory before their frame: on a program that
+// counts frames at 0x4C00, one setting the count before frame 5 moves it on
+// from there; one past what the program touches stays.
+TEST_F(RunnerReplayTest, ALinksWritesGoInBeforeTheirFrame) {
+    RomSetFixture roms;
+    std::vector<uint8_t> program = ffmpeg_tools::readBytes(RUNNER_PROGRAM_PATH);
+    ASSERT_FALSE(program.empty());
+    program.resize(4096, 0x00);
+    roms.write("zentomax.6e", program);
+    Replay replay{.romSet = identityOf(roms.path()), .frames = 10};
+    replay.writes = {{5, 0x4C00, {100}}, {5, 0x4E80, {0xAB, 0xCD}}};
+    std::ostringstream out, err;
+    ASSERT_EQ(runHeadlessMain({"--rom-dir", roms.path(), "--playback", encodeReplay(replay), "--dump-memory",
+                               path("m.bin"), "--replay-link", path("again.link")},
+                              out, err),
+              0)
+        << err.str();
+    const std::vector<uint8_t> memory = ffmpeg_tools::readBytes(path("m.bin"));
+    ASSERT_EQ(memory.size(), 65536u);
+    EXPECT_EQ(memory[0x4C00], 105) << "five frames after the count was set to 100";
+    EXPECT_EQ(memory[0x4E80], 0xAB);
+    EXPECT_EQ(memory[0x4E81], 0xCD);
+    std::string error;
+    EXPECT_EQ(decodeReplay(readText(path("again.link")), &error), replay) << "played back, the same writes kept";
+}
+
 #ifdef KELVORAN_PROGRAM_PATH
 // The program refuses them before its window opens: exit code 1, the reason.
 TEST_F(RunnerReplayTest, TheProgramRefusesBadLinksBeforeItsWindowOpens) {

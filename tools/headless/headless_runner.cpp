@@ -112,6 +112,9 @@ public:
     void setHooks(const RunnerHooks& hooks) { hooks_ = &hooks; }
     // --replay-link: what reaches the board is kept as a replay.
     void keepReplay(ReplayRecorder& recorder) { replay_ = &recorder; }
+    // --playback: the replay's writes into memory, each before its frame (its
+    // inputs come as the keys).
+    void playWrites(const Replay& replay) { writes_ = &replay.writes; }
 
     // False when the initial state is refused: nothing runs.
     bool run(std::optional<std::vector<uint8_t>> initialState) {
@@ -133,6 +136,7 @@ public:
             }
             if (hooks_ != nullptr && hooks_->beforeFrame) hooks_->beforeFrame(framesRun_);
             if (reloader_ != nullptr && framesRun_ > 0 && framesRun_ % kWatchFrames == 0) lookAtRomSet();
+            if (writes_ != nullptr) putWritesIn();
             for (const auto& [control, down] : changes) apply(control, down);
             if (replay_ != nullptr) replay_->frame(replayBits(core_.inputs()));
             core_.runFrame();
@@ -191,6 +195,14 @@ private:
         return where + " (Escape in the key script)";
     }
 
+    void putWritesIn() {
+        for (const ReplayWrite& write : *writes_) {
+            if (write.frame != framesRun_) continue;
+            writeAsCpu(*core_.machine().board, write.address, write.bytes.data(), write.bytes.size());
+            if (replay_ != nullptr) replay_->write(write.address, write.bytes.data(), write.bytes.size());
+        }
+    }
+
     // A board input held or let go, or the reset key going down.
     void apply(input::Control control, bool down) {
         if (control == input::Control::Reset) {
@@ -239,6 +251,7 @@ private:
     DebugFiles* watchedSymbols_ = nullptr;
     const RunnerHooks* hooks_ = nullptr;
     ReplayRecorder* replay_ = nullptr;
+    const std::vector<ReplayWrite>* writes_ = nullptr;
 };
 
 #ifdef _WIN32
@@ -467,6 +480,7 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
     run.setHooks(hooks);
     ReplayRecorder replayKept;
     if (options->replayLink) run.keepReplay(replayKept);
+    if (replay) run.playWrites(*replay);
     if (reloader) run.enableWatch(*reloader, err, symbols);
     if (options->debug) {
 #ifdef _WIN32

@@ -18,7 +18,7 @@ class ReplayPlayer {
 
   // Before the next frame: the reset when it has one; the inputs to hold.
   inputs() {
-    const bits = this.links.bits(this.frame);
+    const bits = this.links.before(this.frame);
     if (bits & 0x80) this.host.reset();
     return bits & 0x7f;
   }
@@ -217,32 +217,44 @@ function bitsOfScript(script) {
 }
 
 // For the tests: a run played through the page's own frame loop from power-on
-// with a key script's inputs (as if the keys were pressed), and the replay's
-// state.
+// with a key script's inputs (as if the keys were pressed), its pictures at
+// `shown` frames (RGBA in base64); and the replay's state.
 export function replayTestHooks(page, session) {
+  const toBase64 = (bytes) => {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
   return {
-    async playScriptLive(frames, script) {
+    // keepScores: the high scores kept as in play (restored into the game).
+    async playScriptLive(frames, script, keepScores = false, shown = []) {
       const wasPaused = page.paused;
       page.paused = true;
-      if (!(await page.openSet(page.running.name, page.host.runningFiles(), null, false, page.running.fromZip))) throw new Error('set refused');
+      if (!(await page.openSet(page.running.name, page.host.runningFiles(), null, keepScores, page.running.fromZip))) throw new Error('set refused');
       page.host.setRunAhead(0);
       const bitsAt = bitsOfScript(script);
       const controls = page.controls.bits;
       let frame = 0;
+      const pictures = {};
       page.controls.bits = () => bitsAt(frame);
       try {
-        for (; frame < frames; frame++) page.step();
+        for (; frame < frames; frame++) {
+          page.step();
+          if (shown.includes(frame + 1)) pictures[frame + 1] = toBase64(page.host.picture().slice());
+        }
       } finally {
         page.controls.bits = controls;
       }
       page.host.setRunAhead(page.settings.runAhead);
       page.draw();
       page.setPaused(wasPaused);
+      return pictures;
     },
     replay: () => ({ playing: !!session.player, frame: session.player ? session.player.frame : null,
       frames: session.player ? session.player.frames : null, barShown: !session.elements.bar.hidden }),
     seekReplay: (frame) => session.seek(frame),
     takeOver: () => session.takeOver(),
     playedFrames: () => session.links.playedFrames(),
+    playedWrites: () => session.links.playedWrites(),
   };
 }

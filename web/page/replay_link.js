@@ -45,6 +45,7 @@ export class ReplayLinks {
   }
 
   playedFrames() { return this.module._kv_played_frames(); }
+  playedWrites() { return this.module._kv_played_writes(); }
 
   // Reads a link (or its text), the machine untouched: null when it holds a
   // replay, otherwise the reason it is refused.
@@ -64,6 +65,7 @@ export class ReplayLinks {
     const size = m._kv_replay_state_size();
     return size ? new Uint8Array(m.HEAPU8.buffer, m._kv_replay_state(), size).slice() : null;
   }
-  // Before frame `frame`: the inputs' bits, 0x80 a reset first.
-  bits(frame) { return this.module._kv_replay_bits(frame); }
+  // Before frame `frame`: the writes the run had there put in, and the
+  // inputs' bits to hold returned, 0x80 a reset first.
+  before(frame) { return this.module._kv_replay_before(frame); }
 }

@@ -564,15 +564,25 @@ try {
   if (shots) await phone.screenshot({ path: join(shots, 'web-phone-landscape.png') });
 
   // --- Replays as links ------------------------------------------------------
-  // A minute played on the page through its own frame loop, shared with the
-  // Share button, opened in a fresh browser (nothing kept from this one):
-  // replayed to the runner's picture of the same keys at the same frame.
+  // A minute played on the page through its own frame loop, its high score
+  // restored into the game as in play, shared with the Share button, opened in
+  // a fresh browser (nothing kept from this one): replayed to the picture the
+  // page showed at the same frame; and the runner, playing the page's link,
+  // reaches it too (after the page's tests, below).
   {
     const { page: player } = await openPage(browser, { width: 1280, height: 1000 });
     const minute = Number(readFileSync(join(work, 'minute-frames.txt'), 'utf8'));
     const half = minute / 2;
     await player.evaluate(() => kelvoranTest.setPaused(true)); // the run is the script's frames alone
-    await player.evaluate((n, s) => kelvoranTest.playScriptLive(n, s), minute, readFileSync(join(work, 'minute-keys.txt'), 'utf8'));
+    // A score to restore: a game played to its end, its score kept.
+    await player.evaluate((s) => kelvoranTest.runScript(2750, s, true), '10 down 3\n12 up 3\n20 down 1\n22 up 1\n200 down 1\n2700 up 1\n');
+    await player.evaluate(() => kelvoranTest.keepScores());
+    const pictures = await player.evaluate((n, s, f) => kelvoranTest.playScriptLive(n, s, true, f), minute,
+      readFileSync(join(work, 'minute-keys.txt'), 'utf8'), [half, minute]);
+    const pageAt = (frame) => Buffer.from(pictures[frame], 'base64');
+    writeFileSync(join(work, 'page-minute.rgba'), pageAt(minute));
+    const restored = await player.evaluate(() => kelvoranTest.playedWrites());
+    check('the high score restored into the game is part of the run as played', restored > 0, `${restored} writes`);
     const played = await player.evaluate(() => kelvoranTest.playedFrames());
     await player.click('#share');
     await player.waitForFunction(() => document.querySelector('#share-box input').value.includes('#replay='), { timeout: 10000 });
@@ -595,11 +605,10 @@ try {
       JSON.stringify(shown) + (await viewer.evaluate(() => document.getElementById('message').textContent)));
     if (opened) {
       await viewer.evaluate(() => kelvoranTest.setPaused(true));
-      const expected = readFileSync(join(work, `minute-${minute}.rgba`));
       await viewer.evaluate((n) => kelvoranTest.seekReplay(n), minute);
       const end = Buffer.from(await viewer.evaluate(() => kelvoranTest.picture()), 'base64');
       const ended = await viewer.evaluate(() => ({ ...kelvoranTest.replay(), message: kelvoranTest.message(), played: kelvoranTest.playedFrames() }));
-      check(`skipped to its end, the replay reaches the runner's picture at frame ${minute}`, end.equals(expected));
+      check(`skipped to its end, the replay reaches the page's picture at frame ${minute}`, end.equals(pageAt(minute)));
       check('at its end the replay stops, paused, and the controls are the viewer\'s',
         !ended.playing && !ended.barShown && /replay ended after 3600 frames/.test(ended.message) && ended.played === minute, JSON.stringify(ended));
 
@@ -612,8 +621,7 @@ try {
       await viewer.evaluate((n) => kelvoranTest.seekReplay(n), minute - 10);
       await viewer.evaluate((n) => kelvoranTest.seekReplay(n), half);
       const halfway = Buffer.from(await viewer.evaluate(() => kelvoranTest.picture()), 'base64');
-      check(`skipped back to frame ${half}, the replay shows the runner's picture there`,
-        halfway.equals(readFileSync(join(work, `minute-${half}.rgba`))));
+      check(`skipped back to frame ${half}, the replay shows the page's picture there`, halfway.equals(pageAt(half)));
       await viewer.click('#replay .takeover');
       await viewer.keyboard.down('ArrowLeft');
       const held = await boardHolds(viewer, 'left');
