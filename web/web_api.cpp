@@ -59,8 +59,9 @@ const std::filesystem::path kKeptFolder = "/browser";
 ReplayRecorder played;
 std::vector<uint8_t> playedBody;
 std::string replayTextMade;
-std::optional<Replay> opened;
-std::string openedSet;
+std::optional<Replay> lastRead;  // the link last read
+std::optional<Replay> playing;  // the one the page plays (kv_replay_take)
+std::string lastReadSet;
 
 // The program's bindings without a config file: the page has none.
 const input::InputMap& defaultBindings() {
@@ -439,35 +440,38 @@ EMSCRIPTEN_KEEPALIVE int kv_replay_open(const char* link) {
         lastError = error;
         return 0;
     }
-    opened = std::move(replay);
-    openedSet = replaySetName(opened->romSet);
+    lastRead = std::move(replay);
+    lastReadSet = replaySetName(lastRead->romSet);
     return 1;
 }
 // The set it needs (eight hex digits, as kv_identity names sets).
-EMSCRIPTEN_KEEPALIVE const char* kv_replay_set() { return openedSet.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* kv_replay_set() { return lastReadSet.c_str(); }
 // The line saying which set it needs, when the running one is not it ("" when it is).
 EMSCRIPTEN_KEEPALIVE const char* kv_replay_refusal() {
-    lastError = opened ? replaySetRefusal(*opened, replaySetIdentity(identity)) : "no replay is open";
+    lastError = lastRead ? replaySetRefusal(*lastRead, replaySetIdentity(identity)) : "no replay is open";
     return lastError.c_str();
 }
-EMSCRIPTEN_KEEPALIVE double kv_replay_frames() { return opened ? static_cast<double>(opened->frames) : 0; }
+// The replay last read becomes the one played, which the calls below describe
+// (one read later and refused leaves it playing).
+EMSCRIPTEN_KEEPALIVE void kv_replay_take() { playing = lastRead; }
+EMSCRIPTEN_KEEPALIVE double kv_replay_frames() { return playing ? static_cast<double>(playing->frames) : 0; }
 // Before frame `frame`: the replay's writes for it put in (kept as played
 // too), then bits 0-6 the inputs to hold (as kv_set_inputs takes them), bit 7
 // a reset first.
 EMSCRIPTEN_KEEPALIVE int kv_replay_before(double frame) {
-    if (!opened) return 0;
+    if (!playing) return 0;
     const auto at = static_cast<int64_t>(frame);
     if (emulator) {
-        for (const ReplayWrite& write : opened->writes) {
+        for (const ReplayWrite& write : playing->writes) {
             if (write.frame != at) continue;
             writeAsCpu(*emulator->machine().board, write.address, write.bytes.data(), write.bytes.size());
             played.write(write.address, write.bytes.data(), write.bytes.size());
         }
     }
-    return replayBitsAt(*opened, at);
+    return replayBitsAt(*playing, at);
 }
 // The state it starts from: kv_replay_state_size() bytes (0: power-on).
-EMSCRIPTEN_KEEPALIVE int kv_replay_state_size() { return opened ? static_cast<int>(opened->startState.size()) : 0; }
-EMSCRIPTEN_KEEPALIVE const uint8_t* kv_replay_state() { return opened ? opened->startState.data() : nullptr; }
+EMSCRIPTEN_KEEPALIVE int kv_replay_state_size() { return playing ? static_cast<int>(playing->startState.size()) : 0; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* kv_replay_state() { return playing ? playing->startState.data() : nullptr; }
 
 }  // extern "C"

@@ -168,6 +168,7 @@ class Page {
     await this.scores.keep(); // the running set's, before it goes
     const refusal = zip ? await this.host.openZip(name, zip) : this.host.openRomSet(name, files, fromZip);
     if (refusal) { say(refusal, true); return false; }
+    this.replays.leave(); // a set from power-on: a replay playing ends (unless it is starting again)
     this.running = { name, fromZip: fromZip || !!zip };
     this.history.clear(); // another set's states, or from before a fresh start
     const playing = `Playing ${name} (ROM set ${this.host.identity()})`;
@@ -237,8 +238,9 @@ class Page {
     }
     if (!bytes) { say(`Slot ${this.slot()} is empty for this ROM set`, true); return; }
     const refusal = this.host.loadState(bytes, `slot ${this.slot()}`);
-    if (refusal) say(`Cannot load the state in slot ${this.slot()}\n${refusal}`, true);
-    else say(`State loaded from slot ${this.slot()}`);
+    if (refusal) { say(`Cannot load the state in slot ${this.slot()}\n${refusal}`, true); return; }
+    this.replays.leave(); // the replay cannot follow the jump: the controls are the player's
+    say(`State loaded from slot ${this.slot()}`);
   }
 
   screenshot() {

@@ -38,6 +38,7 @@ export class ReplaySession {
     this.say = say;
     this.player = null;
     this.seeking = null;
+    this.restarting = false;
     elements.takeover.onclick = () => this.takeOver();
     elements.seek.oninput = () => { elements.position.textContent = this.positionText(Number(elements.seek.value)); };
     elements.seek.onchange = () => this.seek(Number(elements.seek.value));
@@ -82,6 +83,7 @@ export class ReplaySession {
       }
       if (!(await this.page.kept.choose(needed))) return false;
     }
+    this.links.take();
     if (!(await this.restart())) return false;
     this.host.setRunAhead(0); // the replay's own frames, not ones guessed ahead
     this.showBar(true);
@@ -96,7 +98,9 @@ export class ReplaySession {
     const { running, host } = this.page;
     const files = host.runningFiles();
     if (!running || !files) { this.say('Cannot play the replay: the ROM set cannot be read again', true); return false; }
-    if (!(await this.page.openSet(running.name, files, null, false, running.fromZip))) return false;
+    this.restarting = true;
+    const opened = await this.page.openSet(running.name, files, null, false, running.fromZip).finally(() => { this.restarting = false; });
+    if (!opened) return false;
     const state = this.links.startState();
     if (state) {
       const refused = host.loadState(state, "the replay's state");
@@ -162,6 +166,12 @@ export class ReplaySession {
     this.takeOver(false);
     this.page.setPaused(true);
     this.say(`The replay ended after ${frames} frames (${playTime(frames)}). Resume to play on from here.`);
+  }
+
+  // The page goes where the replay cannot follow (a state loaded, another set
+  // opened): it ends there, quietly. Not while the replay itself starts again.
+  leave() {
+    if (!this.restarting) this.takeOver(false);
   }
 
   // From here on the player's own keys drive the board; the run goes on, and

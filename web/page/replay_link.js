@@ -55,10 +55,13 @@ export class ReplayLinks {
     return m.UTF8ToString(m._kv_error());
   }
 
-  // Of the replay last opened: the set it needs, the line saying so when the
-  // running set is another ('' when it is that one), its length, its state.
+  // Of the replay last opened: the set it needs, and the line saying so when
+  // the running set is another ('' when it is that one).
   set() { return this.module.UTF8ToString(this.module._kv_replay_set()); }
   refusal() { return this.module.UTF8ToString(this.module._kv_replay_refusal()); }
+  // It becomes the replay played, which the calls below read: its length,
+  // its state, its frames.
+  take() { this.module._kv_replay_take(); }
   frames() { return this.module._kv_replay_frames(); }
   startState() {
     const m = this.module;

@@ -629,9 +629,21 @@ try {
       const after = await viewer.evaluate(() => ({ ...kelvoranTest.replay(), played: kelvoranTest.playedFrames(), message: kelvoranTest.message() }));
       check('taken over midway, the viewer\'s keys reach the board and the run goes on from the replay\'s frames',
         held && !after.playing && !after.barShown && after.played === half + 1 && /took over at frame 1800/.test(after.message), JSON.stringify(after));
+
+      // A state loaded while a replay plays: the replay cannot follow, it ends.
+      await viewer.evaluate((h) => { location.hash = ''; location.hash = h; }, new URL(link).hash);
+      await viewer.waitForFunction(() => kelvoranTest.replay().playing, { timeout: 10000 });
+      await viewer.keyboard.press('F5');
+      const stateSaved = await waitForMessage(viewer, '^State saved');
+      await viewer.keyboard.press('F8');
+      const stateLoaded = await waitForMessage(viewer, '^State loaded');
+      const left = await viewer.evaluate(() => kelvoranTest.replay());
+      check('a state loaded during a replay ends it, the controls the viewer\'s', stateSaved && stateLoaded && !left.playing && !left.barShown,
+        JSON.stringify(left) + await viewer.evaluate(() => kelvoranTest.message()));
     }
 
-    // Bad links: each said, nothing played, the game running as it was.
+    // Bad links, opened while a replay plays: each said, nothing else played,
+    // the replay going on as it was.
     const crcTable = Array.from({ length: 256 }, (_, n) => { let c = n; for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1; return c >>> 0; });
     const crc32 = (bytes) => { let c = 0xFFFFFFFF; for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8); return (c ^ 0xFFFFFFFF) >>> 0; };
     const text = new URL(link).hash.slice('#replay='.length);
@@ -649,16 +661,19 @@ try {
       ['of a later format', remade((b) => { b[0] = 2; }), 'later format \\(version 2\\)'],
       ['for a set not here', remade((b) => { b.writeUInt32LE(0x0BADF00D, 5); }), 'played on ROM set 0BADF00D, not on this one'],
     ];
+    await viewer.evaluate((h) => { location.hash = ''; location.hash = h; }, new URL(link).hash);
+    await viewer.waitForFunction(() => kelvoranTest.replay().playing, { timeout: 10000 }).catch(() => {});
+    await viewer.evaluate(() => kelvoranTest.setPaused(false));
     for (const [what, badText, reason] of bad) {
-      const before = await viewer.evaluate(() => ({ frames: kelvoranTest.stats().frames, played: kelvoranTest.playedFrames(), identity: kelvoranTest.identity() }));
-      await viewer.evaluate(() => kelvoranTest.setPaused(false));
+      const before = await viewer.evaluate(() => ({ frame: kelvoranTest.replay().frame, played: kelvoranTest.playedFrames(), identity: kelvoranTest.identity() }));
       await viewer.evaluate((t) => { location.hash = `#replay=${t}`; }, badText);
       const said = await waitForMessage(viewer, `Cannot play the replay link: .*${reason}`);
       await new Promise((r) => setTimeout(r, 300));
-      const state = await viewer.evaluate(() => ({ frames: kelvoranTest.stats().frames, played: kelvoranTest.playedFrames(),
+      const state = await viewer.evaluate(() => ({ frame: kelvoranTest.replay().frame, played: kelvoranTest.playedFrames(),
         identity: kelvoranTest.identity(), playing: kelvoranTest.replay().playing, message: kelvoranTest.message() }));
-      check(`a link ${what} is refused with its reason, the game playing on untouched`,
-        said && !state.playing && state.identity === before.identity && state.played > before.played, JSON.stringify(state));
+      check(`a link ${what} is refused with its reason, the replay playing on untouched`,
+        said && state.playing && state.identity === before.identity && state.frame > before.frame && state.played > before.played,
+        JSON.stringify(state));
     }
     await context.close();
     await player.close();
