@@ -53,11 +53,12 @@ void ProgramSession::setRecorder(std::unique_ptr<InputRecorder> recorder) {
     highScores_.setReplay(true);
 }
 
-void ProgramSession::setPlayback(std::vector<ScriptedKey> keys, std::string file, PlaybackStep step) {
+void ProgramSession::setPlayback(std::vector<ScriptedKey> keys, std::string file, PlaybackStep step, int64_t end) {
     highScores_.setReplay(true);
     player_ = std::make_unique<ScriptPlayer>(std::move(keys));
     playbackFile_ = std::move(file);
     playbackStep_ = std::move(step);
+    playbackEnd_ = end;
 }
 
 void ProgramSession::report(const std::string& text) const {
@@ -454,7 +455,7 @@ bool ProgramSession::beforeFrame(HWND window) {
         postClose(window);
         return false;
     }
-    if (player_->finished() && !playbackAnnounced_) {
+    if (!scriptDrivesBoard() && !playbackAnnounced_) {
         playbackAnnounced_ = true;
         report("playback finished before frame " + std::to_string(framesRun_) + "; the controls are yours");
     }

@@ -68,6 +68,7 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
         }
         std::string shown = "the replay link, " + describeReplay(*replay);
         std::vector<ScriptedKey> keys = replayKeys(*replay);
+        const int64_t end = replay->frames;
         // The state before the first frame, the writes before theirs.
         auto step = [kept = std::move(*replay)](Emulator& core, int64_t frame, std::string* why) {
             std::string reason;
@@ -81,7 +82,7 @@ bool setUpSession(ProgramSession& session, const SessionOptions& options, std::o
                     writeAsCpu(*core.machine().board, write.address, write.bytes.data(), write.bytes.size());
             return true;
         };
-        session.setPlayback(std::move(keys), std::move(shown), std::move(step));
+        session.setPlayback(std::move(keys), std::move(shown), std::move(step), end);
     } else if (options.playbackFile) {
         std::string error;
         auto keys = readInputScript(*options.playbackFile, std::numeric_limits<int64_t>::max(), &error);
