@@ -26,6 +26,8 @@
 #include "input/controls.h"
 #include "input/input_map.h"
 #include "machine/machine.h"
+#include "recording/replay_link.h"
+#include "recording/replay_recorder.h"
 #include "romset/memory_source.h"
 #include "romset/partial_bytes.h"
 #include "romset/zip_source.h"
@@ -52,6 +54,14 @@ std::unique_ptr<highscore::HighScoreKeeper> scoreKeeper;
 std::vector<uint8_t> scoreBytes;  // as last handed to the page
 const std::filesystem::path kEntryFolder = "/highscore";
 const std::filesystem::path kKeptFolder = "/browser";
+// The run as played since the set opened or a state was loaded, for the
+// Share button; and a replay opened from a link, for the page to play.
+ReplayRecorder played;
+std::vector<uint8_t> playedBody;
+std::string replayTextMade;
+std::optional<Replay> lastRead;  // the link last read
+std::optional<Replay> playing;  // the one the page plays (kv_replay_take)
+std::string lastReadSet;
 
 // The program's bindings without a config file: the page has none.
 const input::InputMap& defaultBindings() {
@@ -187,6 +197,7 @@ EMSCRIPTEN_KEEPALIVE int kv_open_set() {
         emulator->setRunAhead(runAheadFrames);
         runningSet = std::move(pendingSet);
         identity = identityOf(*emulator);
+        played.start(replaySetIdentity(identity));
         return 1;
     }
     lastError = error;
@@ -248,11 +259,13 @@ EMSCRIPTEN_KEEPALIVE int kv_peek(int address) { return emulator ? emulator->memo
 
 EMSCRIPTEN_KEEPALIVE void kv_run_frame() {
     if (!emulator) return;
+    played.frame(replayBits(emulator->inputs()));
     emulator->runFrame();
     if (scoreKeeper) {
         Board& board = *emulator->machine().board;
         scoreKeeper->afterFrame(board.memory, [&board](uint16_t address, const uint8_t* bytes, size_t size) {
             writeAsCpu(board, address, bytes, size);
+            played.write(address, bytes, size);  // a replay puts them in where these went in
         });
     }
 }
@@ -267,6 +280,7 @@ EMSCRIPTEN_KEEPALIVE void kv_reset() {
     if (!emulator) return;
     if (scoreKeeper) scoreKeeper->beforeReset(emulator->memory());
     emulator->reset();
+    played.reset();
 }
 
 // 0 to 3 frames run ahead after each frame (the program's run-ahead).
@@ -376,9 +390,88 @@ EMSCRIPTEN_KEEPALIVE int kv_load_state(const uint8_t* data, size_t size) {
     }
     if (kv_state_too_large("the state", static_cast<double>(size))) return 0;
     std::string reason;
-    if (emulator->loadState(data, size, &reason)) return 1;
+    if (emulator->loadState(data, size, &reason)) {
+        played.start(replaySetIdentity(identity), std::vector<uint8_t>(data, data + size));
+        return 1;
+    }
     lastError = reason;
     return 0;
 }
+
+// A rewind's step: the state before the last frame shown loaded, that frame
+// taken out of the run as played (kv_run_frame_alone shows it again).
+EMSCRIPTEN_KEEPALIVE int kv_step_back_to(const uint8_t* data, size_t size) {
+    if (!emulator) {
+        lastError = "no ROM set is running";
+        return 0;
+    }
+    if (kv_state_too_large("the state", static_cast<double>(size))) return 0;
+    std::string reason;
+    if (!emulator->loadState(data, size, &reason)) {
+        lastError = reason;
+        return 0;
+    }
+    played.dropLastFrame();
+    return 1;
+}
+
+// Sharing the run as played: its body unpacked (kv_replay_body_size() bytes
+// at kv_replay_body()), which the page packs with the browser's raw deflate
+// (or not, packing 0), then its link's text around those bytes.
+EMSCRIPTEN_KEEPALIVE int kv_replay_body_size() {
+    playedBody = replayBody(played.replay());
+    return static_cast<int>(playedBody.size());
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* kv_replay_body() { return playedBody.data(); }
+EMSCRIPTEN_KEEPALIVE const char* kv_replay_text(int packing, const uint8_t* packed, size_t size) {
+    replayTextMade = replayText(played.replay().romSet, static_cast<uint8_t>(packing),
+                                std::vector<uint8_t>(packed, packed + size));
+    return replayTextMade.c_str();
+}
+EMSCRIPTEN_KEEPALIVE double kv_played_frames() { return static_cast<double>(played.replay().frames); }
+EMSCRIPTEN_KEEPALIVE int kv_played_writes() { return static_cast<int>(played.replay().writes.size()); }
+
+// A link (or its text) read, the machine untouched: 1 when it holds a
+// replay, which the calls below then describe; 0 with the reason in kv_error().
+EMSCRIPTEN_KEEPALIVE int kv_replay_open(const char* link) {
+    std::string error;
+    std::optional<Replay> replay = decodeReplay(link, &error);
+    if (!replay) {
+        lastError = error;
+        return 0;
+    }
+    lastRead = std::move(replay);
+    lastReadSet = replaySetName(lastRead->romSet);
+    return 1;
+}
+// The set it needs (eight hex digits, as kv_identity names sets).
+EMSCRIPTEN_KEEPALIVE const char* kv_replay_set() { return lastReadSet.c_str(); }
+// The line saying which set it needs, when the running one is not it ("" when it is).
+EMSCRIPTEN_KEEPALIVE const char* kv_replay_refusal() {
+    lastError = lastRead ? replaySetRefusal(*lastRead, replaySetIdentity(identity)) : "no replay is open";
+    return lastError.c_str();
+}
+// The replay last read becomes the one played, which the calls below describe
+// (one read later and refused leaves it playing).
+EMSCRIPTEN_KEEPALIVE void kv_replay_take() { playing = lastRead; }
+EMSCRIPTEN_KEEPALIVE double kv_replay_frames() { return playing ? static_cast<double>(playing->frames) : 0; }
+// Before frame `frame`: the replay's writes for it put in (kept as played
+// too), then bits 0-6 the inputs to hold (as kv_set_inputs takes them), bit 7
+// a reset first.
+EMSCRIPTEN_KEEPALIVE int kv_replay_before(double frame) {
+    if (!playing) return 0;
+    const auto at = static_cast<int64_t>(frame);
+    if (emulator) {
+        for (const ReplayWrite& write : playing->writes) {
+            if (write.frame != at) continue;
+            writeAsCpu(*emulator->machine().board, write.address, write.bytes.data(), write.bytes.size());
+            played.write(write.address, write.bytes.data(), write.bytes.size());
+        }
+    }
+    return replayBitsAt(*playing, at);
+}
+// The state it starts from: kv_replay_state_size() bytes (0: power-on).
+EMSCRIPTEN_KEEPALIVE int kv_replay_state_size() { return playing ? static_cast<int>(playing->startState.size()) : 0; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* kv_replay_state() { return playing ? playing->startState.data() : nullptr; }
 
 }  // extern "C"

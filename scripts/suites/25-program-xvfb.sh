@@ -3,7 +3,8 @@
 # The real program on an Xvfb display, played with keys typed through the X
 # server (xdotool): one of them rebound in the config file, a reset, F12 for a
 # screenshot, Escape. Its --record file, replayed by kelvoran-headless up to the
-# screenshot's frame, must draw the same picture above the frame-rate line.
+# screenshot's frame, must draw the same picture above the frame-rate line; and
+# the run as a replay link, played back by the program, the runner's picture.
 # Then a plain run: F10 records a clip, Shift+F10 saves the last seconds at
 # once; FFmpeg's ffprobe reads each file with the frames the program reported.
 set -euo pipefail
@@ -51,6 +52,33 @@ if cmp -s <(playfield "$work/pictures/kelvoran/kelvoran-0001.png") <(playfield "
   echo "the replay after frame $frame draws the program's screenshot"
 else
   echo "the replay after frame $frame draws another picture than the program's screenshot"
+  exit 1
+fi
+
+# The same run as a replay link, played by the program in its window: once the
+# playback has finished, a screenshot; the runner playing the link to that
+# frame draws it too.
+build/tools/headless/kelvoran-headless --rom-dir build/demo/roms --frames 1000000 --input "$work/run.keys" \
+  --replay-link "$work/run.link"
+"$root/build/src/app/kelvoran" build/demo/roms --playback "https://example.org/kelvoran/#replay=$(cat "$work/run.link")" \
+  2>"$work/link-stderr" &
+program=$!
+timeout 20 xdotool search --sync --name '^Kelvoran$' >/dev/null
+for _ in $(seq 200); do grep -q 'playback finished' "$work/link-stderr" && break; sleep 0.1; done
+xdotool key F12; sleep 0.3; xdotool key Escape
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+wait "$program"
+program=
+cat "$work/link-stderr"
+grep -q 'playing back the replay link, ' "$work/link-stderr" || { echo "the playback of the link was not shown"; exit 1; }
+frame=$(sed -n 's/.*screenshot saved to .* (after frame \([0-9]*\)).*/\1/p' "$work/link-stderr")
+[[ -n $frame ]] || { echo "no screenshot was reported"; exit 1; }
+build/tools/headless/kelvoran-headless --rom-dir build/demo/roms --frames "$frame" --playback "$work/run.link" \
+  --screenshot "$work/link-replay.png"
+if cmp -s <(playfield "$work/pictures/kelvoran/kelvoran-0002.png") <(playfield "$work/link-replay.png"); then
+  echo "the program's playback of the link, after frame $frame, draws the runner's picture of it"
+else
+  echo "the program's playback of the link, after frame $frame, draws another picture than the runner's"
   exit 1
 fi
 

@@ -13,13 +13,13 @@ cd "$(dirname "$0")/../.."
 seconds=${KELVORAN_FUZZ_SECONDS:-60}
 source scripts/lib/clang_build.sh
 configure_clang_build
-cmake --build build-clang -j"$(nproc)" --target fuzz_cpu_core fuzz_rom_set fuzz_key_script fuzz_state_loader \
+cmake --build build-clang -j"$(nproc)" --target fuzz_cpu_core fuzz_rom_set fuzz_key_script fuzz_replay_link fuzz_state_loader \
   fuzz_condition
 mkdir -p build-clang/faults
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # target and its longest input (a ROM set needs room for its nine files, a
 # state for its 64 KB of memory and the rest)
-for entry in cpu_core:4096 rom_set:32768 key_script:4096 state_loader:70000 condition:512; do
+for entry in cpu_core:4096 rom_set:32768 key_script:4096 replay_link:8192 state_loader:70000 condition:512; do
   target=${entry%%:*}
   max_len=${entry##*:}
   scratch=$(mktemp -d)

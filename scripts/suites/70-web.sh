@@ -11,7 +11,9 @@
 # and the last 30 seconds' WebM files read by ffprobe, and 60 frames a second
 # in real time; then the page as an installed
 # app: nothing missing to install it, a new build waiting for the player, and
-# with the server stopped and the network cut, a reload that plays our game.
+# with the server stopped and the network cut, a reload that plays our game;
+# a minute's run shared as a link and replayed in a fresh page to the
+# runner's picture, bad links refused, and the page's link played by the runner.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -89,6 +91,27 @@ head -c 100 build/game/roms/zentomax.6f >"$work/rom-set/zentomax.6f"
 (cd "$work" && ! "$headless" --rom-dir rom-set --frames 1 2>"$work/short.err")
 sed 's/^kelvoran-headless: //' "$work/short.err" >"$work/short-message.txt"
 
+# A minute of busy play for the replay links: a coin, a start, then the stick
+# and the fire button changing every few frames; the runner's own link for it
+# (for the figure).
+python3 - "$work" <<'PY'
+import random, sys
+r = random.Random(60)
+lines = ["10 down 3", "11 up 3", "30 down 1", "31 up 1"]
+frame = 120
+while frame < 3600 - 60:
+    d, hold = r.choice(["left", "right", "up", "down"]), r.randint(4, 30)
+    lines.append(f"{frame} down {d}")
+    if r.random() < 0.6:
+        f = frame + r.randint(0, hold)
+        lines += [f"{f} down 2", f"{f + r.randint(2, 8)} up 2"]
+    lines.append(f"{frame + hold} up {d}")
+    frame += hold + r.randint(0, 12)
+open(f"{sys.argv[1]}/minute-keys.txt", "w").write("\n".join(lines) + "\n")
+open(f"{sys.argv[1]}/minute-frames.txt", "w").write("3600\n")
+PY
+"$headless" --rom-dir build/game/roms --frames 3600 --input "$work/minute-keys.txt" --replay-link "$work/minute.link"
+
 python3 web/serve.py build-web/site 0 >"$work/server.txt" &
 server=$!
 for _ in $(seq 50); do [ -s "$work/server.txt" ] && break; sleep 0.1; done
@@ -98,6 +121,14 @@ node web/tests/page_test.mjs "$url" "$work" build-web/site
 # The WebM code's duration patch on the shapes of file it meets, made from
 # the frames of the clip the page made, read by ffprobe.
 node web/tests/webm_test.mjs "$work/last-30s.webm" "$work"
+
+# The page's shared link, played by the runner: the page's minute again, its
+# high score restored where the page restored it.
+"$headless" --rom-dir build/game/roms --playback "$work/page-link.txt" --screenshot "$work/page-link.png"
+convert "$work/page-link.png" -crop 224x288+0+0 +repage -depth 8 "rgba:$work/page-link.rgba"
+cmp "$work/page-link.rgba" "$work/page-minute.rgba"
+echo "ok:   the page's shared link, played by the runner, ends on the page's picture of its last frame"
+echo "figure: a minute's replay link: $(wc -c <"$work/page-link.txt") bytes from the page (with its address), $(($(wc -c <"$work/minute.link") - 1)) characters of text from the runner"
 
 # Figures for the notes: the module's size; the core's time per frame natively
 # (the page's own is among the page's figures above).

@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
     "                [--no-frame-rate-line] [--scanlines] [--vsync]\n"
-    "                [--record FILE | --playback FILE | --watch] [--help] [--version]\n"
+    "                [--record FILE | --playback FILE|LINK | --watch] [--help] [--version]\n"
     "\n"
     "Runs the emulator on a ROM set: a folder holding the nine ROM files (or any one\n"
     "of them, for its folder), or a .zip archive holding them at its root or in its\n"
@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "                 another terminal) and start the new program, within a second\n"
     "  --record FILE  write what reaches the board (joystick, buttons, resets, turbo),\n"
     "                 frame by frame, as a key script for kelvoran-headless --input\n"
-    "  --playback FILE  play such a key script back\n"
+    "  --playback FILE|LINK  play such a key script, or a replay link, back\n"
     "%s"
     "  --help         this text\n"
     "  --version      the program's version\n"
@@ -64,7 +64,7 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
     parser.value("--record", &options.recordFile,
                  {.missing = "--record needs a file", .givenTwice = "--record given twice"});
     parser.value("--playback", &options.playbackFile,
-                 {.missing = "--playback needs a file", .givenTwice = "--playback given twice"});
+                 {.missing = "--playback needs a file or a replay link", .givenTwice = "--playback given twice"});
     parser.values("--labels", &options.labelsFiles, {.missing = "--labels needs a file"});
     parser.operands(&romSets);
 

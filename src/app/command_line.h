@@ -1,7 +1,7 @@
 // The command line of the player's program, independent of any window system:
 //   kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]
 //            [--no-frame-rate-line] [--scanlines] [--vsync]
-//            [--record FILE | --playback FILE | --watch] [--help] [--version]
+//            [--record FILE | --playback FILE|LINK | --watch] [--help] [--version]
 //            and, for the SDL program's debugger, [--labels FILE]...
 #pragma once
 

@@ -32,6 +32,7 @@ std::optional<StartRefusal> prepareSession(ProgramSession& session, const Player
     SessionOptions sessionOptions;
     if (!options.recordFile.empty()) sessionOptions.recordFile = options.recordFile;
     if (!options.playbackFile.empty()) sessionOptions.playbackFile = options.playbackFile;
+    sessionOptions.romSet = romSet;
     std::ostringstream said;
     const bool ready = setUpSession(session, sessionOptions, said, configProblems);
     if (!ready) return StartRefusal{said.str(), kStartupExitCode};

@@ -55,10 +55,12 @@ void ProgramSession::setRecorder(std::unique_ptr<InputRecorder> recorder) {
     highScores_.setReplay(true);
 }
 
-void ProgramSession::setPlayback(std::vector<ScriptedKey> keys, std::string file) {
+void ProgramSession::setPlayback(std::vector<ScriptedKey> keys, std::string file, PlaybackStep step, int64_t end) {
     highScores_.setReplay(true);
     player_ = std::make_unique<ScriptPlayer>(std::move(keys));
     playbackFile_ = std::move(file);
+    playbackStep_ = std::move(step);
+    playbackEnd_ = end;
 }
 
 void ProgramSession::report(const std::string& text) const {
@@ -507,6 +509,12 @@ bool ProgramSession::beforeFrame(HWND window) {
     if (!playbackStarted_) {
         playbackStarted_ = true;
         notify(playbackFile_.empty() ? "playback started" : "playing back " + playbackFile_);
+
+    }
+    if (std::string why; playbackStep_ && !playbackStep_(*emulator_, framesRun_, &why)) {
+        report(why + "; nothing more is played back");
+        postClose(window);
+        return false;
     }
     bool quit = false;
     player_->deliverBefore(framesRun_, [&](Control control, bool down) {
@@ -521,7 +529,7 @@ bool ProgramSession::beforeFrame(HWND window) {
         postClose(window);
         return false;
     }
-    if (player_->finished() && !playbackAnnounced_) {
+    if (!scriptDrivesBoard() && !playbackAnnounced_) {
         playbackAnnounced_ = true;
         report("playback finished before frame " + std::to_string(framesRun_) + "; the controls are yours");
     }

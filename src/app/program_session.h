@@ -43,8 +43,12 @@ public:
     void setRecorder(std::unique_ptr<InputRecorder> recorder);
     // The script drives the board's inputs and the reset; the player's keys
     // for them are ignored until it has delivered its last line. `file` names
-    // it when the playback starts.
-    void setPlayback(std::vector<ScriptedKey> keys, std::string file = {});
+    // it when the playback starts. `step`, for a replay, is called before
+    // each frame with its number (0 first): its start state loaded, its
+    // writes put in; false stops the playback there, the reason in *why. A
+    // replay drives the board to its `end` frame, past its last key.
+    using PlaybackStep = std::function<bool(Emulator& core, int64_t frame, std::string* why)>;
+    void setPlayback(std::vector<ScriptedKey> keys, std::string file = {}, PlaybackStep step = {}, int64_t end = 0);
     // Without a folder the screenshot key does nothing.
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
     // Where the clip key puts its videos (empty: the key says there is none).
@@ -172,7 +176,7 @@ private:
     // The last-seconds key: the newest frames the rewind history keeps, at
     // most 30 s, rebuilt and written by a worker on its own machine.
     void saveLastSeconds();
-    bool scriptDrivesBoard() const { return player_ && !player_->finished(); }
+    bool scriptDrivesBoard() const { return player_ && (!player_->finished() || framesRun_ < playbackEnd_); }
     // What keeps a jump in the run from being followed, for the refusals.
     std::string scriptedRun() const { return recorder_ ? "recording (--record)" : "playing back (--playback)"; }
     void report(const std::string& text) const;
@@ -219,6 +223,8 @@ private:
     std::function<void()> betweenFrames_;
     bool debugging_ = false;
     std::string playbackFile_;
+    PlaybackStep playbackStep_;
+    int64_t playbackEnd_ = 0;
     bool paused_ = false;
     bool frameAdvance_ = false;
     bool turboHeld_ = false;

@@ -13,7 +13,8 @@
 
 struct SessionOptions {
     std::optional<std::string> recordFile;    // --record FILE
-    std::optional<std::string> playbackFile;  // --playback FILE
+    std::optional<std::string> playbackFile;  // --playback FILE, or a replay link
+    std::string romSet;                       // the set a replay link is checked against
 };
 
 // Problems with the config file are reported on `err` (and, without the

@@ -112,11 +112,11 @@ TEST(PlayerCommandLine, UsageShowsTheLineAndTheExitCodes) {
     const std::string usage = playerUsage();
     EXPECT_EQ(usage.rfind("usage: kelvoran [ROMSET] [--window | --fullscreen] [--scale N] [--mute]\n"
                           "                [--no-frame-rate-line] [--scanlines] [--vsync]\n"
-                          "                [--record FILE | --playback FILE | --watch] [--help] [--version]\n",
+                          "                [--record FILE | --playback FILE|LINK | --watch] [--help] [--version]\n",
                           0),
               0u);
     for (const char* option :
-         {"--window", "--fullscreen", "--scale N", "--mute", "--no-frame-rate-line", "--scanlines", "--vsync", "--record FILE", "--playback FILE", "--watch", "--help", "--version", ".zip"})
+         {"--window", "--fullscreen", "--scale N", "--mute", "--no-frame-rate-line", "--scanlines", "--vsync", "--record FILE", "--playback FILE|LINK", "--watch", "--help", "--version", ".zip"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     // A program's own options sit with the others, before --help and the exit codes.
     const std::string withMore = playerUsage("  --only-here    this program's option\n");
@@ -172,9 +172,9 @@ TEST(PlayerCommandLine, RecordingPlaybackAndLabelFiles) {
 
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"--record"}, "--record needs a file"},
-        {{"--playback="}, "--playback needs a file"},
+        {{"--playback="}, "--playback needs a file or a replay link"},
         {{"--record", "a", "--record", "b"}, "--record given twice"},
-        {{"--playback=", "a"}, "--playback needs a file"},
+        {{"--playback=", "a"}, "--playback needs a file or a replay link"},
         {{"--record", "a", "--playback", "b"}, "--record and --playback cannot be used together"},
         {{"--labels"}, "--labels needs a file"},
         // A replay cannot follow a program that is built anew under it.

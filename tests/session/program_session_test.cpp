@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/program_session.h"
+#include "app/session_setup.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
 #include "cpu/cpu.h"
@@ -256,6 +257,39 @@ TEST_F(ProgramSessionTest, ReplayingARecordingRepeatsTheRun) {
     EXPECT_TRUE(replayed.memory == recorded.memory);
     EXPECT_TRUE(replayed.samples == recorded.samples);
     EXPECT_TRUE(replayed.picture == recorded.picture);
+}
+
+// A replay link from a saved state, given to the program's --playback as the
+// runner wrote it: the program starts from the state and reaches the
+// runner's memory at the same frame.
+TEST_F(ProgramSessionTest, APlayedBackLinkFromAStateIsTheRunnersRun) {
+    std::ofstream(folder / "first.keys") << "3 down 3\n9 up 3\n20 down right\n";
+    std::ofstream(folder / "then.keys") << "5 up right\n12 down left\n30 down 2\n44 up 2\n50 up left\n";
+    std::ostringstream out, err;
+    ASSERT_EQ(runHeadlessMain({"--rom-dir", KELVORAN_DEMO_ROM_DIR, "--frames", "40", "--input",
+                               (folder / "first.keys").string(), "--save-state", (folder / "start.state").string()},
+                              out, err),
+              0)
+        << err.str();
+    ASSERT_EQ(runHeadlessMain({"--rom-dir", KELVORAN_DEMO_ROM_DIR, "--frames", "60", "--load-state",
+                               (folder / "start.state").string(), "--input", (folder / "then.keys").string(),
+                               "--replay-link", (folder / "run.link").string(), "--dump-memory",
+                               (folder / "runner.bin").string()},
+                              out, err),
+              0)
+        << err.str();
+
+    ProgramSession session;
+    SessionOptions options;
+    options.playbackFile = (folder / "run.link").string();
+    options.romSet = KELVORAN_DEMO_ROM_DIR;
+    std::ostringstream said;
+    ASSERT_TRUE(setUpSession(session, options, said)) << said.str();
+    const RunResult played = recordRun({{60, WM_KEYDOWN, VK_ESCAPE}}, session, false, false);
+    ASSERT_EQ(played.frames, 60);
+    EXPECT_TRUE(played.memory == readFile(folder / "runner.bin"));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0].second, "playing back the replay link, 60 frames (0:01), from a saved state");
 }
 
 // The recording takes its file's place only once the first frame has run (a

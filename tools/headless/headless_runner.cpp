@@ -32,9 +32,12 @@
 #include "platform/picture_size.h"
 #include "platform/soft/soft_direct_draw.h"
 #include "recording/input_script.h"
+#include "recording/replay_keys.h"
+#include "recording/replay_recorder.h"
 #include "recording/script_player.h"
 #include "screenshot/png_screenshot.h"
 #include "state/machine_state.h"
+#include "state/quick_slot.h"
 #include "state/state_file.h"
 #include "video_file/video_writer.h"
 #include "progress_line.h"
@@ -55,6 +58,13 @@ volatile std::sig_atomic_t stopSignal = 0;
 void onStopSignal(int number) { stopSignal = number; }
 
 const char* signalName(int number);
+
+// The set's identity, as a state names it and a replay link carries it.
+uint32_t romSetIdentity(const Emulator& core) {
+    state::RomSetIdentity identity{};
+    for (size_t i = 0; i < identity.size(); ++i) identity[i] = core.machine().board->romFiles[i].crc32;
+    return replaySetIdentity(state::identityTag(identity));
+}
 
 bool stderrIsTerminal() {
 #ifdef _WIN32
@@ -101,10 +111,16 @@ public:
         watchedSymbols_ = &symbols;
     }
     void setHooks(const RunnerHooks& hooks) { hooks_ = &hooks; }
+    // --replay-link: what reaches the board is kept as a replay.
+    void keepReplay(ReplayRecorder& recorder) { replay_ = &recorder; }
+    // --playback: the replay's writes into memory, each before its frame (its
+    // inputs come as the keys).
+    void playWrites(const Replay& replay) { writes_ = &replay.writes; }
 
     // False when the initial state is refused: nothing runs.
     bool run(std::optional<std::vector<uint8_t>> initialState) {
         if (initialState && !core_.loadState(initialState->data(), initialState->size(), &stateError_)) return false;
+        if (replay_ != nullptr) replay_->start(romSetIdentity(core_), initialState.value_or(std::vector<uint8_t>{}));
         if (debugInput_ != nullptr) attachDebugger();
         for (;;) {
             // State "after the last frame": before any key meant for the next one.
@@ -121,7 +137,9 @@ public:
             }
             if (hooks_ != nullptr && hooks_->beforeFrame) hooks_->beforeFrame(framesRun_);
             if (reloader_ != nullptr && framesRun_ > 0 && framesRun_ % kWatchFrames == 0) lookAtRomSet();
+            if (writes_ != nullptr) putWritesIn();
             for (const auto& [control, down] : changes) apply(control, down);
+            if (replay_ != nullptr) replay_->frame(replayBits(core_.inputs()));
             core_.runFrame();
             ++framesRun_;
             // The debugger took the machine back to an earlier frame: it runs on from there.
@@ -181,10 +199,19 @@ private:
         return where + " (Escape in the key script)";
     }
 
+    void putWritesIn() {
+        for (const ReplayWrite& write : *writes_) {
+            if (write.frame != framesRun_) continue;
+            writeAsCpu(*core_.machine().board, write.address, write.bytes.data(), write.bytes.size());
+            if (replay_ != nullptr) replay_->write(write.address, write.bytes.data(), write.bytes.size());
+        }
+    }
+
     // A board input held or let go, or the reset key going down.
     void apply(input::Control control, bool down) {
         if (control == input::Control::Reset) {
             if (down) core_.reset();
+            if (down && replay_ != nullptr) replay_->reset();
             return;
         }
         if (!input::isBoardInput(control)) return;
@@ -228,6 +255,8 @@ private:
     std::ostream* watchReports_ = nullptr;
     DebugFiles* watchedSymbols_ = nullptr;
     const RunnerHooks* hooks_ = nullptr;
+    ReplayRecorder* replay_ = nullptr;
+    const std::vector<ReplayWrite>* writes_ = nullptr;
 };
 
 #ifdef _WIN32
@@ -288,6 +317,8 @@ const char* signalName(int number) {
 void runFiles(const RunnerOptions& options, std::vector<files::NamedPath>& inputs,
               std::vector<files::NamedPath>& outputs) {
     if (options.inputScript) inputs.push_back({"--input", *options.inputScript});
+    if (options.playback) inputs.push_back({"--playback", *options.playback});
+    if (options.replayLink) outputs.push_back({"--replay-link", *options.replayLink});
     for (const std::string& labels : options.labels) inputs.push_back({"--labels", labels});
     if (options.loadState) inputs.push_back({"--load-state", *options.loadState});
     for (const std::string& path : romSetFilePaths(options.romDirectory)) inputs.push_back({"--rom-dir", path});
@@ -343,6 +374,20 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         }
         keys = std::move(*parsed);
     }
+    // A replay: its keys, its length unless --frames says otherwise, and its
+    // set and start state checked once the set is read.
+    std::optional<Replay> replay;
+    if (options->playback) {
+        const std::optional<std::string> link = replayLinkFor(*options->playback);
+        if (link) replay = decodeReplay(*link, &error);
+        else error = "'" + quoteScriptText(*options->playback) + "' is neither a replay link nor a file holding one";
+        if (!replay) {
+            err << "kelvoran-headless: --playback: " << error << "\n";
+            return kExitBadCommandLine;
+        }
+        keys = replayKeys(*replay);
+        if (!options->framesGiven) options->frames = replay->frames;
+    }
 
     DebugFiles symbols;
     for (const std::string& labels : options->labels) {
@@ -368,12 +413,13 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         err << "kelvoran-headless: " << *conflict << "\n";
         return kExitBadCommandLine;
     }
-    files::ReplacingFile memoryDump, screenshot, savedState;
+    files::ReplacingFile memoryDump, screenshot, savedState, replayLink;
     WavWriter wav;
     const std::pair<files::ReplacingFile*, const std::optional<std::string>*> plainOutputs[] = {
         {&memoryDump, &options->memoryDump},
         {&screenshot, &options->screenshot},
         {&savedState, &options->saveState},
+        {&replayLink, &options->replayLink},
     };
     for (const auto& [file, path] : plainOutputs) {
         if (*path && !file->open(**path, &error)) {
@@ -423,6 +469,13 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         err << "kelvoran-headless: " << error << "\n";
         return kExitFailure;
     }
+    if (replay) {
+        if (const std::string refusal = replaySetRefusal(*replay, romSetIdentity(*core)); !refusal.empty()) {
+            err << "kelvoran-headless: --playback: " << refusal << "\n";
+            return kExitBadCommandLine;
+        }
+        if (!replay->startState.empty()) initialState = replay->startState;
+    }
     core->setSoundHeard(options->wav || options->video);
     // A long encode tells how far it is, to a person at a terminal only.
     ProgressLine progress(err, options->video && &err == &std::cerr && stderrIsTerminal(), "--video",
@@ -430,6 +483,9 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
     CoreRun run(*core, *options, std::move(keys), options->wav ? &wav : nullptr, options->video ? &video : nullptr,
                 progress);
     run.setHooks(hooks);
+    ReplayRecorder replayKept;
+    if (options->replayLink) run.keepReplay(replayKept);
+    if (replay) run.playWrites(*replay);
     if (reloader) run.enableWatch(*reloader, err, symbols);
     if (options->debug) {
 #ifdef _WIN32
@@ -440,7 +496,8 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         run.enableDebugger(in, terminal, out, err, symbols, protectedFiles(*options));
     }
     if (!run.run(std::move(initialState))) {
-        err << "kelvoran-headless: state " << *options->loadState << " refused: " << run.stateError() << "\n";
+        const std::string where = options->loadState ? "state " + *options->loadState : "the replay's start state";
+        err << "kelvoran-headless: " << where << " refused: " << run.stateError() << "\n";
         return kExitBadCommandLine;
     }
     progress.finish(run.framesRun());
@@ -456,6 +513,10 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
         report(writeScreenshotPng(screenshot.stream(), screenshot.target(), run.screen(), &error));
     if (options->saveState && written)
         report(savedState.write(run.savedState().data(), run.savedState().size(), &error));
+    if (options->replayLink && written) {
+        const std::string text = encodeReplay(replayKept.replay()) + "\n";
+        report(replayLink.write(text.data(), text.size(), &error));
+    }
     if (options->wav && written) report(wav.finish(&error));
     if (options->video && written) report(video.finish(&error));
     for (const auto& [file, path] : plainOutputs)

@@ -8,7 +8,8 @@
 #include "video_file/video_writer.h"
 
 const char* const kRunnerUsage =
-    "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE] [--screenshot OUT.png]\n"
+    "usage: kelvoran-headless [--rom-dir DIR|ZIP] [--frames N] [--input FILE | --playback LINK|FILE]\n"
+    "                         [--replay-link OUT.txt] [--screenshot OUT.png]\n"
     "                         [--dump-memory OUT.bin] [--wav OUT.wav]\n"
     "                         [--video OUT.mp4|OUT.webm|OUT.mkv [--video-scale N]]\n"
     "                         [--load-state FILE] [--save-state FILE] [--strict] [--watch]\n"
@@ -25,6 +26,11 @@ const char* const kRunnerUsage =
     "                         the program before frame FRAME (counted from 0). KEY is one of\n"
     "                         up down left right 1 2 3 r u escape. Blank lines and text after\n"
     "                         '#' are ignored. Escape ends the run before that frame.\n"
+    "  --playback LINK|FILE   a replay link ('...#replay=TEXT'), its text, or a file\n"
+    "                         holding it (as --replay-link writes it): the run it\n"
+    "                         holds, on the ROM set it was played on, its own length\n"
+    "                         unless --frames says otherwise\n"
+    "  --replay-link OUT.txt  the run's inputs as a replay link's text, one line\n"
     "  --screenshot OUT.png   the 224 x 296 picture as a PNG\n"
     "  --dump-memory OUT.bin  the 65536 bytes of the Z80 address space\n"
     "  --wav OUT.wav          the sound, 800 mono samples per frame at 48000 Hz\n"
@@ -57,10 +63,10 @@ const char* const kRunnerUsage =
     "SIGTERM or SIGHUP end the run after the frame under way, outputs written.\n"
     "\n"
     "Exit codes: 0 done; 1 the emulator could not start or an output could not be\n"
-    "written; 2 bad command line, two options naming one file, or a key script or\n"
-    "state that cannot be read or is refused; 3 with --strict, the program stopped\n"
-    "on an unrecognised instruction (the outputs are still written); 128 + N ended\n"
-    "by signal N.\n";
+    "written; 2 bad command line, two options naming one file, or a key script,\n"
+    "replay link or state that cannot be read or is refused (a replay of another\n"
+    "ROM set among them); 3 with --strict, the program stopped on an unrecognised\n"
+    "instruction (the outputs are still written); 128 + N ended by signal N.\n";
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments, std::string* error) {
     RunnerOptions options;
@@ -73,8 +79,8 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
                                         .givenTwice = "option '" + name + "' given twice"};
     };
     parser.value("--rom-dir", &options.romDirectory, rules("--rom-dir"));
-    parser.value("--frames", &options.frames, rules("--frames"))
-        ->transform(command_line::wholeNumber(0, kMaxFrames,
+    CLI::Option* frames = parser.value("--frames", &options.frames, rules("--frames"));
+    frames->transform(command_line::wholeNumber(0, kMaxFrames,
                                               "--frames wants a whole number from 0 to " + std::to_string(kMaxFrames)));
     CLI::Option* videoScale = parser.value("--video-scale", &options.videoScale, rules("--video-scale"));
     videoScale->transform(command_line::wholeNumber(video_file::kMinVideoScale, video_file::kMaxVideoScale,
@@ -83,13 +89,28 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
         {"--input", &options.inputScript},     {"--screenshot", &options.screenshot},
         {"--dump-memory", &options.memoryDump}, {"--wav", &options.wav},
         {"--load-state", &options.loadState},  {"--save-state", &options.saveState},
-        {"--video", &options.video},
+        {"--video", &options.video},           {"--playback", &options.playback},
+        {"--replay-link", &options.replayLink},
     };
     for (const auto& [name, file] : files) parser.value(name, file, rules(name));
     parser.values("--labels", &options.labels, rules("--labels"));
 
     if (auto reason = parser.parse(arguments)) {
         *error = std::move(*reason);
+        return std::nullopt;
+    }
+    options.framesGiven = frames->count() > 0;
+    if (options.inputScript && options.playback) {
+        *error = "--input and --playback cannot be used together";
+        return std::nullopt;
+    }
+    // A replay starts where it was made; a debugger's or a watch's jumps are not inputs.
+    if (options.playback && options.loadState) {
+        *error = "--playback and --load-state cannot be used together (a replay holds where it starts)";
+        return std::nullopt;
+    }
+    if (options.replayLink && (options.debug || options.watch)) {
+        *error = std::string("--replay-link cannot be used with ") + (options.debug ? "--debug" : "--watch");
         return std::nullopt;
     }
     if (options.video && !video_file::videoContainerFor(*options.video)) {

@@ -10,6 +10,9 @@ struct RunnerOptions {
     std::string romDirectory = ".";
     int64_t frames = 60;
     std::optional<std::string> inputScript;
+    std::optional<std::string> playback;    // a replay link, or its text
+    std::optional<std::string> replayLink;  // where the run's replay link is written
+    bool framesGiven = false;               // --frames on the command line (a replay has its own)
     std::optional<std::string> screenshot;
     std::optional<std::string> memoryDump;
     std::optional<std::string> wav;

@@ -127,6 +127,13 @@ export class EmulatorHost {
     return loaded ? null : this.module.UTF8ToString(this.module._kv_error());
   }
 
+  // A rewind's step: loadState's refusals, and the frame taken out of the run
+  // as played (runFrameAlone shows it again).
+  stepBackTo(bytes) {
+    const loaded = this.withBytes(bytes, (data, size) => this.module._kv_step_back_to(data, size));
+    return loaded ? null : this.module.UTF8ToString(this.module._kv_error());
+  }
+
   // Keeps the running set's high scores: `entryText` the high-score entry
   // (the program's format), `saved` the bytes of the scores kept before or
   // null. {kept, message}: message says what was refused, or is ''.

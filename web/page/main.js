@@ -15,6 +15,7 @@ import { loadSettings, saveSettings } from './settings.js';
 import { UpdateNotice } from './update_notice.js';
 import { ClipRecorder } from './clip_recorder.js';
 import { HistoryClip, CLIP_SECONDS, frameHash } from './history_clip.js';
+import { ReplaySession, replayTestHooks } from './replay_bar.js';
 
 const FRAME_MS = 1000 / 60;
 const MAX_CATCH_UP = 8; // frames run at once after a late display frame; beyond, the clock restarts
@@ -66,6 +67,7 @@ class Page {
     this.rewindHeld = new Set(); // which of them: 'key', 'touch'
     this.clip = new ClipRecorder(canvas, audio);
     this.historyClip = new HistoryClip();
+    this.replay = null; // the replay playing, whose inputs the board reads (replay_bar.js)
   }
 
   // --- Picture ------------------------------------------------------------
@@ -86,7 +88,7 @@ class Page {
     // the bar under them, further down the page.
     const sideways = document.body.classList.contains('touching') && matchMedia('(orientation: landscape)').matches;
     if (document.fullscreenElement !== $('screen')) { // the rest of the page and its margins take their share
-      const others = (sideways ? ['message', 'update'] : ['message', 'update', 'bar', 'help', 'touch']).map((id) => $(id))
+      const others = (sideways ? ['message', 'update'] : ['message', 'update', 'bar', 'help', 'touch', 'replay', 'share-box']).map((id) => $(id))
         .filter((e) => !e.hidden && getComputedStyle(e).display !== 'none')
         .reduce((sum, e) => sum + e.getBoundingClientRect().height + 8, 0);
       const sides = sideways ? 2 * (Math.max(...Array.from($('touch').children, (e) => e.getBoundingClientRect().width)) + 24) : 0;
@@ -103,12 +105,14 @@ class Page {
   // bits: the board's inputs for the frame (those held, unless given).
   step(bits = this.controls.bits()) {
     if (this.rewinding) { this.stepBack(); return; }
+    if (this.replay) bits = this.replay.inputs();
     // Beside the state, how the frame is played: its inputs and run-ahead.
     if (this.settings.rewind) this.history.push(this.host.saveState(), bits | (this.host.runAheadFrames << 7));
     this.host.setInputs(bits);
     const started = performance.now();
     this.host.runFrame();
     this.coreMs += performance.now() - started;
+    if (this.replay) this.replays.ran();
     this.audio.push(this.host.sound());
   }
 
@@ -116,10 +120,11 @@ class Page {
   // run again, with the inputs it had, for its picture (heard by nobody).
   stepBack() {
     if (this.history.length < 2) { say('Cannot rewind further'); return; }
-    const refusal = this.host.loadState(this.history.pop());
+    const refusal = this.host.stepBackTo(this.history.pop());
     if (refusal) { this.history.clear(); say(`Rewind stopped: ${refusal}`, true); return; }
     this.host.setInputs(this.history.lastTag() & 0x7f);
     this.host.runFrameAlone();
+    if (this.replay) this.replays.steppedBack();
   }
 
   // source: 'key' or 'touch'; rewinding while either is held.
@@ -215,7 +220,7 @@ class Page {
       due = 1;
     }
     if (due <= 0) return;
-    for (let i = 0; i < due; i++) this.step();
+    for (let i = 0; i < due && !this.paused; i++) this.step(); // a replay's end pauses
     if (this.rewinding) { this.frames += due; this.draw(); return; }
     if (Math.floor((this.frames + due) / SCORE_LOOK_FRAMES) > Math.floor(this.frames / SCORE_LOOK_FRAMES)) this.scores.keep();
     this.frames += due;
@@ -239,6 +244,7 @@ class Page {
     await this.scores.keep(); // the running set's, before it goes
     const refusal = zip ? await this.host.openZip(name, zip) : this.host.openRomSet(name, files, fromZip);
     if (refusal) { say(refusal, true); return false; }
+    this.replays.leave(); // a set from power-on: a replay playing ends (unless it is starting again)
     this.running = { name, fromZip: fromZip || !!zip };
     this.history.clear(); // another set's states, or from before a fresh start
     const playing = `Playing ${name} (ROM set ${this.host.identity()})`;
@@ -308,8 +314,9 @@ class Page {
     }
     if (!bytes) { say(`Slot ${this.slot()} is empty for this ROM set`, true); return; }
     const refusal = this.host.loadState(bytes, `slot ${this.slot()}`);
-    if (refusal) say(`Cannot load the state in slot ${this.slot()}\n${refusal}`, true);
-    else say(`State loaded from slot ${this.slot()}`);
+    if (refusal) { say(`Cannot load the state in slot ${this.slot()}\n${refusal}`, true); return; }
+    this.replays.leave(); // the replay cannot follow the jump: the controls are the player's
+    say(`State loaded from slot ${this.slot()}`);
   }
 
   screenshot() {
@@ -442,6 +449,11 @@ class Page {
       document.body.classList.remove('dragging');
       this.openPlayerSet(event.dataTransfer.files);
     });
+
+    this.replays = new ReplaySession(this, {
+      bar: $('replay'), position: $('replay').querySelector('.position'), seek: $('replay').querySelector('.seek'),
+      takeover: $('replay').querySelector('.takeover'), share: $('share'), box: $('share-box'), link: $('share-box').querySelector('input'),
+    }, say);
 
     const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
     if (touchScreen) {
@@ -586,9 +598,10 @@ async function main() {
   const page = new Page(host, audio, store, scores, setStore);
   page.wire();
   const updates = new UpdateNotice($('update'), say);
-  window.kelvoranTest = testHooks(page, updates);
+  window.kelvoranTest = { ...testHooks(page, updates), ...replayTestHooks(page, page.replays) };
   page.kept.show();
   if (await page.openSet('game', await fetchGameFiles(page.host))) {
+    await page.replays.openFromAddress(); // a shared run, when the page was opened from its link
     page.start();
     if (missing) say(`This browser has no ${missing}: the game plays without sound.`, true);
   }

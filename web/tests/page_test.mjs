@@ -703,6 +703,122 @@ try {
     JSON.stringify(sideways));
   if (shots) await phone.screenshot({ path: join(shots, 'web-phone-landscape.png') });
 
+  // --- Replays as links ------------------------------------------------------
+  // A minute played on the page through its own frame loop, its high score
+  // restored into the game as in play, shared with the Share button, opened in
+  // a fresh browser (nothing kept from this one): replayed to the picture the
+  // page showed at the same frame; and the runner, playing the page's link,
+  // reaches it too (after the page's tests, below).
+  {
+    const { page: player } = await openPage(browser, { width: 1280, height: 1000 });
+    const minute = Number(readFileSync(join(work, 'minute-frames.txt'), 'utf8'));
+    const half = minute / 2;
+    await player.evaluate(() => kelvoranTest.setPaused(true)); // the run is the script's frames alone
+    // A score to restore: a game played to its end, its score kept.
+    await player.evaluate((s) => kelvoranTest.runScript(2750, s, true), '10 down 3\n12 up 3\n20 down 1\n22 up 1\n200 down 1\n2700 up 1\n');
+    await player.evaluate(() => kelvoranTest.keepScores());
+    const pictures = await player.evaluate((n, s, f) => kelvoranTest.playScriptLive(n, s, true, f), minute,
+      readFileSync(join(work, 'minute-keys.txt'), 'utf8'), [half, minute]);
+    const pageAt = (frame) => Buffer.from(pictures[frame], 'base64');
+    writeFileSync(join(work, 'page-minute.rgba'), pageAt(minute));
+    const restored = await player.evaluate(() => kelvoranTest.playedWrites());
+    check('the high score restored into the game is part of the run as played', restored > 0, `${restored} writes`);
+    const played = await player.evaluate(() => kelvoranTest.playedFrames());
+    await player.click('#share');
+    await player.waitForFunction(() => document.querySelector('#share-box input').value.includes('#replay='), { timeout: 10000 });
+    const link = await player.$eval('#share-box input', (e) => e.value);
+    writeFileSync(join(work, 'page-link.txt'), `${link}\n`);
+    check('Share makes a link of the run as played, on the page\'s own address',
+      played === minute && link.startsWith(`${url.replace(/\/?$/, '/')}#replay=`) && /#replay=[A-Za-z0-9_-]+$/.test(link),
+      `${played} frames, ${link.slice(0, 80)}`);
+    figures.push(`a minute's replay link: ${link.length} characters`);
+
+    const context = await browser.createBrowserContext();
+    const viewer = await context.newPage();
+    viewer.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+    await viewer.setViewport({ width: 1280, height: 1000 });
+    await viewer.goto(link);
+    const opened = await viewer.waitForFunction(() => window.kelvoranTest && kelvoranTest.replay().playing, { timeout: 30000 })
+      .then(() => true, () => false);
+    const shown = opened ? await viewer.evaluate(() => kelvoranTest.replay()) : {};
+    check('a shared link opened in a fresh browser plays as a replay with its bar', opened && shown.barShown && shown.frames === minute,
+      JSON.stringify(shown) + (await viewer.evaluate(() => document.getElementById('message').textContent)));
+    if (opened) {
+      await viewer.evaluate(() => kelvoranTest.setPaused(true));
+      await viewer.evaluate((n) => kelvoranTest.seekReplay(n), minute);
+      const end = Buffer.from(await viewer.evaluate(() => kelvoranTest.picture()), 'base64');
+      const ended = await viewer.evaluate(() => ({ ...kelvoranTest.replay(), message: kelvoranTest.message(), played: kelvoranTest.playedFrames() }));
+      check(`skipped to its end, the replay reaches the page's picture at frame ${minute}`, end.equals(pageAt(minute)));
+      check('at its end the replay stops, paused, and the controls are the viewer\'s',
+        !ended.playing && !ended.barShown && /replay ended after 3600 frames/.test(ended.message) && ended.played === minute, JSON.stringify(ended));
+
+      // Opened again (the address changed), skipped to half way and back from
+      // the end, taken over there: the viewer's keys reach the board, and the
+      // run as played goes on from the replay's frames.
+      await viewer.evaluate((h) => { location.hash = ''; location.hash = h; }, new URL(link).hash);
+      await viewer.waitForFunction(() => kelvoranTest.replay().playing, { timeout: 10000 });
+      await viewer.evaluate(() => kelvoranTest.setPaused(true));
+      await viewer.evaluate((n) => kelvoranTest.seekReplay(n), minute - 10);
+      await viewer.evaluate((n) => kelvoranTest.seekReplay(n), half);
+      const halfway = Buffer.from(await viewer.evaluate(() => kelvoranTest.picture()), 'base64');
+      check(`skipped back to frame ${half}, the replay shows the page's picture there`, halfway.equals(pageAt(half)));
+      await viewer.click('#replay .takeover');
+      await viewer.keyboard.down('ArrowLeft');
+      const held = await boardHolds(viewer, 'left');
+      await viewer.keyboard.up('ArrowLeft');
+      const after = await viewer.evaluate(() => ({ ...kelvoranTest.replay(), played: kelvoranTest.playedFrames(), message: kelvoranTest.message() }));
+      check('taken over midway, the viewer\'s keys reach the board and the run goes on from the replay\'s frames',
+        held && !after.playing && !after.barShown && after.played === half + 1 && /took over at frame 1800/.test(after.message), JSON.stringify(after));
+
+      // A state loaded while a replay plays: the replay cannot follow, it ends.
+      await viewer.evaluate((h) => { location.hash = ''; location.hash = h; }, new URL(link).hash);
+      await viewer.waitForFunction(() => kelvoranTest.replay().playing, { timeout: 10000 });
+      await viewer.keyboard.press('F5');
+      const stateSaved = await waitForMessage(viewer, '^State saved');
+      await viewer.keyboard.press('F8');
+      const stateLoaded = await waitForMessage(viewer, '^State loaded');
+      const left = await viewer.evaluate(() => kelvoranTest.replay());
+      check('a state loaded during a replay ends it, the controls the viewer\'s', stateSaved && stateLoaded && !left.playing && !left.barShown,
+        JSON.stringify(left) + await viewer.evaluate(() => kelvoranTest.message()));
+    }
+
+    // Bad links, opened while a replay plays: each said, nothing else played,
+    // the replay going on as it was.
+    const crcTable = Array.from({ length: 256 }, (_, n) => { let c = n; for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1; return c >>> 0; });
+    const crc32 = (bytes) => { let c = 0xFFFFFFFF; for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8); return (c ^ 0xFFFFFFFF) >>> 0; };
+    const text = new URL(link).hash.slice('#replay='.length);
+    // The link's bytes changed by `change` and checksummed again, as a link made so would be.
+    const remade = (change) => {
+      const bytes = Buffer.from(text, 'base64url');
+      change(bytes);
+      bytes.writeUInt32LE(crc32(bytes.subarray(0, bytes.length - 4)), bytes.length - 4);
+      return bytes.toString('base64url');
+    };
+    const middle = Math.floor(text.length / 2);
+    const bad = [
+      ['cut short', text.slice(0, text.length - 8), 'cut short'],
+      ['one character altered', text.slice(0, middle) + (text[middle] === 'A' ? 'B' : 'A') + text.slice(middle + 1), 'checksum does not match'],
+      ['of a later format', remade((b) => { b[0] = 2; }), 'later format \\(version 2\\)'],
+      ['for a set not here', remade((b) => { b.writeUInt32LE(0x0BADF00D, 5); }), 'played on ROM set 0BADF00D, not on this one'],
+    ];
+    await viewer.evaluate((h) => { location.hash = ''; location.hash = h; }, new URL(link).hash);
+    await viewer.waitForFunction(() => kelvoranTest.replay().playing, { timeout: 10000 }).catch(() => {});
+    await viewer.evaluate(() => kelvoranTest.setPaused(false));
+    for (const [what, badText, reason] of bad) {
+      const before = await viewer.evaluate(() => ({ frame: kelvoranTest.replay().frame, played: kelvoranTest.playedFrames(), identity: kelvoranTest.identity() }));
+      await viewer.evaluate((t) => { location.hash = `#replay=${t}`; }, badText);
+      const said = await waitForMessage(viewer, `Cannot play the replay link: .*${reason}`);
+      await new Promise((r) => setTimeout(r, 300));
+      const state = await viewer.evaluate(() => ({ frame: kelvoranTest.replay().frame, played: kelvoranTest.playedFrames(),
+        identity: kelvoranTest.identity(), playing: kelvoranTest.replay().playing, message: kelvoranTest.message() }));
+      check(`a link ${what} is refused with its reason, the replay playing on untouched`,
+        said && state.playing && state.identity === before.identity && state.frame > before.frame && state.played > before.played,
+        JSON.stringify(state));
+    }
+    await context.close();
+    await player.close();
+  }
+
   // --- Installed and offline -----------------------------------------------
   // A copy of the site on its own address: a first visit keeps it, Chromium
   // finds nothing missing to install it, a new build waits for the player, and
