@@ -1,12 +1,14 @@
-; The attract mode: title, score table and a self-playing demo, in turn, until
-; a coin arrives; then the credited screen waits for 1 or 2.
+; The attract mode: the title over a dark sea that a light roams, the field
+; guide with the best dive, and a dive that plays by itself, in turn, until a
+; coin arrives; then the credited screen waits for 1 or 2.
 
-TITLE_FRAMES:       equ 360
-TABLE_FRAMES:       equ 360
+TITLE_FRAMES:       equ 480
+GUIDE_FRAMES:       equ 420
 DEMO_FRAMES:        equ 1500
 PAGE_TITLE:         equ 0
-PAGE_TABLE:         equ 1
+PAGE_GUIDE:         equ 1
 PAGE_DEMO:          equ 2
+TITLE_LIGHT_ROW:    equ 26          ; the title's light keeps below the words
 
 enter_attract:
     xor a
@@ -15,7 +17,7 @@ enter_attract:
     ld (SOUND_ENABLE),a         ; the attract mode is silent
     call silence
     ld a,PAGE_TITLE
-    jr show_page
+    ; fall through
 
 ; Shows page A with its timer.
 show_page:
@@ -23,47 +25,55 @@ show_page:
     call hide_sprites
     call clear_main_area
     ld a,(attract_page)
-    cp PAGE_TABLE
-    jr z,show_table
+    cp PAGE_GUIDE
+    jr z,show_guide
     cp PAGE_DEMO
     jr z,show_demo
+    ; The title: the first depth's sea, unlit, and the words over it.
+    ld a,1
+    ld (depth),a
+    xor a
+    ld (pearls_taken),a
+    ld (title_step),a
+    call draw_sea
+    call reset_glimmers
     ld ix,title_texts
     call print_list
-    call draw_sea_floor
     ld hl,TITLE_FRAMES
     ld (mode_timer),hl
     ret
-show_table:
-    ld ix,table_texts
+show_guide:
+    ld ix,guide_texts
     call print_list
-    ld ix,table_creatures       ; a creature in front of each line
-show_table_creature:
-    ld a,(ix+0)
-    cp 0xFF
-    jr z,show_table_manta
-    ld b,a
-    ld c,(ix+1)
-    ld a,(ix+2)                 ; its kind: colour set and first picture
-    ld e,a
-    add a,SET_DRIFTER
-    ld d,a
-    ld a,e
-    add a,a
-    add a,a
-    add a,a
-    add a,TILE_DRIFTER_A_TL
-    call draw_creature
-    inc ix
-    inc ix
-    inc ix
-    jr show_table_creature
-show_table_manta:
-    ld a,SPRITE_MANTA_A << 2
-    ld d,SET_MANTA
-    ld bc,TABLE_MANTA_X * 256 + TABLE_MANTA_Y
-    ld e,SLOT_MANTA
+    ld a,SET_SHELL
+    ld (print_colour),a
+    ld bc,2 * 256 + 7
+    ld a,TILE_SHELL_PEARL
+    call put_at
+    ld a,SPRITE_GLIMMER_A << 2
+    ld d,SET_GLIMMER
+    ld bc,GUIDE_PICTURE_X * 256 + 8 * 10 - 4
+    ld e,SLOT_GLIMMER
     call show_sprite
-    ld hl,TABLE_FRAMES
+    ld a,SPRITE_HUNTER_A << 2
+    ld d,SET_HUNTER
+    ld bc,GUIDE_PICTURE_X * 256 + 8 * 13 - 4
+    ld e,SLOT_HUNTER
+    call show_sprite
+    ld a,SPRITE_DIVER_A << 2
+    ld d,SET_DIVER
+    ld bc,GUIDE_PICTURE_X * 256 + 8 * 16 - 4
+    ld e,SLOT_DIVER
+    call show_sprite
+    ; The best dive so far.
+    ld a,SET_GOLD_TEXT
+    ld (print_colour),a
+    ld ix,high_score
+    ld bc,11 * 256 + 31
+    call cell_address
+    ld b,3
+    call put_bcd
+    ld hl,GUIDE_FRAMES
     ld (mode_timer),hl
     ret
 show_demo:                      ; the game itself, steered by demo_controls
@@ -78,22 +88,63 @@ show_demo:                      ; the game itself, steered by demo_controls
     ld (demo_timer),hl
     ret
 
-; The title and table pages, in turn, then the demo.
+; The pages in turn, then the demo. On the title a light roams the floor.
 run_attract:
+    ld a,(attract_page)
+    or a
+    jr nz,run_attract_clock
     ld a,(frame_count)          ; the title's coin line blinks
     and 0x20
     ld ix,insert_coin_text
     jr z,run_attract_blink
     ld ix,insert_coin_blank
 run_attract_blink:
-    ld a,(attract_page)
-    or a
-    call z,print
+    call print
+    call run_scenery
+    call roam_title_light
+    xor a
+    call move_glimmers
+    call update_light
+run_attract_clock:
     call count_down
     ret nz
     ld a,(attract_page)
     inc a
     jp show_page
+
+; The title's light: back and forth along the floor, a cell every 8 frames,
+; rising and falling a little.
+roam_title_light:
+    ld a,(frame_count)
+    and 7
+    ret nz
+    ld hl,title_step
+    inc (hl)
+    ld a,(hl)
+    and 63                      ; 0..63: out along the floor and back
+    cp 32
+    jr c,roam_title_out
+    cpl
+    and 31
+roam_title_out:
+    cp 28
+    jr c,roam_title_col
+    ld a,27
+roam_title_col:
+    ld (light_col),a
+    ld a,(hl)
+    rrca
+    rrca
+    and 3
+    cp 3
+    jr nz,roam_title_row
+    ld a,1
+roam_title_row:
+    add a,TITLE_LIGHT_ROW
+    ld (light_row),a
+    ld a,3
+    ld (light_radius),a
+    ret
 
 ; Called by the game's modes each frame of the demo: ends it when its time is up.
 run_demo_clock:
@@ -105,7 +156,7 @@ run_demo_clock:
     ret nz
     jp enter_attract
 
-; mode_timer - 1. Out: Z when it reached 0.
+; mode_timer - 1. Out: Z when it reached 0, HL the frames left.
 count_down:
     ld hl,(mode_timer)
     dec hl
@@ -125,8 +176,7 @@ enter_credited:
     call hide_sprites
     call clear_main_area
     ld ix,credited_texts
-    call print_list
-    jp draw_sea_floor
+    jp print_list
 
 run_credited:
     ld a,(credits)              ; the two-player line once two credits are in
@@ -137,7 +187,20 @@ run_credited:
 run_credited_text:
     jp print
 
-; Spaces over the main area (rows 2..33) and sprites gone.
+; Spaces over the main area (rows 2..33), every cell in the blank set, and
+; no light on them.
 clear_main_area:
-    ld bc,32 * 256 + 2
-    jp clear_rows
+    ld a,NO_LIGHT
+    ld (lit_radius),a
+    ld (light_radius),a
+    ld hl,VIDEO_TILES + 0x40    ; columns 27..0, rows 2..33: cells 64 to 959
+    ld de,VIDEO_TILES + 0x41
+    ld bc,28 * 32 - 1
+    ld (hl),SPACE_TILE
+    ldir
+    ld hl,VIDEO_MIRROR + COLOUR_OFFSET + 0x40
+    ld de,VIDEO_MIRROR + COLOUR_OFFSET + 0x41
+    ld bc,28 * 32 - 1
+    ld (hl),SET_BLANK
+    ldir
+    ret

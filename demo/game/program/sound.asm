@@ -4,8 +4,9 @@
 ; from the first step). A sound replaces the one playing on its voice unless
 ; that one has a higher priority.
 ;
-; Voice 0: the beam, hits and the pod's loss. Voice 1: the shoal's beat and
-; the jingles. Voice 2: coins, swoops, the manta and its bonus.
+; Voice 0: the diver's own sounds (flash, pearls, glimmers, breath, loss).
+; Voice 1: jingles and warnings (low air, a hunter turning). Voice 2: coins
+; and the hunters' throb.
 ; A frequency word of h Hz is 32 * h / 3 (the voices play 32 samples a period).
 
 CHANNEL_SIZE:       equ 12

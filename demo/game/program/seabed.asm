@@ -1,0 +1,398 @@
+; The sea of a dive: the night sky and the boat, the dark water, rock ledges
+; out from either side and the sea floor, with weed and the pearls' shells.
+; It is made from the depth alone, so a player whose turn comes round again
+; finds the same sea, less the pearls already taken.
+
+SKY_ROW:            equ 2
+WAVE_ROW:           equ 3
+BOAT_COL:           equ 12          ; the hull's left cell; four cells wide
+MAX_PEARLS:         equ 7
+LEDGES:             equ 5
+pearls_total:       equ 0x4B3F      ; pearls in this sea
+sea_phase:          equ 0x4B3E      ; scratch: the water's grain
+
+; A 16-bit xorshift of its own for the sea. Out: A; keeps BC, DE, HL.
+sea_random:
+    push hl
+    ld hl,(sea_seed)
+    ld a,h
+    rra
+    ld a,l
+    rra
+    xor h
+    ld h,a
+    ld a,l
+    rra
+    ld a,h
+    rra
+    xor l
+    ld l,a
+    xor h
+    ld h,a
+    ld (sea_seed),hl
+    pop hl
+    ret
+
+; Out: A = 0 to B - 1; keeps BC, DE, HL.
+sea_below:
+    call sea_random
+sea_below_reduce:
+    cp b
+    ret c
+    sub b
+    jr sea_below_reduce
+
+; The whole sea for the active player's depth, unlit.
+draw_sea:
+    ld a,(depth)
+    ld l,a
+    ld h,0x5D
+    ld a,l
+    xor 0xC3
+    ld l,a
+    ld (sea_seed),hl
+    call draw_surface
+    call draw_water
+    call draw_floor
+    call draw_ledges
+    call draw_weed
+    call place_pearls
+    ld a,NO_LIGHT
+    ld (lit_radius),a
+    ld (light_radius),a
+    ret
+
+; Stars, the moon and the boat above the waves.
+draw_surface:
+    ld a,SET_SKY
+    ld (print_colour),a
+    ld bc,0 * 256 + SKY_ROW
+    call cell_address
+    ld b,28
+draw_surface_sky:
+    ld a,b
+    and 7
+    cp 3
+    ld a,TILE_SKY
+    jr nz,draw_surface_star
+    ld a,TILE_STAR
+draw_surface_star:
+    call put_tile
+    djnz draw_surface_sky
+    ld bc,23 * 256 + SKY_ROW
+    ld a,TILE_MOON
+    call put_at
+    ld a,SET_BOAT
+    ld (print_colour),a
+    ld bc,(BOAT_COL + 1) * 256 + SKY_ROW
+    ld a,TILE_BOAT_CABIN
+    call put_at
+    inc b
+    ld a,TILE_BOAT_MAST
+    call put_at
+    ; fall through
+
+; The waves, one of two pictures by the frame count, and the hull on them.
+draw_waves:
+    ld a,SET_WAVES
+    ld (print_colour),a
+    ld bc,0 * 256 + WAVE_ROW
+    call cell_address
+    ld a,(frame_count)
+    rrca
+    rrca
+    rrca
+    rrca
+    rrca
+    and 1
+    ld c,a
+    ld b,28
+draw_waves_next:
+    ld a,b
+    xor c
+    and 1
+    add a,TILE_WAVE_A
+    call put_tile
+    djnz draw_waves_next
+    ld a,SET_BOAT
+    ld (print_colour),a
+    ld bc,BOAT_COL * 256 + WAVE_ROW
+    call cell_address
+    ld a,TILE_HULL_LEFT
+    call put_tile
+    ld a,TILE_HULL
+    call put_tile
+    ld a,TILE_HULL
+    call put_tile
+    ld a,TILE_HULL_RIGHT
+    jp put_tile
+
+; Water in every cell from the top of the sea down, in the unseen set.
+draw_water:
+    ld b,0
+draw_water_column:
+    push bc
+    ld c,WATER_TOP_ROW
+    call cell_address
+    pop bc
+    ld a,b
+    add a,a
+    add a,b
+    ld (sea_phase),a
+    ld c,FLOOR_ROW - WATER_TOP_ROW + 1
+draw_water_cell:
+    ld a,(sea_phase)
+    add a,5
+    ld (sea_phase),a
+    rrca
+    and 3
+    add a,TILE_WATER_A
+    ld (hl),a
+    set 2,h
+    ld (hl),SET_BLANK
+    res 2,h
+    inc hl
+    dec c
+    jr nz,draw_water_cell
+    inc b
+    ld a,b
+    cp 28
+    jr nz,draw_water_column
+    ret
+
+; The floor rises and falls a row at a time between rows 28 and 31.
+draw_floor:
+    ld a,30
+    ld (floor_row),a
+    ld b,0
+draw_floor_column:
+    push bc
+    ld b,4
+    call sea_below
+    pop bc
+    ld hl,floor_row
+    or a
+    jr nz,draw_floor_down
+    ld a,(hl)
+    cp 28
+    jr z,draw_floor_set
+    dec (hl)
+    jr draw_floor_set
+draw_floor_down:
+    cp 1
+    jr nz,draw_floor_set
+    ld a,(hl)
+    cp 31
+    jr z,draw_floor_set
+    inc (hl)
+draw_floor_set:
+    ld e,b
+    ld d,0
+    ld hl,floor_tops
+    add hl,de
+    ld a,(floor_row)
+    ld (hl),a
+    ld c,a
+    ld a,TILE_SAND_TOP
+    call put_sea_tile
+draw_floor_sand:
+    inc c
+    ld a,c
+    cp FLOOR_ROW + 1
+    jr z,draw_floor_next
+    ld a,TILE_SAND
+    call put_sea_tile
+    jr draw_floor_sand
+draw_floor_next:
+    inc b
+    ld a,b
+    cp 28
+    jr nz,draw_floor_column
+    ret
+floor_row:          equ 0x4B3D
+
+; Tile A at column B, row C of the sea, its colour set left as it is. Keeps BC.
+put_sea_tile:
+    push bc
+    push de
+    push hl
+    push af
+    call cell_address
+    pop af
+    ld (hl),a
+    pop hl
+    pop de
+    pop bc
+    ret
+
+; Ledges of rock out from a side, one in each band of rows; on each a
+; place for a pearl, on the ledge's top away from the wall.
+draw_ledges:
+    ld ix,ledge_rows
+    ld iy,pearl_cells
+    ld e,LEDGES
+draw_ledges_next:
+    ld b,2
+    call sea_below
+    add a,(ix+0)
+    ld c,a                      ; the ledge's row
+    ld b,7
+    call sea_below
+    add a,4
+    ld d,a                      ; its length
+    ld b,2
+    call sea_below
+    or a
+    jr z,draw_ledge_left
+    ; From the right wall: columns 28 - length to 27.
+    ld a,28
+    sub d
+    ld b,a
+    jr draw_ledge_cells
+draw_ledge_left:
+    ld b,0
+draw_ledge_cells:
+    push bc
+    push de
+    ; The pearl's place: one of the ledge's cells but the one at the wall.
+    ld a,d
+    dec a
+    push bc
+    ld b,a
+    call sea_below
+    pop bc
+    ld l,a
+    ld a,b
+    or a
+    jr nz,draw_ledge_pearl_right
+    ld a,l
+    inc a
+    jr draw_ledge_pearl
+draw_ledge_pearl_right:
+    ld a,b
+    add a,l
+draw_ledge_pearl:
+    ld (iy+0),a
+    ld a,c
+    dec a
+    ld (iy+1),a
+    inc iy
+    inc iy
+draw_ledge_cell:
+    ld a,TILE_ROCK_TOP
+    call put_sea_tile
+    inc c                       ; and rock under it, but for its tip
+    ld a,d
+    cp 2
+    jr c,draw_ledge_thin
+    ld a,TILE_ROCK
+    call put_sea_tile
+draw_ledge_thin:
+    dec c
+    inc b
+    dec d
+    jr nz,draw_ledge_cell
+    pop de
+    pop bc
+    inc ix
+    dec e
+    jr nz,draw_ledges_next
+    ; Two places on the floor, one in each half, away from the walls.
+    ld d,3
+draw_floor_places:
+    ld b,10
+    call sea_below
+    add a,d
+    ld (iy+0),a
+    ld l,a
+    ld h,0
+    ld bc,floor_tops
+    add hl,bc
+    ld a,(hl)
+    dec a
+    ld (iy+1),a
+    inc iy
+    inc iy
+    ld a,d
+    add a,12
+    ld d,a
+    cp 27
+    jr c,draw_floor_places
+    ret
+
+ledge_rows:
+    db 8, 12, 16, 20, 24
+
+; Weed or coral on the floor here and there.
+draw_weed:
+    ld b,0
+draw_weed_column:
+    push bc
+    ld b,3
+    call sea_below
+    pop bc
+    or a
+    jr nz,draw_weed_next
+    ld e,b
+    ld d,0
+    ld hl,floor_tops
+    add hl,de
+    ld a,(hl)
+    dec a
+    ld c,a
+    call sea_random
+    and 1
+    add a,TILE_WEED
+    call put_sea_tile
+draw_weed_next:
+    inc b
+    ld a,b
+    cp 28
+    jr nz,draw_weed_column
+    ret
+
+; Shells at the places: the first pearls_total of them, as many as the depth
+; gives; a shell whose pearl the player took is empty.
+place_pearls:
+    ld a,(depth)
+    add a,2
+    cp MAX_PEARLS + 1
+    jr c,place_pearls_count
+    ld a,MAX_PEARLS
+place_pearls_count:
+    ld (pearls_total),a
+    ld e,a
+    ld d,1                      ; the pearl's bit
+    ld hl,pearl_cells
+place_pearls_next:
+    ld b,(hl)
+    inc hl
+    ld c,(hl)
+    inc hl
+    ld a,(pearls_taken)
+    and d
+    ld a,TILE_SHELL_PEARL
+    jr z,place_pearls_put
+    ld a,TILE_SHELL_OPEN
+place_pearls_put:
+    call put_sea_tile
+    sla d
+    dec e
+    jr nz,place_pearls_next
+    ret
+
+; The pearls not yet taken. Out: A.
+count_pearls_left:
+    ld a,(pearls_taken)
+    ld c,a
+    ld a,(pearls_total)
+    ld b,a
+    ld e,0
+count_pearls_next:
+    srl c
+    jr c,count_pearls_taken
+    inc e
+count_pearls_taken:
+    djnz count_pearls_next
+    ld a,e
+    ret
