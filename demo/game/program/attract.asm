@@ -16,6 +16,7 @@ enter_attract:
     ld (demo),a
     ld (SOUND_ENABLE),a         ; the attract mode is silent
     call silence
+    call print_hud_labels
     ld a,PAGE_TITLE
     ; fall through
 
@@ -190,9 +191,7 @@ run_credited_text:
 ; Spaces over the main area (rows 2..33), every cell in the blank set, and
 ; no light on them.
 clear_main_area:
-    ld a,NO_LIGHT
-    ld (lit_radius),a
-    ld (light_radius),a
+    call forget_light
     ld hl,VIDEO_TILES + 0x40    ; columns 27..0, rows 2..33: cells 64 to 959
     ld de,VIDEO_TILES + 0x41
     ld bc,28 * 32 - 1

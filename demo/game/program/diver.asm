@@ -509,7 +509,7 @@ demo_target_found:
     add a,a
     add a,a
     add a,a
-    sub 12
+    sub 10
     ld (ai_target_y),a
     ret
 demo_target_boat:

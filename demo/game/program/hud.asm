@@ -1,14 +1,20 @@
 ; The top rows: the air and the lamp's oil as bars, the score of the diver
 ; at play and the best; the bottom rows: dives in reserve, the pearls still
 ; down (or the call to surface), the depth, whose turn and the credits.
-; Redrawn every frame.
+; The words are put up once; the rest is redrawn, the top rows one frame
+; and the bottom rows the next.
 
 HUD_LIFE_ICONS:     equ 5
 HUD_PEARL_ICONS:    equ MAX_PEARLS
 
-draw_hud:
+print_hud_labels:
     ld ix,hud_labels
-    call print_list
+    jp print_list
+
+draw_hud:
+    ld a,(frame_count)
+    and 1
+    jr nz,hud_bottom
     ; The bars: a cell for each eighth of the whole.
     ld a,SET_AIR
     ld (print_colour),a
@@ -32,7 +38,8 @@ draw_hud:
     call hud_score
     ld ix,high_score
     ld bc,20 * 256 + 1
-    call hud_score
+    jp hud_score
+hud_bottom:
     ld a,SET_CYAN_TEXT
     ld (print_colour),a
     ld bc,24 * 256 + 35

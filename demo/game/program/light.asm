@@ -12,22 +12,53 @@ OFFSET_LIT:         equ 0
 OFFSET_DIM:         equ 1
 OFFSET_SEEN:        equ 2
 
-; Scratch of paint_disc.
-disc_col:           equ 0x4B40
+ROW_BIAS:           equ 16          ; rows are kept 16 up, so none is below 0
+
+; Scratch of the painting.
+disc_col:           equ 0x4B40      ; the disc painted: centre and radius
 disc_row:           equ 0x4B41
 disc_radius:        equ 0x4B42
-disc_core:          equ 0x4B43      ; offset for the core's cells
-disc_ring:          equ 0x4B44      ; and for the ring's
-disc_dx:            equ 0x4B45
-disc_c:             equ 0x4B46
-disc_core_half:     equ 0x4B47
-disc_ring_half:     equ 0x4B48
-disc_spans:         equ 0x4B49      ; word
-disc_base:          equ 0x4B4B      ; word
+keep_col:           equ 0x4B43      ; the disc left alone while darkening
+keep_row:           equ 0x4B44
+keep_radius:        equ 0x4B45
+disc_dx:            equ 0x4B46
+disc_c:             equ 0x4B47
+disc_spans:         equ 0x4B48      ; word
+disc_base:          equ 0x4B4A      ; word
+disc_handler:       equ 0x4B4C      ; word
+disc_b0:            equ 0x4B4E      ; a column's rows (biased): ring from b0,
+disc_b1:            equ 0x4B4F      ; core from b1, ring again from b2, to
+disc_b2:            equ 0x4B50      ; before b3
+disc_b3:            equ 0x4B51
+disc_k0:            equ 0x4B52      ; the kept disc's rows in that column
+disc_k3:            equ 0x4B53
+
+dark_col:           equ 0x4B54      ; the light left behind, to darken
+dark_row:           equ 0x4B55
+dark_radius:        equ 0x4B56
+darken_pending:     equ 0x4B57      ; 1 while it waits
 
 ; Puts the light on the screen where light_col, light_row and light_radius
-; say, when that is not where it is.
+; say, when that is not where it is. The new light is painted at once; the
+; cells of the old one that it does not cover take their remembered sets in
+; the next frame, so that no frame does both.
 update_light:
+    ld a,(darken_pending)
+    or a
+    jr z,update_light_check
+    xor a
+    ld (darken_pending),a
+    ld hl,(dark_col)
+    ld (disc_col),hl
+    ld a,(dark_radius)
+    ld (disc_radius),a
+    ld hl,(lit_col)
+    ld (keep_col),hl
+    ld a,(lit_radius)
+    ld (keep_radius),a
+    ld hl,darken_column
+    jr for_disc_columns
+update_light_check:
     ld hl,light_col
     ld de,lit_col
     ld b,3
@@ -43,27 +74,11 @@ update_light_changed:
     ld a,(lit_radius)
     cp NO_LIGHT
     jr z,update_light_draw
-    ; A light grown about the same centre covers all of the old one.
-    ld hl,(light_col)
-    ld de,(lit_col)
-    or a
-    sbc hl,de
-    jr nz,update_light_darken
-    ld a,(light_radius)
-    cp NO_LIGHT
-    jr z,update_light_darken
-    ld hl,lit_radius
-    cp (hl)
-    jr nc,update_light_draw
-update_light_darken:
+    ld (dark_radius),a
     ld hl,(lit_col)
-    ld (disc_col),hl
-    ld a,(lit_radius)
-    ld (disc_radius),a
-    ld a,OFFSET_SEEN
-    ld (disc_core),a
-    ld (disc_ring),a
-    call paint_disc
+    ld (dark_col),hl
+    ld a,1
+    ld (darken_pending),a
 update_light_draw:
     ld hl,light_col
     ld de,lit_col
@@ -75,16 +90,14 @@ update_light_draw:
     ld (disc_radius),a
     ld hl,(light_col)
     ld (disc_col),hl
-    ld a,OFFSET_LIT
-    ld (disc_core),a
-    ld a,OFFSET_DIM
-    ld (disc_ring),a
+    ld hl,light_column
     ; fall through
 
-; Paints the disc of radius (disc_radius) about (disc_col, disc_row), column
-; by column: cells in its core take their first set + (disc_core), those in
-; its ring + (disc_ring). Only the rows of the water and the sea floor.
-paint_disc:
+; Calls HL for each column of the disc (disc_col, disc_row, disc_radius)
+; with disc_c, disc_base and its rows disc_b0 to disc_b3 set, kept to the
+; rows of the water and the sea floor.
+for_disc_columns:
+    ld (disc_handler),hl
     ld a,(disc_radius)
     add a,a
     add a,a
@@ -98,131 +111,199 @@ paint_disc:
     ld a,(disc_radius)
     neg
     ld (disc_dx),a
-paint_disc_column:
+disc_column:
     ld hl,disc_dx
     ld a,(disc_col)
     add a,(hl)
     cp 28                       ; off either side (a negative column is >= 28 too)
-    jr nc,paint_disc_next
+    jr nc,disc_column_next
     ld (disc_c),a
-    ld a,(hl)
+    add a,a
+    ld e,a
+    ld d,0
+    ld hl,col_bases
+    add hl,de
+    ld e,(hl)
+    inc hl
+    ld d,(hl)
+    ld (disc_base),de
+    ld a,(disc_dx)
     bit 7,a
-    jr z,paint_disc_spans
+    jr z,disc_column_spans
     neg
-paint_disc_spans:
+disc_column_spans:
     add a,a
     ld e,a
     ld d,0
     ld hl,(disc_spans)
     add hl,de
-    ld a,(hl)
-    ld (disc_core_half),a
+    ld c,(hl)                   ; core's half height
     inc hl
-    ld a,(hl)
+    ld a,(hl)                   ; ring's
     cp NO_LIGHT
-    jr z,paint_disc_next
-    ld (disc_ring_half),a
-    ; The column's cells: VIDEO_TILES + 32 * (29 - column) + row - 2.
-    ld a,(disc_c)
+    jr z,disc_column_next
     ld b,a
-    ld a,29
+    ld a,(disc_row)
+    add a,ROW_BIAS
+    ld d,a                      ; the centre row
     sub b
-    ld l,a
-    ld h,0
-    add hl,hl
-    add hl,hl
-    add hl,hl
-    add hl,hl
-    add hl,hl
-    ld de,VIDEO_TILES - 2
-    add hl,de
-    ld (disc_base),hl
-    ; The ring above the core (a core of -1 rows makes it reach the centre).
-    ld a,(disc_core_half)
-    ld c,a
-    ld a,(disc_row)
-    sub c
-    dec a
+    call clip_row
+    ld (disc_b0),a
+    ld a,d
+    add a,b
+    inc a
+    call clip_row
+    ld (disc_b3),a
     ld e,a
-    ld a,(disc_ring_half)
-    ld c,a
-    ld a,(disc_row)
-    sub c
-    ld d,a
-    ld a,(disc_ring)
-    call paint_rows
-    ; The core.
-    ld a,(disc_core_half)
+    ld a,c
     cp NO_LIGHT
-    jr z,paint_disc_below
-    ld c,a
-    ld a,(disc_row)
-    add a,c
-    ld e,a
-    ld a,(disc_row)
+    ld a,e
+    ld (disc_b1),a
+    ld (disc_b2),a
+    jr z,disc_column_call       ; no core in this column
+    ld a,d
     sub c
-    ld d,a
-    ld a,(disc_core)
-    call paint_rows
-paint_disc_below:
-    ld a,(disc_core_half)
-    ld c,a
-    ld a,(disc_row)
+    call clip_row
+    ld (disc_b1),a
+    ld a,d
     add a,c
     inc a
-    ld d,a
-    ld a,(disc_ring_half)
-    ld c,a
-    ld a,(disc_row)
-    add a,c
-    ld e,a
-    ld a,(disc_ring)
-    call paint_rows
-paint_disc_next:
+    call clip_row
+    ld (disc_b2),a
+disc_column_call:
+    call call_disc_handler
+disc_column_next:
     ld hl,disc_dx
     inc (hl)
     ld a,(hl)
     bit 7,a
-    jp nz,paint_disc_column
+    jr nz,disc_column
     ld hl,disc_radius
     cp (hl)
-    jp z,paint_disc_column
-    jp c,paint_disc_column
+    jr z,disc_column
+    jr c,disc_column
     ret
 
-; Rows D to E (signed, kept to the water's rows) of the column at
-; (disc_base): each cell's first set + A.
-paint_rows:
-    ld c,a
-    ld a,d
-    bit 7,a
-    jr nz,paint_rows_top
-    cp WATER_TOP_ROW
-    jr nc,paint_rows_start
-paint_rows_top:
-    ld a,WATER_TOP_ROW
-paint_rows_start:
-    ld d,a
-    ld a,e
-    bit 7,a
-    ret nz
-    cp FLOOR_ROW + 1
-    jr c,paint_rows_end
-    ld a,FLOOR_ROW
-paint_rows_end:
-    sub d
+call_disc_handler:
+    ld hl,(disc_handler)
+    jp (hl)
+
+; A (a biased row) kept to the rows of the water and the floor, as a bound.
+clip_row:
+    cp ROW_BIAS + WATER_TOP_ROW
+    jr nc,clip_row_low
+    ld a,ROW_BIAS + WATER_TOP_ROW
+    ret
+clip_row_low:
+    cp ROW_BIAS + FLOOR_ROW + 2
     ret c
+    ld a,ROW_BIAS + FLOOR_ROW + 1
+    ret
+
+; The lit disc's column: ring, core, ring.
+light_column:
+    ld c,OFFSET_DIM
+    ld a,(disc_b0)
+    ld d,a
+    ld a,(disc_b1)
+    ld e,a
+    call paint_range
+    ld c,OFFSET_LIT
+    ld d,e
+    ld a,(disc_b2)
+    ld e,a
+    call paint_range
+    ld c,OFFSET_DIM
+    ld d,e
+    ld a,(disc_b3)
+    ld e,a
+    jr paint_range
+
+; The darkened disc's column: remembered, but for the rows the kept disc
+; will paint.
+darken_column:
+    ld a,0xFF                   ; no kept rows here, unless found below
+    ld (disc_k0),a
+    ld (disc_k3),a
+    ld a,(keep_radius)
+    cp NO_LIGHT
+    jr z,darken_column_paint
+    ld b,a
+    ld a,(disc_c)
+    ld hl,keep_col
+    sub (hl)
+    jr nc,darken_column_dx
+    neg
+darken_column_dx:
+    cp b
+    jr z,darken_column_keep
+    jr nc,darken_column_paint
+darken_column_keep:
+    add a,a
+    ld e,a
+    ld a,b
+    add a,a
+    add a,a
+    add a,a
+    add a,a
+    add a,e
+    ld e,a
+    ld d,0
+    ld hl,light_spans + 1
+    add hl,de
+    ld a,(hl)
+    cp NO_LIGHT
+    jr z,darken_column_paint
+    ld b,a
+    ld a,(keep_row)
+    add a,ROW_BIAS
+    ld c,a
+    sub b
+    ld (disc_k0),a
+    ld a,c
+    add a,b
     inc a
+    ld (disc_k3),a
+darken_column_paint:
+    ld c,OFFSET_SEEN
+    ld a,(disc_b0)              ; from the top to the kept rows
+    ld d,a
+    ld a,(disc_b3)
+    ld e,a
+    ld a,(disc_k0)
+    cp e
+    jr nc,darken_column_upper
+    ld e,a
+darken_column_upper:
+    call paint_range
+    ld a,(disc_b3)              ; from after the kept rows to the bottom
+    ld e,a
+    ld a,(disc_b0)
+    ld d,a
+    ld a,(disc_k3)
+    cp d
+    jr c,paint_range
+    ld d,a
+    ; fall through
+
+; Rows D up to (not with) E, biased, of the column at (disc_base): each
+; cell's first set + C. Keeps C, DE.
+paint_range:
+    ld a,e
+    sub d
+    ret z
+    ret c
     ld b,a
     ld hl,(disc_base)
-    ld a,d
-    add a,l
+    ld a,l
+    add a,d
     ld l,a
-    jr nc,paint_rows_page
+    jr nc,paint_range_page
     inc h
-paint_rows_page:
+paint_range_page:
+    push de
     ld d,light_sets >> 8
-paint_rows_cell:
+paint_range_cell:
     ld e,(hl)
     ld a,(de)
     add a,c
@@ -230,7 +311,8 @@ paint_rows_cell:
     ld (hl),a
     res 2,h
     inc hl
-    djnz paint_rows_cell
+    djnz paint_range_cell
+    pop de
     ret
 
 ; The light wanted round the diver: centred on the diver's middle cell, as

@@ -57,9 +57,15 @@ draw_sea:
     call draw_ledges
     call draw_weed
     call place_pearls
+    ; fall through
+
+; No light on the screen, none wanted and nothing left to darken.
+forget_light:
     ld a,NO_LIGHT
     ld (lit_radius),a
     ld (light_radius),a
+    xor a
+    ld (darken_pending),a
     ret
 
 ; Stars, the moon and the boat above the waves.
@@ -210,6 +216,7 @@ draw_floor_next:
     jr nz,draw_floor_column
     ret
 floor_row:          equ 0x4B3D
+ledge_tip:          equ 0x4B3A
 
 ; Tile A at column B, row C of the sea, its colour set left as it is. Keeps BC.
 put_sea_tile:
@@ -278,13 +285,21 @@ draw_ledge_pearl:
     ld (iy+1),a
     inc iy
     inc iy
+    ; Its tip, away from the wall, is one cell thick; the rest two.
+    ld a,b
+    or a
+    jr nz,draw_ledge_tip
+    ld a,d
+    dec a
+draw_ledge_tip:
+    ld (ledge_tip),a
 draw_ledge_cell:
     ld a,TILE_ROCK_TOP
     call put_sea_tile
-    inc c                       ; and rock under it, but for its tip
-    ld a,d
-    cp 2
-    jr c,draw_ledge_thin
+    inc c
+    ld a,(ledge_tip)
+    cp b
+    jr z,draw_ledge_thin
     ld a,TILE_ROCK
     call put_sea_tile
 draw_ledge_thin:

@@ -109,6 +109,37 @@ light_sets:
     ds TILE_SKY - TILE_SHELL_PEARL, SET_SHELL
     ds 256 - TILE_SKY, SET_WATER
 
+; Each column's first cell of the main area, less 2 rows and ROW_BIAS.
+col_bases:
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 29
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 28
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 27
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 26
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 25
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 24
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 23
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 22
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 21
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 20
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 19
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 18
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 17
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 16
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 15
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 14
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 13
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 12
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 11
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 10
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 9
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 8
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 7
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 6
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 5
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 4
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 3
+    dw VIDEO_TILES - 2 - ROW_BIAS + 32 * 2
+
 ; For each radius from 0 to 7, for each column off the centre from 0 to 7:
 ; how many rows up and down the core and the ring reach (255: none).
 light_spans:
