@@ -38,8 +38,6 @@ show_page:
     ld (title_step),a
     call draw_sea
     call reset_glimmers
-    ld ix,title_texts
-    call print_list
     ld hl,TITLE_FRAMES
     ld (mode_timer),hl
     ret
@@ -94,6 +92,14 @@ run_attract:
     ld a,(attract_page)
     or a
     jr nz,run_attract_clock
+    call make_sea               ; the title's words once its sea is made
+    ret nz
+    ld hl,(mode_timer)
+    ld de,TITLE_FRAMES
+    or a
+    sbc hl,de
+    ld ix,title_texts
+    call z,print_list
     ld a,(frame_count)          ; the title's coin line blinks
     and 0x20
     ld ix,insert_coin_text
@@ -176,10 +182,21 @@ enter_credited:
     call silence
     call hide_sprites
     call clear_main_area
-    ld ix,credited_texts
-    jp print_list
+    ld a,2
+    ld (credited_words),a
+    ret
+credited_words:     equ 0x4B38      ; the credited screen's words are still to come
 
 run_credited:
+    ld hl,credited_words        ; the words a frame after the screen is cleared
+    ld a,(hl)
+    or a
+    jr z,run_credited_lines
+    dec (hl)                    ; not in the frame that cleared the screen
+    ret nz
+    ld ix,credited_texts
+    jp print_list
+run_credited_lines:
     ld a,(credits)              ; the two-player line once two credits are in
     cp 2
     ld ix,two_players_blank
@@ -188,18 +205,13 @@ run_credited:
 run_credited_text:
     jp print
 
-; Spaces over the main area (rows 2..33), every cell in the blank set, and
-; no light on them.
+; Spaces over the main area (rows 2..33), and no light on them: the cells
+; it lit take sets whose background is black, as every other is.
 clear_main_area:
-    call forget_light
+    call put_out_light
     ld hl,VIDEO_TILES + 0x40    ; columns 27..0, rows 2..33: cells 64 to 959
     ld de,VIDEO_TILES + 0x41
     ld bc,28 * 32 - 1
     ld (hl),SPACE_TILE
-    ldir
-    ld hl,VIDEO_MIRROR + COLOUR_OFFSET + 0x40
-    ld de,VIDEO_MIRROR + COLOUR_OFFSET + 0x41
-    ld bc,28 * 32 - 1
-    ld (hl),SET_BLANK
     ldir
     ret

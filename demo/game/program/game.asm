@@ -80,17 +80,20 @@ enter_get_ready:
     ld (mode),a
     ld hl,GET_READY_FRAMES
     ld (mode_timer),hl
+    ret
+
+; Whose turn it is and the depth, once the sea is made.
+print_get_ready:
     ld ix,player_one_text
     ld a,(current)
     or a
-    jr z,enter_get_ready_player
+    jr z,print_get_ready_player
     ld ix,player_two_text
-enter_get_ready_player:
+print_get_ready_player:
     call print
-    call print_depth
-    jp show_diver
+    ; fall through
 
-; The depth of the dive under the get-ready words.
+; The depth of the dive beside the get-ready words.
 print_depth:
     ld ix,depth_text
     call print
@@ -112,6 +115,13 @@ depth_bcd:          equ 0x4B3B
 
 ; The words stay, then the diver goes down from the boat.
 run_get_ready:
+    call make_sea
+    ret nz
+    ld hl,(mode_timer)
+    ld de,GET_READY_FRAMES
+    or a
+    sbc hl,de
+    call z,print_get_ready
     call run_scenery
     call show_diver
     call aim_light_at_diver
@@ -133,6 +143,8 @@ run_get_ready_over:
 
 ; One frame of play.
 run_play:
+    call make_sea
+    ret nz
     ld a,(demo)
     or a
     jr z,run_play_frame
@@ -182,7 +194,7 @@ run_scenery:
     ld a,(frame_count)
     and 31
     ret nz
-    jp draw_waves
+    jp roll_waves
 
 ; The hunters and the glimmers gone from the screen, and quiet.
 hide_creatures:

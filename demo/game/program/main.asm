@@ -281,11 +281,34 @@ next_random:
 ; Out: A = a random number from 0 to B - 1 (B > 0); keeps BC, DE, HL.
 random_below:
     call next_random
-random_below_reduce:
+    ; fall through
+
+; Out: A = A kept below B (B > 0): its low bits, as many as B needs, less B
+; once if that is still too many. Keeps BC, DE, HL.
+scale_below:
+    push de
+    ld e,a
+    ld a,b
+    dec a
+    ld d,a                      ; D = B - 1 with every bit under its top one set
+    srl a
+    or d
+    ld d,a
+    srl a
+    srl a
+    or d
+    ld d,a
+    srl a
+    srl a
+    srl a
+    srl a
+    or d
+    and e
+    pop de
     cp b
     ret c
     sub b
-    jr random_below_reduce
+    ret
 
 include 'screen.asm'
 include 'input.asm'

@@ -36,13 +36,10 @@ sea_random:
 ; Out: A = 0 to B - 1; keeps BC, DE, HL.
 sea_below:
     call sea_random
-sea_below_reduce:
-    cp b
-    ret c
-    sub b
-    jr sea_below_reduce
+    jp scale_below
 
-; The whole sea for the active player's depth, unlit.
+; The whole sea for the active player's depth, unlit, made over the next
+; frames by make_sea; the number of its pearls is known at once.
 draw_sea:
     ld a,(depth)
     ld l,a
@@ -51,12 +48,71 @@ draw_sea:
     xor 0xC3
     ld l,a
     ld (sea_seed),hl
-    call draw_surface
-    call draw_water
-    call draw_floor
-    call draw_ledges
+    ld a,(depth)
+    add a,2
+    cp MAX_PEARLS + 1
+    jr c,draw_sea_pearls
+    ld a,MAX_PEARLS
+draw_sea_pearls:
+    ld (pearls_total),a
+    ld a,SEA_STAGES
+    ld (sea_stage),a
+    jp forget_light
+
+SEA_STAGES:         equ 6
+sea_stage:          equ 0x4B39      ; the stages of the sea's making still to come
+
+; A stage of the sea's making, one a frame. Out: NZ while it is not made;
+; callers leave the rest of their frame out until then.
+make_sea:
+    ld a,(sea_stage)
+    or a
+    ret z
+    dec a
+    ld (sea_stage),a
+    or a
+    jr z,make_sea_last
+    call make_sea_stage
+    or 1
+    ret
+make_sea_stage:
+    cp 5
+    jp z,draw_unseen
+    cp 4
+    jp z,draw_water
+    cp 3
+    jp z,draw_surface
+    cp 2
+    jp z,draw_floor
+    jp draw_ledges
+make_sea_last:                  ; made, from the next frame on
     call draw_weed
     call place_pearls
+    or 1
+    ret
+
+; The light on the screen, and what it left, darkened now; then none.
+put_out_light:
+    ld a,0xFF                   ; nothing kept
+    ld (keep_radius),a
+    ld a,(darken_pending)
+    or a
+    jr z,put_out_lit
+    ld hl,(dark_col)
+    ld (disc_col),hl
+    ld a,(dark_radius)
+    ld (disc_radius),a
+    ld hl,darken_column
+    call for_disc_columns
+put_out_lit:
+    ld a,(lit_radius)
+    cp NO_LIGHT
+    jr z,forget_light
+    ld (disc_radius),a
+    ld hl,(lit_col)
+    ld (disc_col),hl
+    ld hl,darken_column
+    call for_disc_columns
     ; fall through
 
 ; No light on the screen, none wanted and nothing left to darken.
@@ -133,40 +189,72 @@ draw_waves_next:
     ld a,TILE_HULL_RIGHT
     jp put_tile
 
-; Water in every cell from the top of the sea down, in the unseen set.
+; The waves roll: every other cell of them changes its picture, the hull's
+; cells left as they are. Only tile codes are written.
+roll_waves:
+    ld bc,0 * 256 + WAVE_ROW
+    call cell_address
+    ld b,28
+roll_waves_next:
+    ld a,(hl)
+    cp TILE_WAVE_A
+    jr z,roll_waves_b
+    cp TILE_WAVE_B
+    jr nz,roll_waves_step
+    ld (hl),TILE_WAVE_A
+    jr roll_waves_step
+roll_waves_b:
+    ld (hl),TILE_WAVE_B
+roll_waves_step:
+    add hl,de
+    djnz roll_waves_next
+    ret
+
+; Water in every cell from the top of the sea down, its grain one of four
+; columns, every cell in the unseen set.
+draw_unseen:
+    ld hl,VIDEO_MIRROR + COLOUR_OFFSET + 0x40
+    ld de,VIDEO_MIRROR + COLOUR_OFFSET + 0x41
+    ld bc,28 * 32 - 1
+    ld (hl),SET_BLANK
+    ldir
+    or 1
+    ret
+
 draw_water:
     ld b,0
 draw_water_column:
     push bc
     ld c,WATER_TOP_ROW
     call cell_address
+    ex de,hl
     pop bc
+    push bc
     ld a,b
-    add a,a
-    add a,b
-    ld (sea_phase),a
-    ld c,FLOOR_ROW - WATER_TOP_ROW + 1
-draw_water_cell:
-    ld a,(sea_phase)
-    add a,5
-    ld (sea_phase),a
-    rrca
     and 3
-    add a,TILE_WATER_A
-    ld (hl),a
-    set 2,h
-    ld (hl),SET_BLANK
-    res 2,h
-    inc hl
-    dec c
-    jr nz,draw_water_cell
+    ld l,a                      ; grain b & 3: water_grains + 30 * (b & 3)
+    add a,a
+    add a,a
+    add a,a
+    add a,a
+    sub l
+    add a,a
+    ld l,a
+    ld h,0
+    ld bc,water_grains
+    add hl,bc
+    ld bc,FLOOR_ROW - WATER_TOP_ROW + 1
+    ldir
+    pop bc
     inc b
     ld a,b
     cp 28
     jr nz,draw_water_column
+    or 1
     ret
 
-; The floor rises and falls a row at a time between rows 28 and 31.
+; The floor rises and falls a row at a time between rows 28 and 31: sand
+; with its top, down to the bottom row.
 draw_floor:
     ld a,30
     ld (floor_row),a
@@ -199,17 +287,17 @@ draw_floor_set:
     ld a,(floor_row)
     ld (hl),a
     ld c,a
-    ld a,TILE_SAND_TOP
-    call put_sea_tile
+    push bc
+    call cell_address           ; the cells below are the next ones
+    pop bc
+    ld (hl),TILE_SAND_TOP
+    ld a,FLOOR_ROW
+    sub c
 draw_floor_sand:
-    inc c
-    ld a,c
-    cp FLOOR_ROW + 1
-    jr z,draw_floor_next
-    ld a,TILE_SAND
-    call put_sea_tile
-    jr draw_floor_sand
-draw_floor_next:
+    inc hl
+    ld (hl),TILE_SAND
+    dec a
+    jr nz,draw_floor_sand
     inc b
     ld a,b
     cp 28
@@ -294,16 +382,18 @@ draw_ledge_pearl:
 draw_ledge_tip:
     ld (ledge_tip),a
 draw_ledge_cell:
-    ld a,TILE_ROCK_TOP
-    call put_sea_tile
-    inc c
+    push bc
+    push de
+    call cell_address           ; the cell under it is the next one
+    pop de
+    pop bc
+    ld (hl),TILE_ROCK_TOP
     ld a,(ledge_tip)
     cp b
     jr z,draw_ledge_thin
-    ld a,TILE_ROCK
-    call put_sea_tile
+    inc hl
+    ld (hl),TILE_ROCK
 draw_ledge_thin:
-    dec c
     inc b
     dec d
     jr nz,draw_ledge_cell
@@ -369,11 +459,7 @@ draw_weed_next:
 ; Shells at the places: the first pearls_total of them, as many as the depth
 ; gives; a shell whose pearl the player took is empty.
 place_pearls:
-    ld a,(depth)
-    add a,2
-    cp MAX_PEARLS + 1
-    jr c,place_pearls_count
-    ld a,MAX_PEARLS
+    ld a,(pearls_total)
 place_pearls_count:
     ld (pearls_total),a
     ld e,a
