@@ -236,6 +236,12 @@ breathe_in:
 breathe_under:
     xor a
     ld (surfaced),a
+    ld a,(frame_count)          ; the diver's breath bubbles up now and then
+    and 63
+    jr nz,breathe_use
+    ld hl,sound_bubbles
+    call play_on_voice0
+breathe_use:
     ld hl,air_timer
     dec (hl)
     jr nz,breathe_warn

@@ -135,8 +135,17 @@ run_get_ready:
     inc (hl)
     ret
 run_get_ready_over:
-    ld bc,1 * 256 + MESSAGE_ROW
-    call clear_rows
+    ld b,0                      ; the words give way to the water again
+run_get_ready_water:
+    call restore_water
+    inc b
+    ld a,b
+    cp 9
+    jr nz,run_get_ready_next
+    ld b,19                     ; the light's columns between are left
+run_get_ready_next:
+    cp 28
+    jr nz,run_get_ready_water
     ld a,MODE_PLAY
     ld (mode),a
     ret

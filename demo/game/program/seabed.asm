@@ -253,6 +253,34 @@ draw_water_column:
     or 1
     ret
 
+; The water's cell at column B of MESSAGE_ROW back, unseen. Keeps BC.
+restore_water:
+    push bc
+    ld c,MESSAGE_ROW
+    call cell_address
+    ex de,hl
+    ld a,b
+    and 3
+    ld l,a
+    add a,a
+    add a,a
+    add a,a
+    add a,a
+    sub l
+    add a,a
+    add a,MESSAGE_ROW - WATER_TOP_ROW
+    ld l,a
+    ld h,0
+    ld bc,water_grains
+    add hl,bc
+    ld a,(hl)
+    ld (de),a
+    set 2,d
+    ld a,SET_BLANK
+    ld (de),a
+    pop bc
+    ret
+
 ; The floor rises and falls a row at a time between rows 28 and 31: sand
 ; with its top, down to the bottom row.
 draw_floor:

@@ -197,6 +197,19 @@ sound_breath:                   ; air again
     db 16, WAVE_NOISE, 3
     dw 32 * 1300 / 3, -200
     db 0
+sound_bubbles:                  ; a breath out, under water
+    db 1
+    db 3, WAVE_SINE, 3
+    dw 32 * 520 / 3, 32 * 40 / 3
+    db 3, WAVE_SINE, 0
+    dw 32 * 520 / 3, 0
+    db 3, WAVE_SINE, 2
+    dw 32 * 610 / 3, 32 * 40 / 3
+    db 3, WAVE_SINE, 0
+    dw 32 * 610 / 3, 0
+    db 4, WAVE_SINE, 2
+    dw 32 * 700 / 3, 32 * 40 / 3
+    db 0
 sound_tick:
     db 1
     db 2, WAVE_PULSE, 5
