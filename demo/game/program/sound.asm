@@ -20,14 +20,22 @@ CH_WAVE:            equ 10
 CH_VOLUME:          equ 11
 STEP_SIZE:          equ 7
 
+; Sound HL on a voice; they keep IX, which the creatures' loops walk with.
 play_on_voice0:
+    push ix
     ld ix,channels
-    jr play_sound
+    jr play_sound_keeping_ix
 play_on_voice1:
+    push ix
     ld ix,channels + CHANNEL_SIZE
-    jr play_sound
+    jr play_sound_keeping_ix
 play_on_voice2:
+    push ix
     ld ix,channels + 2 * CHANNEL_SIZE
+play_sound_keeping_ix:
+    call play_sound
+    pop ix
+    ret
 
 ; Starts sound HL on channel IX unless a higher priority sound plays there.
 play_sound:
