@@ -339,7 +339,7 @@ TEST_F(Game, TwoDiversTakeTurnsEachWithTheirOwnDives) {
     for (frame = 900; frame < 1500; frame += 20) {
         const Outcome o = run("turns_ready", frame, script);
         if (var(o, "mode") == label("MODE_GET_READY") && var(o, "current") == 1 &&
-            var(o, "sea_stage") == 0) {
+            var(o, "mode_timer") < label("GET_READY_FRAMES")) {  // its sea made, its words up
             EXPECT_EQ(textAt(o, 2, label("MESSAGE_ROW"), 7), "DIVER 2");
             break;
         }
