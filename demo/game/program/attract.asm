@@ -42,8 +42,8 @@ show_page:
     ld (mode_timer),hl
     ret
 show_guide:
-    ld ix,guide_texts
-    call print_list
+    ld hl,guide_texts           ; its words over the next frames
+    ld (words_left),hl
     ld a,SET_SHELL
     ld (print_colour),a
     ld bc,2 * 256 + 7
@@ -89,6 +89,7 @@ show_demo:                      ; the game itself, steered by demo_controls
 
 ; The pages in turn, then the demo. On the title a light roams the floor.
 run_attract:
+    call print_some
     ld a,(attract_page)
     or a
     jr nz,run_attract_clock
@@ -98,8 +99,10 @@ run_attract:
     ld de,TITLE_FRAMES
     or a
     sbc hl,de
-    ld ix,title_texts
-    call z,print_list
+    jr nz,run_attract_title
+    ld hl,title_texts
+    ld (words_left),hl
+run_attract_title:
     ld a,(frame_count)          ; the title's coin line blinks
     and 0x20
     ld ix,insert_coin_text
@@ -205,13 +208,76 @@ run_credited_lines:
 run_credited_text:
     jp print
 
-; Spaces over the main area (rows 2..33), and no light on them: the cells
-; it lit take sets whose background is black, as every other is.
+; Spaces over the main area (rows 2..33), every cell in the blank set, and
+; no light on them.
 clear_main_area:
-    call put_out_light
-    ld hl,VIDEO_TILES + 0x40    ; columns 27..0, rows 2..33: cells 64 to 959
-    ld de,VIDEO_TILES + 0x41
-    ld bc,28 * 32 - 1
-    ld (hl),SPACE_TILE
-    ldir
+    call forget_light
+    ld hl,0                     ; and no words of the page before to come
+    ld (words_left),hl
+    ld hl,VIDEO_TILES + 0x3C0
+    ld de,SPACE_TILE * 256 + SPACE_TILE
+    call fill_main_area
+    ld hl,VIDEO_TILES + COLOUR_OFFSET + 0x3C0
+    ld de,SET_BLANK * 256 + SET_BLANK
+    ; fall through
+
+; The main area's 896 cells up to HL (the last one's address + 1) take E
+; (E = D), by pushing DE from the top down: far quicker than a block copy.
+; An interrupt meanwhile pushes its own words below SP, where the fill has
+; not come yet, and takes them back; the last 8 bytes are stored once SP is
+; the stack again, so that nothing is ever pushed below the area.
+fill_main_area:
+    ld (fill_stack),sp
+    ld sp,hl
+    ld b,37
+fill_main_area_pushes:
+    push de
+    push de
+    push de
+    push de
+    push de
+    push de
+    push de
+    push de
+    push de
+    push de
+    push de
+    push de
+    djnz fill_main_area_pushes
+    ld sp,(fill_stack)
+    ld bc,-896
+    add hl,bc
+    ld b,8
+fill_main_area_last:
+    ld (hl),e
+    inc hl
+    djnz fill_main_area_last
+    ret
+fill_stack:         equ 0x4B30      ; word
+words_left:         equ 0x4B32      ; word: the records print_some has still to print
+
+; Up to four records of the list at (words_left) a frame, so that a long
+; page of words takes a few frames. Out: Z once they are all up.
+print_some:
+    ld hl,(words_left)
+    ld a,h
+    or l
+    ret z
+    push hl
+    pop ix
+    ld b,4
+print_some_next:
+    ld a,(ix+0)
+    cp 0xFF
+    jr z,print_some_done
+    push bc
+    call print
+    pop bc
+    djnz print_some_next
+    ld (words_left),ix
+    or 1
+    ret
+print_some_done:
+    ld hl,0
+    ld (words_left),hl
     ret

@@ -191,19 +191,24 @@ run_play_frame:
 
 ; Everything that moves by itself, the light and the sprites.
 run_sea:
-    call run_scenery
     call move_hunters
     ld a,1
     call move_glimmers
     call show_diver
-    jp update_light
+    call update_light
+    ; fall through
 
-; The waves roll every 32 frames.
+; The waves roll every 32 frames (in a frame that painted the light, they
+; wait for the next time).
 run_scenery:
     ld a,(frame_count)
     and 31
     ret nz
+    ld a,(light_busy)
+    or a
+    ret nz
     jp roll_waves
+
 
 ; The hunters and the glimmers gone from the screen, and quiet.
 hide_creatures:

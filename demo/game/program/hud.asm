@@ -2,7 +2,7 @@
 ; at play and the best; the bottom rows: dives in reserve, the pearls still
 ; down (or the call to surface), the depth, whose turn and the credits.
 ; The words are put up once; the rest is redrawn, the top rows one frame
-; and the bottom rows the next.
+; and the bottom rows the next, but not in a frame that painted the light.
 
 HUD_LIFE_ICONS:     equ 5
 HUD_PEARL_ICONS:    equ MAX_PEARLS
@@ -12,6 +12,11 @@ print_hud_labels:
     jp print_list
 
 draw_hud:
+    ld hl,light_busy            ; a frame that painted the light leaves the
+    ld a,(hl)                   ; numbers to the next one
+    ld (hl),0
+    or a
+    ret nz
     ld a,(frame_count)
     and 1
     jr nz,hud_bottom
@@ -55,9 +60,17 @@ hud_bottom:
     ld a,(demo)
     or a
     jr nz,hud_game
+    ld a,(frame_count)          ; out of a game, blanks there now and then
+    and 15
+    cp 1
+    ret nz
     ld ix,hud_no_game
     jp print_list
 hud_game:
+    ld a,(frame_count)          ; the words change at most every 16 frames
+    and 15
+    cp 1
+    jr nz,hud_numbers
     ld ix,player_one_hud
     ld a,(current)
     or a
@@ -75,6 +88,7 @@ hud_whose_shown:
     call print
     ld ix,depth_hud
     call print
+hud_numbers:
     ld a,SET_CYAN_TEXT
     ld (print_colour),a
     ld a,(depth)                ; the depth in packed decimal
@@ -110,6 +124,10 @@ hud_no_reserve:
     ld a,(pearls_left)
     or a
     jr nz,hud_pearls
+    ld a,(frame_count)
+    and 15
+    cp 1
+    ret nz
     ld ix,surface_hud
     ld a,(frame_count)
     and 0x10

@@ -37,6 +37,7 @@ dark_col:           equ 0x4B54      ; the light left behind, to darken
 dark_row:           equ 0x4B55
 dark_radius:        equ 0x4B56
 darken_pending:     equ 0x4B57      ; 1 while it waits
+light_busy:         equ 0x4B58      ; the light was painted this frame: the HUD waits
 
 ; Puts the light on the screen where light_col, light_row and light_radius
 ; say, when that is not where it is. The new light is painted at once; the
@@ -48,6 +49,8 @@ update_light:
     jr z,update_light_check
     xor a
     ld (darken_pending),a
+    inc a
+    ld (light_busy),a
     ld hl,(dark_col)
     ld (disc_col),hl
     ld a,(dark_radius)
@@ -71,6 +74,8 @@ update_light_compare:
     djnz update_light_compare
     ret
 update_light_changed:
+    ld a,1
+    ld (light_busy),a
     ld a,(lit_radius)
     cp NO_LIGHT
     jr z,update_light_draw
@@ -316,8 +321,16 @@ paint_range_cell:
     ret
 
 ; The light wanted round the diver: centred on the diver's middle cell, as
-; wide as the oil allows, or wider while a flash lasts.
+; wide as the oil allows; a flash lights a wider disc where it went off and
+; stays there while it lasts.
 aim_light_at_diver:
+    ld a,(flash_timer)
+    or a
+    jr z,aim_light_centre
+    cp FLASH_FRAMES - 1         ; burn_oil has counted its first frame
+    ld a,FLASH_RADIUS
+    jr c,aim_light_radius
+aim_light_centre:
     ld a,(diver_x)
     add a,8
     rrca

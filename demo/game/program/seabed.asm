@@ -213,13 +213,9 @@ roll_waves_step:
 ; Water in every cell from the top of the sea down, its grain one of four
 ; columns, every cell in the unseen set.
 draw_unseen:
-    ld hl,VIDEO_MIRROR + COLOUR_OFFSET + 0x40
-    ld de,VIDEO_MIRROR + COLOUR_OFFSET + 0x41
-    ld bc,28 * 32 - 1
-    ld (hl),SET_BLANK
-    ldir
-    or 1
-    ret
+    ld hl,VIDEO_TILES + COLOUR_OFFSET + 0x3C0
+    ld de,SET_BLANK * 256 + SET_BLANK
+    jp fill_main_area
 
 draw_water:
     ld b,0
