@@ -32,8 +32,8 @@
 ; hunters' throb (louder and quicker as the nearest one closes in).
 ;
 ; RAM map (plain RAM from 0x4800; the stack grows down from 0x4FF0):
-;   0x4800  LIGHT_PAGE: scratch of the sea floor's making (floor heights)
-;   0x4B00  the pearls' cells
+;   0x4800  the sea floor's height in each column
+;   0x4B00  the pearls' cells, then scratch of the sea, the light and the texts
 ;   0x4C00  general state: frame count, random number, inputs, credits, mode
 ;   0x4C40  the active player: score, dives, depth, pearls
 ;   0x4C60  player 1's saved copy, 0x4C80 player 2's (while not at play)
