@@ -131,6 +131,9 @@ run_get_ready:
     ld a,l
     cp GOING_DOWN_FRAMES
     ret nc
+    ld hl,sound_going_down      ; over the side, and down
+    cp GOING_DOWN_FRAMES - 1
+    call z,play_on_voice0
     ld hl,diver_y
     inc (hl)
     ret

@@ -197,6 +197,13 @@ sound_breath:                   ; air again
     db 16, WAVE_NOISE, 3
     dw 32 * 1300 / 3, -200
     db 0
+sound_going_down:               ; a splash, then the water closing over
+    db 2
+    db 8, WAVE_NOISE, 7
+    dw 32 * 1200 / 3, -32 * 60 / 3
+    db 24, WAVE_SINE, 4
+    dw 32 * 330 / 3, -32 * 4 / 3
+    db 0
 sound_bubbles:                  ; a breath out, under water
     db 1
     db 3, WAVE_SINE, 3
