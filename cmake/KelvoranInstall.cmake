@@ -87,7 +87,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Kelvoran developers <kelvoran@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "emulator of one arcade game board, with a game of its own")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kelvoran emulates one arcade game board: a Z80 CPU at 3.072 MHz, a 224 x 288 portrait screen of tiles and sprites and a three-voice waveform sound generator, at the board's own 60 frames per second with the keyboard, gamepads and sound (SDL2).\nIt comes with Deep Lantern, a fixed-screen shooter written for the board, which starts from the desktop's menu. The package also holds the headless runner for scripted runs, kelvoran-romset to make ROM sets of new games for the board, a kit for writing them in C with sdcc, and the libretro core, with its info file, where RetroArch looks for them (save states, rewind and run-ahead).")
+    "Kelvoran emulates one arcade game board: a Z80 CPU at 3.072 MHz, a 224 x 288 portrait screen of tiles and sprites and a three-voice waveform sound generator, at the board's own 60 frames per second with the keyboard, gamepads and sound (SDL2).\nIt comes with Deep Lantern, a game written for the board (a diver's lantern in a dark sea), which starts from the desktop's menu. The package also holds the headless runner for scripted runs, kelvoran-romset to make ROM sets of new games for the board, a kit for writing them in C with sdcc, and the libretro core, with its info file, where RetroArch looks for them (save states, rewind and run-ahead).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -77,12 +77,12 @@ TEST_F(ConsoleBackTest, RcontinueLandsOnTheLastHitBeforeNow) {
     const size_t second = output.find("> rcontinue\n");
     ASSERT_NE(second, std::string::npos);
     const std::string afterTwo = output.substr(second);
-    EXPECT_NE(afterTwo.find("frame 12, stopped at 0x00FA <DIVE_BOTTOM>" + watched + "0x0A"), std::string::npos)
+    EXPECT_NE(afterTwo.find("frame 12, stopped at 0x00FA <frame_interrupt+C>" + watched + "0x0B"), std::string::npos)
         << output;
-    EXPECT_NE(afterTwo.find("frame 11, stopped at 0x00FA <DIVE_BOTTOM>" + watched + "0x09"), std::string::npos)
+    EXPECT_NE(afterTwo.find("frame 11, stopped at 0x00FA <frame_interrupt+C>" + watched + "0x0A"), std::string::npos)
         << output;
     // Back at the second hit: the registers as they were there, the write undone to it.
-    EXPECT_NE(afterTwo.find("> memory frame_count 1\n4C00: 09\n"), std::string::npos) << output;
+    EXPECT_NE(afterTwo.find("> memory frame_count 1\n4C00: 0A\n"), std::string::npos) << output;
     const auto registersAt = [this](size_t from) {
         const size_t at = output.find("> registers\n", from) + 12;
         return output.substr(at, output.find("\n> ", at) + 1 - at);

@@ -109,33 +109,33 @@ TEST_F(ConsoleSessionTest, StopsWhereAskedAndLetsGoWithoutChangingTheRun) {
         "continue\n"
         "memory score 3\n"
         "continue\n";
-    ASSERT_EQ(run(360, "-debugged", &script), 0) << errors;
+    ASSERT_EQ(run(3000, "-debugged", &script), 0) << errors;
     const unsigned mainLoop = labelAddress("main_loop");
     const unsigned frameInterrupt = labelAddress("frame_interrupt");
     const unsigned addScore = labelAddress("add_score");
     expectSaid({
-        // The start-up clears the work RAM and the screen: over two frames' worth of cycles.
-        "frame 2, stopped at 0x" + hex(mainLoop, 4) + " <main_loop>: breakpoint 1",
+        // The start-up clears the work RAM and the screen: over a frame's worth of cycles.
+        "frame 1, stopped at 0x" + hex(mainLoop, 4) + " <main_loop>: breakpoint 1",
         // One step from the HALT: the interrupt has pushed the address after it.
-        "frame 3, stopped at 0x" + hex(frameInterrupt, 4) + " <frame_interrupt>: step",
+        "frame 2, stopped at 0x" + hex(frameInterrupt, 4) + " <frame_interrupt>: step",
         "SP=4FEE PC=" + hex(frameInterrupt, 4),
         "4FEE: " + hex((mainLoop + 1) & 0xFF, 2) + " " + hex((mainLoop + 1) >> 8, 2),
         "SP=4FEC PC=" + hex(frameInterrupt + 1, 4),  // after PUSH AF
         // The game clears the score at the start with zeros; the first write
-        // that changes it is the first points, in add_score.
-        "frame 219, stopped at 0x" + hex(addScore + 7, 4) + " <add_score+7>: watch 2: write 0x4C42",
-        "4C40: 00 00 10",
+        // that changes it is the first points (a glimmer's), in add_score.
+        "frame 561, stopped at 0x" + hex(addScore + 7, 4) + " <add_score+7>: watch 2: write 0x4C42",
+        "4C40: 00 00 25",
         "end of commands: the run goes on",
     });
 
-    // The undebugged run agrees on the frame: no points after 219 frames, the first after 220.
-    ASSERT_EQ(run(219, "-219", nullptr), 0) << errors;
-    ASSERT_EQ(run(220, "-220", nullptr), 0) << errors;
-    EXPECT_EQ(readFile(path("memory-219.bin"))[0x4C42], 0x00);
-    EXPECT_EQ(readFile(path("memory-220.bin"))[0x4C42], 0x10);
+    // The undebugged run agrees on the frame: no points after 561 frames, the first after 562.
+    ASSERT_EQ(run(561, "-561", nullptr), 0) << errors;
+    ASSERT_EQ(run(562, "-562", nullptr), 0) << errors;
+    EXPECT_EQ(readFile(path("memory-561.bin"))[0x4C42], 0x00);
+    EXPECT_EQ(readFile(path("memory-562.bin"))[0x4C42], 0x25);
 
     // And the whole run: the same memory, picture and sound.
-    ASSERT_EQ(run(360, "-plain", nullptr), 0) << errors;
+    ASSERT_EQ(run(3000, "-plain", nullptr), 0) << errors;
     for (const char* output : {"memory", "picture", "sound"}) {
         const std::string extension = output[0] == 'm' ? ".bin" : output[0] == 'p' ? ".png" : ".wav";
         const std::vector<uint8_t> plain = readFile(path(output + std::string("-plain") + extension));
@@ -173,7 +173,7 @@ TEST_F(ConsoleSessionTest, RunsToStepsOverAndWatchesPortsAndReads) {
         "stopped at 0x" + hex(sound + 44, 4) + " <clear_sound_registers+",
         "read 0x5000",
         "by the instruction at 0x" + hex(readInputs + 4, 4),
-        "frame 5, stopped at",
+        "frame 4, stopped at",
     });
     EXPECT_EQ(output.find("watch 1:"), std::string::npos) << output;
     EXPECT_EQ(occurrences(output, ": start of frame"), 2u) << output;

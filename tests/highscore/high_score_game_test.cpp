@@ -18,12 +18,12 @@ using namespace highscore;
 
 constexpr uint16_t kHighScore = 0x4C10;
 
-// A coin, a one-player start, then fire held and never a step aside: the
-// pods go one by one (game over near frame 2350, the attract mode after).
+// A coin, a one-player start, then fire held and never a stroke: the dives
+// end one by one (game over near frame 3960, the attract mode after 4260).
 FrameInputs playedInputs(int frame) {
     FrameInputs inputs;
     inputs.button3 = frame >= 10 && frame < 12;
-    inputs.button1 = (frame >= 20 && frame < 22) || (frame >= 200 && frame < 2700);
+    inputs.button1 = (frame >= 20 && frame < 22) || (frame >= 200 && frame < 4300);
     return inputs;
 }
 
@@ -50,12 +50,12 @@ unsigned packedDecimal(const uint8_t* bytes) {
     return value;
 }
 
-// The attract screen's HI-SCORE heading and the score under it: the top two
-// rows of cells, columns 9 to 16.
+// The attract screen's BEST heading and the score beside it: columns 15 to
+// 25 of the second row of cells.
 std::vector<uint32_t> highScoreCells(const Emulator& emulator) {
     std::vector<uint32_t> cells;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 72; x < 136; ++x) cells.push_back(emulator.picture()[y * Emulator::kPictureWidth + x]);
+    for (int y = 8; y < 16; ++y)
+        for (int x = 120; x < 208; ++x) cells.push_back(emulator.picture()[y * Emulator::kPictureWidth + x]);
     return cells;
 }
 
@@ -67,7 +67,7 @@ TEST(HighScoreGame, APlayedHighScoreIsOnTheAttractScreenAtTheNextStart) {
     {
         auto emulator = openGame();
         HighScoreKeeper keeper(shippedEntry(*emulator), savedScoresPath(data, "game"));
-        for (int frame = 0; frame < 2750; ++frame) {
+        for (int frame = 0; frame < 4350; ++frame) {
             emulator->setInputs(playedInputs(frame));
             emulator->runFrame();
         }

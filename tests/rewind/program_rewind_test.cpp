@@ -395,17 +395,17 @@ TEST_F(ProgramRewindTest, AResetKeepsThePlayedHighScoreInMemoryAndSavesItAtTheQu
     ProgramSession session;
     session.highScores().setFolders({KELVORAN_HIGHSCORE_DIR}, data);
     session.setPlayerSettings(shell::PlayerSettings{}, "");
-    // A coin, a start, fire held to the game's end (near frame 2350), then R.
+    // A coin, a start, fire held to the game's end (near frame 3960), then R.
     std::vector<uint8_t> beforeReset;
     const std::vector<KeyAt> keys = coinAndStartThen({
         {200, WM_KEYDOWN, '1'},
-        {2700, WM_KEYUP, '1'},
-        {2750, WM_KEYDOWN, 'R'},
-        {2752, WM_KEYUP, 'R'},
-        {2900, WM_KEYDOWN, VK_ESCAPE},
+        {4300, WM_KEYUP, '1'},
+        {4350, WM_KEYDOWN, 'R'},
+        {4352, WM_KEYUP, 'R'},
+        {4500, WM_KEYDOWN, VK_ESCAPE},
     });
     const std::vector<uint8_t> atQuit = run(session, keys, [&](HeadlessPlatform&) {
-        if (session.framesRun() == 2750) beforeReset.assign(theMachine->board->memory + 0x4C10,
+        if (session.framesRun() == 4350) beforeReset.assign(theMachine->board->memory + 0x4C10,
                                                             theMachine->board->memory + 0x4C13);
     });
     ASSERT_EQ(beforeReset.size(), 3u);

@@ -386,7 +386,7 @@ class Page {
     const keys = (control) => this.bindings.keysOf(control).map(keyName).join(' or ') || '(no key)';
     const directions = ['up', 'down', 'left', 'right'];
     const moves = directions.every((d) => keys(d) === `${d[0].toUpperCase()}${d.slice(1)} arrow`) ? 'arrows' : directions.map(keys).join(', ');
-    $('help').textContent = `Keys: ${moves} move, ${keys('2')} fires, ${keys('3')} puts in a coin, ${keys('1')} starts. ` +
+    $('help').textContent = `Keys: ${moves} swim, ${keys('2')} flashes the lamp, ${keys('3')} puts in a coin, ${keys('1')} starts. ` +
       'Drop a ROM set (a zip or its nine files) on the page to play it.';
   }
 

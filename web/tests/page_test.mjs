@@ -554,7 +554,7 @@ try {
     }
     const help = await page.$eval('#help', (e) => e.textContent);
     check('keys rebound in the settings drive the board after a reload, and the help line names them',
-      keyResults.length === 0 && help.startsWith('Keys: arrows move, Z fires, 3 puts in a coin, 2 starts.'), `${keyResults.join(', ')}; ${help}`);
+      keyResults.length === 0 && help.startsWith('Keys: arrows swim, Z flashes the lamp, 3 puts in a coin, 2 starts.'), `${keyResults.join(', ')}; ${help}`);
     await playKept('foreign');
     const foreign = await waitForMessage(page, '^Cannot play the kept ROM set foreign: it is not a ROM set record\\. Remove it');
     await playKept(demoIdentity);

@@ -39,10 +39,9 @@ take_coins_and_starts:
     ld a,(seeded)
     or a
     jr nz,take_coin
-    ld hl,(frame_count)
-    ld a,l
-    or 1
-    ld l,a
+    ld hl,(frame_count)         ; odd, so never 0, and one for each frame
+    add hl,hl
+    inc hl
     ld (random),hl
     ld a,1
     ld (seeded),a

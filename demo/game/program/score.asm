@@ -19,7 +19,7 @@ add_score:
     adc a,0
     daa
     ld (hl),a
-    call check_extra_pod
+    call check_extra_dive
     ld a,(demo)
     or a
     ret nz
@@ -37,29 +37,31 @@ add_score_compare:
     djnz add_score_compare
     ret
 add_score_new_high:
+    ld a,1
+    ld (new_best),a
     ld hl,score
     ld de,high_score
     ld bc,3
     ldir
     ret
 
-EXTRA_POD_SCORE:    equ 0x30        ; hundreds, packed: 3000 points
+EXTRA_DIVE_SCORE:   equ 0x50        ; hundreds, packed: 5000 points
 
-; One extra pod per player on reaching EXTRA_POD_SCORE.
-check_extra_pod:
-    ld a,(extra_pod_given)
+; One extra dive per player on reaching EXTRA_DIVE_SCORE.
+check_extra_dive:
+    ld a,(extra_dive_given)
     or a
     ret nz
     ld a,(score)
     or a
-    jr nz,check_extra_pod_give
+    jr nz,check_extra_dive_give
     ld a,(score + 1)
-    cp EXTRA_POD_SCORE
+    cp EXTRA_DIVE_SCORE
     ret c
-check_extra_pod_give:
+check_extra_dive_give:
     ld a,1
-    ld (extra_pod_given),a
-    ld hl,pods
+    ld (extra_dive_given),a
+    ld hl,dives
     inc (hl)
-    ld hl,sound_extra_pod
+    ld hl,sound_extra_dive
     jp play_on_voice1

@@ -4,8 +4,9 @@
 ; from the first step). A sound replaces the one playing on its voice unless
 ; that one has a higher priority.
 ;
-; Voice 0: the beam, hits and the pod's loss. Voice 1: the shoal's beat and
-; the jingles. Voice 2: coins, swoops, the manta and its bonus.
+; Voice 0: the diver's own sounds (flash, pearls, glimmers, breath, loss).
+; Voice 1: jingles and warnings (low air, a hunter turning). Voice 2: coins
+; and the hunters' throb.
 ; A frequency word of h Hz is 32 * h / 3 (the voices play 32 samples a period).
 
 CHANNEL_SIZE:       equ 12
@@ -19,14 +20,22 @@ CH_WAVE:            equ 10
 CH_VOLUME:          equ 11
 STEP_SIZE:          equ 7
 
+; Sound HL on a voice; they keep IX, which the creatures' loops walk with.
 play_on_voice0:
+    push ix
     ld ix,channels
-    jr play_sound
+    jr play_sound_keeping_ix
 play_on_voice1:
+    push ix
     ld ix,channels + CHANNEL_SIZE
-    jr play_sound
+    jr play_sound_keeping_ix
 play_on_voice2:
+    push ix
     ld ix,channels + 2 * CHANNEL_SIZE
+play_sound_keeping_ix:
+    call play_sound
+    pop ix
+    ret
 
 ; Starts sound HL on channel IX unless a higher priority sound plays there.
 play_sound:
