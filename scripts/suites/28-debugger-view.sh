@@ -136,21 +136,27 @@ read_screen console
 for text in 'colours, sound' 'instructions run' 'save FILE' 'quit'; do
   expect_text console "$text" "the console does not show \"$text\" of the command list"
 done
-# (OCR may take the font's dotted zero for an O.) The two bytes are read from
-# the same screenshot again at other thresholds when a digit is misread.
-memory_answer() { tr a-z A-Z <"$1" | tr O 0 | grep -o '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' | head -n 1 | cut -d' ' -f2-; }
+# (OCR may take the font's dotted zero for an O, or a 4 for a d.) The two
+# bytes are read from the same screenshot again at other thresholds until a
+# reading agrees with the stop's frame; every reading is shown when none does.
+memory_answer() { tr a-z A-Z <"$1" | tr O 0 | { grep -o '4C00: [0-9A-F][0-9A-F] [0-9A-F][0-9A-F]' || true; } | head -n 1 | cut -d' ' -f2-; }
+agrees() {
+  local low high
+  read -r low high <<<"$1"
+  [[ -n ${high:-} && $frame == $((0x$high$low + behind)) ]]
+}
 answer=$(memory_answer "$work/console.txt")
-for threshold in 50 70 55 65 45 75; do
-  [[ -n $answer ]] && break
+readings="'$answer'"
+for threshold in 50 70 55 65 45 75 60 40 80; do
+  agrees "$answer" && break
   convert "$work/console.png" -crop "$((width / 3))x${height}+0+0" +repage -filter point -resize "$((blow * 100))%" \
     -blur 0x2 -colorspace gray -negate -threshold "$threshold%" "$work/console-again.png"
   tesseract "$work/console-again.png" "$work/console-again" --psm 6 >/dev/null 2>&1 || fail "tesseract failed"
   answer=$(memory_answer "$work/console-again.txt")
+  readings+=" '$answer'"
 done
-read -r low high <<<"$answer"
-[[ -n ${high:-} ]] || { cat "$work/console.txt"; fail "no answer to memory frame_count 2"; }
-[[ $frame == $((0x$high$low + behind)) ]] ||
-  fail "the stop says frame $frame, the game has counted 0x$high$low frames and its start-up takes $behind"
+agrees "$answer" || { cat "$work/console.txt"
+  fail "the stop says frame $frame and the game's start-up takes $behind, but memory frame_count 2 read as: $readings"; }
 echo "ok:   the console shows the commands' many lines, long ones wrapped; frame $frame counts from power-on"
 
 # F9 lets go: the game runs on, the view gone.
