@@ -73,6 +73,9 @@ const DebugConsole::Command DebugConsole::kCommands[] = {
      "  disassemble [ADDRESS] [N]    N instructions (8) from ADDRESS (PC)\n"},
     {"trace", 0, kAny, &DebugConsole::traceCommand,
      "  trace on FILE | trace off    write every instruction with its registers to FILE\n"},
+    {"events", 0, 2, &DebugConsole::eventsCommand,
+     "  events [last] [KIND]         this frame's (last: the last whole one's) writes to the sound,\n"
+     "                               sprite and video registers and its interrupt, by cycle\n"},
     {"sprites", 0, 0, &DebugConsole::spritesCommand,
      "  sprites | tiles [ROW] | palette | voices   the board's sprites, screen cells, colours, sound\n"},
     {"tiles", 0, 1, &DebugConsole::tilesCommand, nullptr},

@@ -40,8 +40,12 @@ bool Debugger::loadKept(size_t index) {
     framesBack_ += frame_ - kept_.back().frame;
     frame_ = kept_.back().frame;
     count_ = 0;
+    instructionCycle_ = 0;
     pendingWatch_.reset();
     before_.assign(memory_, memory_ + 65536);
+    events_.restartFrame(frame_);
+    sliceEnded_ = false;
+    if (showLoaded_) showLoaded_();
     return true;
 }
 
