@@ -25,7 +25,7 @@ const char* busEventKindName(BusEventKind kind) {
     return "?";
 }
 
-std::string busEventText(const BusEvent& event) {
+std::string busEventWhat(const BusEvent& event) {
     char what[48];
     switch (event.action) {
         case BusEventAction::MemoryWrite:
@@ -41,9 +41,13 @@ std::string busEventText(const BusEvent& event) {
             std::snprintf(what, sizeof what, "refused");
             break;
     }
+    return what;
+}
+
+std::string busEventText(const BusEvent& event) {
     char line[96];
     std::snprintf(line, sizeof line, "cycle %5d  pc %04X  %-9s  %s", static_cast<int>(event.cycle), event.pc,
-                  busEventKindName(event.kind), what);
+                  busEventKindName(event.kind), busEventWhat(event).c_str());
     return line;
 }
 

@@ -42,8 +42,10 @@ struct FrameEventList {
 // not one of those followed.
 std::optional<BusEventKind> busEventKindOf(uint16_t address);
 const char* busEventKindName(BusEventKind kind);
-// One event as a line of text, e.g. "cycle  1234  pc 0123  sound     5055 = 0F".
+// One event as a line of text, e.g. "cycle  1234  pc 0123  sound      5055 = 0F".
 std::string busEventText(const BusEvent& event);
+// What it did, e.g. "5055 = 0F", "port 00 = 3C", "taken, to 0038".
+std::string busEventWhat(const BusEvent& event);
 
 class FrameEvents {
 public:

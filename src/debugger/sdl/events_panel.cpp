@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "board/cpu_driver.h"
 #include "debugger/frame_events.h"
@@ -18,7 +19,7 @@ constexpr int kKinds = 4;
 const ImU32 kKindColours[kKinds] = {IM_COL32(90, 220, 110, 255), IM_COL32(240, 150, 40, 255),
                                     IM_COL32(90, 160, 255, 255), IM_COL32(255, 80, 200, 255)};
 // Nearer than this many pixels to the pointer, a tick is the one it is over.
-constexpr float kReach = 3;
+constexpr float kReach = 4;
 
 float unit() { return ImGui::GetFontSize() / 13.0f; }
 
@@ -50,34 +51,59 @@ void EventsPanel::draw(const FrameEvents& events, int32_t cycleNow, const Symbol
     ImGui::SameLine();
     if (ImGui::RadioButton("this frame", !listLast_)) listLast_ = false;
     ImGui::SameLine();
-    if (list == nullptr) ImGui::TextDisabled("none yet");
-    else ImGui::Text("frame %lld: %zu", static_cast<long long>(list->frame), list->events.size());
+    if (list == nullptr) ImGui::TextDisabled("(none yet)");
+    else ImGui::Text("(frame %lld, %zu events)", static_cast<long long>(list->frame), list->events.size());
     shown_.clear();
-    ImGui::BeginChild("events", ImVec2(0, 0), true);
+    constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
+                                       ImGuiTableFlags_BordersOuter | ImGuiTableFlags_SizingFixedFit;
+    if (!ImGui::BeginTable("events", 5, kFlags)) return;
+    ImGui::TableSetupScrollFreeze(0, 1);
+    ImGui::TableSetupColumn("cycle");
+    ImGui::TableSetupColumn("pc");
+    ImGui::TableSetupColumn("kind");
+    ImGui::TableSetupColumn("write");
+    ImGui::TableSetupColumn("in", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableHeadersRow();
     if (list != nullptr) {
         ImGuiListClipper clipper;
         clipper.Begin(static_cast<int>(list->events.size()));
         while (clipper.Step()) {
             for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
                 const BusEvent& e = list->events[static_cast<size_t>(i)];
-                const std::string text = describedText(e, symbols);
-                shown_.push_back(text);
+                shown_.push_back(describedText(e, symbols));
+                const auto name = symbols.describe(e.pc);
+                ImGui::TableNextRow();
+                ImGui::TableSetColumnIndex(0);
                 ImGui::PushID(i);
                 ImGui::PushStyleColor(ImGuiCol_Text, kKindColours[static_cast<int>(e.kind)]);
-                if (ImGui::Selectable(text.c_str())) *goTo = e.pc;
+                char cycle[16];
+                std::snprintf(cycle, sizeof cycle, "%d", static_cast<int>(e.cycle));
+                if (ImGui::Selectable(cycle, false, ImGuiSelectableFlags_SpanAllColumns)) *goTo = e.pc;
+                ImGui::TableSetColumnIndex(1);
+                ImGui::Text("%04X", e.pc);
+                ImGui::TableSetColumnIndex(2);
+                ImGui::TextUnformatted(busEventKindName(e.kind));
+                ImGui::TableSetColumnIndex(3);
+                ImGui::TextUnformatted(busEventWhat(e).c_str());
+                ImGui::TableSetColumnIndex(4);
+                ImGui::TextUnformatted(name ? name->c_str() : "");
                 ImGui::PopStyleColor();
                 ImGui::PopID();
             }
         }
-        if (list->dropped != 0) ImGui::TextDisabled("and %zu more not kept", list->dropped);
+        if (list->dropped != 0) {
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            ImGui::TextDisabled("and %zu more not kept", list->dropped);
+        }
     }
-    ImGui::EndChild();
+    ImGui::EndTable();
 }
 
 void EventsPanel::drawStrip(const char* label, const FrameEventList* list, std::optional<int32_t> cycleNow,
                             const SymbolTable& symbols, std::optional<uint16_t>* goTo) {
     const float u = unit();
-    const float lane = 4 * u;
+    const float lane = 5 * u;
     ImGui::TextUnformatted(label);
     ImGui::SameLine(ImGui::CalcTextSize("this").x + 2 * ImGui::GetStyle().ItemSpacing.x);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -88,8 +114,13 @@ void EventsPanel::drawStrip(const char* label, const FrameEventList* list, std::
     const bool clicked = ImGui::IsItemClicked();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + height), IM_COL32(30, 30, 40, 255));
-    if (list == nullptr) return;
     const float perCycle = width / static_cast<float>(kCyclesPerFrame);
+    // A faint line every 10,000 cycles.
+    for (int32_t at = 10000; at < kCyclesPerFrame; at += 10000) {
+        const float x = origin.x + std::floor(static_cast<float>(at) * perCycle);
+        draw->AddLine(ImVec2(x, origin.y), ImVec2(x, origin.y + height), IM_COL32(80, 80, 100, 255), u);
+    }
+    if (list == nullptr) return;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const BusEvent* nearest = nullptr;
     float nearestDistance = kReach * u;
@@ -101,7 +132,7 @@ void EventsPanel::drawStrip(const char* label, const FrameEventList* list, std::
         if (!hovered) continue;
         // The pointer's lane first, then the nearest in time.
         const bool inLane = mouse.y >= top && mouse.y < top + lane;
-        const float distance = std::fabs(mouse.x - x) + (inLane ? 0 : lane);
+        const float distance = std::fabs(mouse.x - x) + (inLane ? 0 : u);
         if (distance < nearestDistance) {
             nearest = &e;
             nearestDistance = distance;
