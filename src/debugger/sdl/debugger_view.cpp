@@ -517,9 +517,17 @@ void DebuggerView::drawMemory() {
     const ImVec4 untouched = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
     const std::pair<const char*, ImVec4> legend[] = {
         {"read", kReadShade}, {"written", kWriteShade}, {"run", kRunShade}, {"untouched", untouched}};
+    const float side = ImGui::GetFontSize() * 0.7f;
     for (const auto& [word, colour] : legend) {
         ImGui::SameLine();
-        ImGui::TextColored(colour, "%s", word);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float top = at.y + (ImGui::GetFrameHeight() - side) / 2;
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, top), ImVec2(at.x + side, top + side),
+                                                  ImGui::GetColorU32(colour));
+        ImGui::Dummy(ImVec2(side, ImGui::GetFrameHeight()));
+        ImGui::SameLine(0, ImGui::GetStyle().ItemInnerSpacing.x);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(word);
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("type over any byte to change it");
     uint8_t* memory = machine_->board->memory;

@@ -23,6 +23,18 @@ constexpr float kReach = 4;
 
 float unit() { return ImGui::GetFontSize() / 13.0f; }
 
+// A square of the kind's colour before its name.
+void kindName(BusEventKind kind) {
+    const float side = ImGui::GetFontSize() * 0.7f;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float top = at.y + (ImGui::GetTextLineHeight() - side) / 2;
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, top), ImVec2(at.x + side, top + side),
+                                              kKindColours[static_cast<int>(kind)]);
+    ImGui::Dummy(ImVec2(side, ImGui::GetTextLineHeight()));
+    ImGui::SameLine(0, ImGui::GetStyle().ItemInnerSpacing.x);
+    ImGui::TextUnformatted(busEventKindName(kind));
+}
+
 std::string describedText(const BusEvent& event, const SymbolTable& symbols) {
     std::string text = busEventText(event);
     if (const auto name = symbols.describe(event.pc)) text += "  " + *name;
@@ -33,12 +45,10 @@ std::string describedText(const BusEvent& event, const SymbolTable& symbols) {
 
 void EventsPanel::draw(const FrameEvents& events, int32_t cycleNow, const SymbolTable& symbols,
                        std::optional<uint16_t>* goTo) {
-    // The legend: each kind in its colour.
+    // The legend: each kind's colour.
     for (int k = 0; k < kKinds; ++k) {
         if (k > 0) ImGui::SameLine();
-        ImGui::PushStyleColor(ImGuiCol_Text, kKindColours[k]);
-        ImGui::TextUnformatted(busEventKindName(static_cast<BusEventKind>(k)));
-        ImGui::PopStyleColor();
+        kindName(static_cast<BusEventKind>(k));
     }
     ImGui::SameLine();
     ImGui::TextDisabled("0 to %d cycles", static_cast<int>(kCyclesPerFrame));
@@ -75,19 +85,17 @@ void EventsPanel::draw(const FrameEvents& events, int32_t cycleNow, const Symbol
                 ImGui::TableNextRow();
                 ImGui::TableSetColumnIndex(0);
                 ImGui::PushID(i);
-                ImGui::PushStyleColor(ImGuiCol_Text, kKindColours[static_cast<int>(e.kind)]);
                 char cycle[16];
                 std::snprintf(cycle, sizeof cycle, "%d", static_cast<int>(e.cycle));
                 if (ImGui::Selectable(cycle, false, ImGuiSelectableFlags_SpanAllColumns)) *goTo = e.pc;
                 ImGui::TableSetColumnIndex(1);
                 ImGui::Text("%04X", e.pc);
                 ImGui::TableSetColumnIndex(2);
-                ImGui::TextUnformatted(busEventKindName(e.kind));
+                kindName(e.kind);
                 ImGui::TableSetColumnIndex(3);
                 ImGui::TextUnformatted(busEventWhat(e).c_str());
                 ImGui::TableSetColumnIndex(4);
                 ImGui::TextUnformatted(name ? name->c_str() : "");
-                ImGui::PopStyleColor();
                 ImGui::PopID();
             }
         }

@@ -11,7 +11,8 @@ namespace debugger_sdl {
 
 namespace {
 
-enum Column { kRoutine, kCalls, kInclusive, kInclusiveAFrame, kExclusive, kExclusiveAFrame, kColumns };
+// The figures a frame first, so a narrow panel shows them.
+enum Column { kRoutine, kCalls, kExclusiveAFrame, kInclusiveAFrame, kExclusive, kInclusive, kColumns };
 
 double aFrame(uint64_t value, uint64_t frames) {
     return frames == 0 ? 0.0 : static_cast<double>(value) / static_cast<double>(frames);
@@ -42,11 +43,11 @@ void ProfilePanel::draw(const Profiler* profiler, const std::function<void(const
     ImGui::TableSetupScrollFreeze(1, 1);
     ImGui::TableSetupColumn("routine", ImGuiTableColumnFlags_NoHide);
     ImGui::TableSetupColumn("calls", ImGuiTableColumnFlags_PreferSortDescending);
-    ImGui::TableSetupColumn("inclusive", ImGuiTableColumnFlags_PreferSortDescending);
-    ImGui::TableSetupColumn("a frame##inclusive", ImGuiTableColumnFlags_PreferSortDescending);
-    ImGui::TableSetupColumn("exclusive", ImGuiTableColumnFlags_PreferSortDescending);
-    ImGui::TableSetupColumn("a frame##exclusive",
+    ImGui::TableSetupColumn("excl/frame",
                             ImGuiTableColumnFlags_PreferSortDescending | ImGuiTableColumnFlags_DefaultSort);
+    ImGui::TableSetupColumn("incl/frame", ImGuiTableColumnFlags_PreferSortDescending);
+    ImGui::TableSetupColumn("exclusive", ImGuiTableColumnFlags_PreferSortDescending);
+    ImGui::TableSetupColumn("inclusive", ImGuiTableColumnFlags_PreferSortDescending);
     ImGui::TableHeadersRow();
 
     // The report comes busiest (exclusive) first; another column clicked sorts by it.
