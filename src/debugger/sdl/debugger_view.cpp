@@ -518,8 +518,12 @@ void DebuggerView::drawMemory() {
     const std::pair<const char*, ImVec4> legend[] = {
         {"read", kReadShade}, {"written", kWriteShade}, {"run", kRunShade}, {"untouched", untouched}};
     const float side = ImGui::GetFontSize() * 0.7f;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     for (const auto& [word, colour] : legend) {
-        ImGui::SameLine();
+        // On the field's line while they fit, else on the next.
+        const float needs = side + style.ItemInnerSpacing.x + ImGui::CalcTextSize(word).x;
+        if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + needs <= right) ImGui::SameLine();
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float top = at.y + (ImGui::GetFrameHeight() - side) / 2;
         ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, top), ImVec2(at.x + side, top + side),

@@ -41,7 +41,9 @@ void ProfilePanel::draw(const Profiler* profiler, const std::function<void(const
                                        ImGuiTableFlags_SizingFixedFit;
     if (!ImGui::BeginTable("profile", kColumns, kFlags)) return;
     ImGui::TableSetupScrollFreeze(1, 1);
-    ImGui::TableSetupColumn("routine", ImGuiTableColumnFlags_NoHide);
+    // Room for most names; the figures scroll beside them.
+    ImGui::TableSetupColumn("routine", ImGuiTableColumnFlags_NoHide | ImGuiTableColumnFlags_WidthFixed,
+                            ImGui::CalcTextSize("cell_edge_column").x);
     ImGui::TableSetupColumn("calls", ImGuiTableColumnFlags_PreferSortDescending);
     ImGui::TableSetupColumn("excl/frame",
                             ImGuiTableColumnFlags_PreferSortDescending | ImGuiTableColumnFlags_DefaultSort);
