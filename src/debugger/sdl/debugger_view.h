@@ -82,8 +82,6 @@ public:
     const std::vector<std::string>& shownDisassembly() const { return shownDisassembly_; }
     // The C source lines shown beside it, when the stop is on one.
     const std::vector<std::string>& shownSource() const { return shownSource_; }
-    const EventsPanel& eventsPanel() const { return events_; }
-    const ProfilePanel& profilePanel() const { return profile_; }
 
 private:
     void onStop(const StopEvent& event);

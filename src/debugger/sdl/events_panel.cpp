@@ -35,12 +35,6 @@ void kindName(BusEventKind kind) {
     ImGui::TextUnformatted(busEventKindName(kind));
 }
 
-std::string describedText(const BusEvent& event, const SymbolTable& symbols) {
-    std::string text = busEventText(event);
-    if (const auto name = symbols.describe(event.pc)) text += "  " + *name;
-    return text;
-}
-
 }  // namespace
 
 void EventsPanel::draw(const FrameEvents& events, int32_t cycleNow, const SymbolTable& symbols,
@@ -63,7 +57,6 @@ void EventsPanel::draw(const FrameEvents& events, int32_t cycleNow, const Symbol
     ImGui::SameLine();
     if (list == nullptr) ImGui::TextDisabled("(none yet)");
     else ImGui::Text("(frame %lld, %zu events)", static_cast<long long>(list->frame), list->events.size());
-    shown_.clear();
     constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
                                        ImGuiTableFlags_BordersOuter | ImGuiTableFlags_SizingFixedFit;
     if (!ImGui::BeginTable("events", 5, kFlags)) return;
@@ -80,7 +73,6 @@ void EventsPanel::draw(const FrameEvents& events, int32_t cycleNow, const Symbol
         while (clipper.Step()) {
             for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
                 const BusEvent& e = list->events[static_cast<size_t>(i)];
-                shown_.push_back(describedText(e, symbols));
                 const auto name = symbols.describe(e.pc);
                 ImGui::TableNextRow();
                 ImGui::TableSetColumnIndex(0);

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
 
 class FrameEvents;
 class SymbolTable;
@@ -24,15 +22,11 @@ public:
     void draw(const FrameEvents& events, int32_t cycleNow, const SymbolTable& symbols,
               std::optional<uint16_t>* goTo);
 
-    // The list's lines as the panel drew them last: what a test reads back.
-    const std::vector<std::string>& shownLines() const { return shown_; }
-
 private:
     void drawStrip(const char* label, const FrameEventList* list, std::optional<int32_t> cycleNow,
                    const SymbolTable& symbols, std::optional<uint16_t>* goTo);
 
     bool listLast_ = true;  // the list shows the last whole frame, else the one under way
-    std::vector<std::string> shown_;
 };
 
 }  // namespace debugger_sdl

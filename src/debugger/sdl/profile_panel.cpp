@@ -21,7 +21,6 @@ double aFrame(uint64_t value, uint64_t frames) {
 }  // namespace
 
 void ProfilePanel::draw(const Profiler* profiler, const std::function<void(const std::string&)>& execute) {
-    shown_.clear();
     if (profiler == nullptr) {
         ImGui::TextWrapped("The profile is off: each routine's calls and cycles are counted once it is on.");
         if (ImGui::Button("Start profile")) execute("profile on");
@@ -71,7 +70,6 @@ void ProfilePanel::draw(const Profiler* profiler, const std::function<void(const
                          });
     }
     for (const RoutineProfile& r : report.routines) {
-        shown_.push_back(r.name);
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(kRoutine);
         ImGui::TextUnformatted(r.name.c_str());

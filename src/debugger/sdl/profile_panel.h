@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 class Profiler;
 
@@ -16,12 +15,6 @@ public:
     // `profiler` null: the profile is off. The buttons run console commands
     // through `execute` (profile on, reset, off).
     void draw(const Profiler* profiler, const std::function<void(const std::string&)>& execute);
-
-    // The routines' names in the order shown last: what a test reads back.
-    const std::vector<std::string>& shownRoutines() const { return shown_; }
-
-private:
-    std::vector<std::string> shown_;
 };
 
 }  // namespace debugger_sdl
