@@ -10,12 +10,13 @@
 # normally. The panels are whole at 1280 x 1024 and 2560 x 1440 too. On a C
 # program (the debugger tests' own, built with sdcc) with its debug records,
 # a stop on a C line shows the source beside the disassembly, that line lit.
-# Its Events tab lists what the last frame wrote to the sound, sprite and
+# The view's Events tab lists what the last frame wrote to the sound, sprite and
 # video registers and its interrupt, by cycle, and a click on one takes the
 # listing to the instruction that made it; the Profile tab shows the
 # routines' cycles; the memory view says what its shades mean and shades
-# the bytes touched. Back frame shows the picture as it was at that frame's
-# start: the headless runner's picture of it, pixel for pixel. The shots of
+# the bytes touched. With a coin played in at a known frame, back frame shows
+# the picture as it was at that frame's start: the headless runner's picture
+# of it, pixel for pixel. The shots of
 # the open view are kept as build/debugger-view.png, build/debugger-view-c.png,
 # build/debugger-events.png, build/debugger-profiler.png and
 # build/debugger-memory.png.
@@ -117,20 +118,35 @@ press() {
     sleep 0.3
   done
   xdotool mousemove $((width / 2)) $((height - 20))
-  sleep 1
+  sleep 0.5
 }
 same_picture() { [[ $(compare -metric AE "$1" "$2" null: 2>&1 || true) == 0 ]]; }
+# Waits up to 10 s for the playfield to be the picture PNG, saved as NAME.
+playfield_becomes() {
+  for _ in $(seq 40); do
+    playfield "$1"
+    same_picture "$work/$1.png" "$2" && return 0
+    sleep 0.25
+  done
+  return 1
+}
 
-# A coin goes in at frame 270, which changes the picture: what going back
-# shows is told from what it left. A game starts at frame 400, so the
-# picture moves once the view lets go. (The line far on keeps the playback,
-# and its message at its end, away.)
-printf '270 down 3\n276 up 3\n400 down 1\n404 up 1\n100000 up 3\n' >"$work/coin.txt"
-printf '270 down 3\n' >"$work/coin-headless.txt"
-"$headless" --rom-dir "$roms" --frames 270 --screenshot "$work/frame-270.png" >/dev/null
-"$headless" --rom-dir "$roms" --frames 271 --input "$work/coin-headless.txt" --screenshot "$work/frame-271.png" >/dev/null
-for n in 270 271; do convert "$work/frame-$n.png" -crop 224x288+0+0 +repage "$work/frame-$n.png"; done
-! same_picture "$work/frame-270.png" "$work/frame-271.png" || fail "the coin does not change the picture"
+# A coin goes in in the frame whose end the game's counter reads 0110 at,
+# which changes the picture: what going back shows is told from what it
+# left. A game starts 130 frames later, so the picture moves once the view
+# lets go. (The line far on keeps the playback, and its message at its end,
+# away.)
+coin=$((0x110 + behind - 1))
+printf '%d down 3\n%d up 3\n%d down 1\n%d up 1\n100000 up 3\n' $coin $((coin + 6)) $((coin + 130)) $((coin + 134)) \
+  >"$work/coin.txt"
+printf '%d down 3\n' $coin >"$work/coin-headless.txt"
+"$headless" --rom-dir "$roms" --frames $coin --screenshot "$work/frame-before-coin.png" >/dev/null
+"$headless" --rom-dir "$roms" --frames $((coin + 1)) --input "$work/coin-headless.txt" \
+  --screenshot "$work/frame-after-coin.png" >/dev/null
+for shot in before-coin after-coin; do
+  convert "$work/frame-$shot.png" -crop 224x288+0+0 +repage "$work/frame-$shot.png"
+done
+! same_picture "$work/frame-before-coin.png" "$work/frame-after-coin.png" || fail "the coin does not change the picture"
 
 start_program 1280x720 --playback "$work/coin.txt"
 read_screen before
@@ -173,68 +189,37 @@ expect_text stepped '^> .*push h' "Step did not go on to push hl"
 expect_text stepped 'SP 4FEC' "the registers do not show the push (SP 4FEC)"
 echo "ok:   Step runs one instruction: PC on the next, SP two bytes lower"
 
-# The console: the list of commands, then the game's frame counter. Many
-# lines of answers at once, the long ones wrapped whole; the stop's frame is
-# counted from power-on: the game's counter plus the start-up's frames.
+# The console: the list of commands, many lines of answers at once, the long
+# ones wrapped whole.
 frame=$(grep -o 'frame [0-9]*, stopped' "$work/open.txt" | grep -o '[0-9]*') || fail "no frame number in the stop"
 ((frame > 60)) || fail "frame $frame after two seconds of play"
-# The command field is right under the Console's title bar (its faint hint
-# reads badly).
-read -r x y < <(where open Console) || fail "no console on the screen"
-xdotool mousemove "$x" $((y + 26)) click 1
-sleep 0.5
-xdotool type --delay 50 'help'
-xdotool key Return
-xdotool type --delay 50 'memory frame_count 2'
-xdotool key Return
-xdotool mousemove $((width / 2)) $((height - 20))
+((frame < coin)) || fail "the stop came at frame $frame, past the coin's at $coin"
+console help
 sleep 1
 read_screen console
 # The window shows the list's last lines, as many as it holds.
 for text in 'colours, sound' 'instructions run' 'save FILE' 'quit'; do
   expect_text console "$text" "the console does not show \"$text\" of the command list"
 done
-# (OCR may take the font's dotted zero for an O, a 5 for an S, a 1 for an l
-# or I.) The two bytes are read from the same screenshot again at other
-# thresholds when a digit is misread.
-memory_answer() {
-  tr a-z A-Z <"$1" | tr O 0 | grep -o '4C00: [0-9A-FSLI][0-9A-FSLI] [0-9A-FSLI][0-9A-FSLI]' | head -n 1 |
-    cut -d' ' -f2- | tr SLI 511 || true
-}
-# A reading of a digit that is wrong by OCR (a D for a 0, a B for an 8)
-# cannot make the count agree: the answer's line is read again on its own,
-# hexadecimal digits only, at other thresholds, until one reading agrees.
-counted=$(printf '%02X %02X' $(((frame - behind) & 0xFF)) $(((frame - behind) >> 8)))
-answer=$(memory_answer "$work/console.txt")
-readings=" $answer"
-band=$(awk -F'\t' '$12 ~ /^4[Cc][0Oo]0:$/ { print $10 + 16 "+0+" $8 - 8; exit }' "$work/console.tsv")
-for threshold in 60 50 70 55 65 45 75; do
-  [[ $answer == "$counted" || -z $band ]] && break
-  convert "$work/console.png" -crop "$((width / 3))x${height}+0+0" +repage -filter point -resize "$((blow * 100))%" \
-    -blur 0x2 -colorspace gray -negate -threshold "$threshold%" -crop "$((width / 3 * blow))x${band}" +repage \
-    "$work/answer-line.png"
-  tesseract "$work/answer-line.png" "$work/answer-line" --psm 7 -c tessedit_char_whitelist=0123456789ABCDEF: \
-    >/dev/null 2>&1 || fail "tesseract failed"
-  answer=$(tr -d ' ' <"$work/answer-line.txt" | grep -o '4C00:[0-9A-F]\{4\}' | head -n 1 | sed 's/4C00:\(..\)\(..\)/\1 \2/' || true)
-  readings+=", $answer"
-done
-[[ $readings =~ [0-9A-F] ]] || { cat "$work/console.txt"; fail "no answer to memory frame_count 2"; }
-[[ $answer == "$counted" ]] ||
-  fail "the stop says frame $frame, its start-up takes $behind, and the game's count reads$readings, not $counted"
-echo "ok:   the console shows the commands' many lines, long ones wrapped; frame $frame counts from power-on"
+echo "ok:   the console shows the commands' many lines, long ones wrapped"
 
-# The profile on, on to the start of frame 271: the coin's picture; back
-# a frame: the picture before it.
-((frame < 260)) || fail "the stop came at frame $frame, past the coin's"
-console 'profile on' "frame $((271 - frame))"
-sleep $(((271 - frame) / 60 + 2))
-playfield at-271
-same_picture "$work/at-271.png" "$work/frame-271.png" || fail "at the start of frame 271 the picture is not the machine's"
-console 'back frame'
+# The profile on, on to the start of the frame after the coin's: its
+# picture. That stop's frame is counted from power-on: the game's own
+# counter there reads 0110 (hexadecimal digits OCR reads well), its start-up
+# frames added. Back a frame: the picture before the coin.
+console 'profile on' "frame $((coin + 1 - frame))"
+playfield_becomes after-coin "$work/frame-after-coin.png" || fail "after the coin's frame the picture is not the machine's"
+console 'memory frame_count 2'
 sleep 1
-playfield at-270
-same_picture "$work/at-270.png" "$work/frame-270.png" ||
-  fail "back at the start of frame 270 the picture is not the one the machine showed there"
+read_screen counted
+expect_text counted "frame $((coin + 1)), stopped" "the stop does not say frame $((coin + 1))"
+# (OCR may take the font's dotted zero for an O, a 1 for an l or I.)
+tr a-z A-Z <"$work/counted.txt" | tr OIL 011 | grep -q '4C00: 10 01' ||
+  { cat "$work/counted.txt"; fail "at frame $((coin + 1)) the game has not counted 0110 frames (its start-up takes $behind)"; }
+echo "ok:   frame $((coin + 1)) counts from power-on: the game's counter plus the frames of its start-up"
+console 'back frame'
+playfield_becomes before-coin "$work/frame-before-coin.png" ||
+  fail "back at the start of frame $coin the picture is not the one the machine showed there"
 echo "ok:   back frame shows the picture the machine showed at that frame's start"
 
 # The Events tab: the last whole frame's writes, the frame interrupt's
