@@ -80,6 +80,9 @@ const DebugConsole::Command DebugConsole::kCommands[] = {
     {"softbreak", 0, 1, &DebugConsole::softbreakCommand,
      "  softbreak [on|off]           ld b,b in the program stops the CPU (off); ld d,d messages\n"
      "                               go to stderr whatever it is\n"},
+    {"events", 0, 2, &DebugConsole::eventsCommand,
+     "  events [last] [KIND]         this frame's (last: the last whole one's) writes to the sound,\n"
+     "                               sprite and video registers and its interrupt, by cycle\n"},
     {"sprites", 0, 0, &DebugConsole::spritesCommand,
      "  sprites | tiles [ROW] | palette | voices   the board's sprites, screen cells, colours, sound\n"},
     {"tiles", 0, 1, &DebugConsole::tilesCommand, nullptr},

@@ -103,6 +103,8 @@ private:
     bool tilesCommand(const Words& w);
     bool paletteCommand(const Words& w);
     bool voicesCommand(const Words& w);
+    // What a frame did on the bus (console_events.cpp).
+    bool eventsCommand(const Words& w);
     bool saveCommand(const Words& w);
     bool quitCommand(const Words& w);
     bool softbreakCommand(const Words& w);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "board/bus_handlers.h"
 #include "board/cpu_driver.h"
 #include "cpu/cpu.h"
 #include "debugger/condition.h"
@@ -23,7 +24,8 @@ Debugger::Debugger(CpuDriver& driver, const uint8_t* memory, const SymbolTable* 
       breakAt_(65536, 0),
       watchedMemory_(65536, 0),
       watchedPorts_(256, 0),
-      before_(memory, memory + 65536) {
+      before_(memory, memory + 65536),
+      lengths_(65536, 0) {
     hooks_.beforeInstruction = &Debugger::beforeInstructionEntry;
     hooks_.access = &Debugger::accessEntry;
     hooks_.user = this;
@@ -41,6 +43,10 @@ void Debugger::attach(StopHandler handler, int64_t firstFrame) {
     frame_ = firstFrame - 1;  // counted up as the next slice starts
     attached_ = true;
     detachAfterSlice_ = false;
+    events_.clear();
+    touches_.clear();
+    sliceEnded_ = false;
+    instructionCycle_ = 0;
     resumeFrames(1);
     cpuSetDebugHooks(&hooks_);
     driver_.setSliceRunner(&Debugger::runSliceEntry, this);
@@ -234,9 +240,27 @@ void Debugger::accessEntry(CpuAccess kind, uint16_t address, uint8_t value, void
     static_cast<Debugger*>(self)->access(kind, address, value);
 }
 
+// Between two slices only the frame interrupt moves the CPU: when it was
+// latched, a CPU that is elsewhere now took it.
+void Debugger::tellInterruptAtEnd() {
+    if (!std::exchange(sliceEnded_, false) || !latchedAtEnd_) return;
+    CpuState s;
+    cpuGetState(&s);
+    const bool taken = s.pc != pcAtEnd_ || s.sp != spAtEnd_;
+    events_.interruptAtEnd(taken, s.pc, pcAtEnd_, cycleAtEnd_);
+}
+
+int Debugger::instructionLength(uint16_t pc) {
+    if (lengths_[pc] == 0) lengths_[pc] = disassemble(memory_, pc).length;
+    return lengths_[pc];
+}
+
 uint32_t Debugger::runSlice(int32_t budget) {
     ++frame_;
     budget_ = budget;
+    instructionCycle_ = 0;
+    tellInterruptAtEnd();
+    events_.frameStarts(frame_);
     keepFrameStart();
     if (mode_ == Mode::Frames && --framesLeft_ <= 0) handleStop({StopReason::FrameStart, pc(), frame_, {}, {}});
     CpuState s;
@@ -254,10 +278,13 @@ uint32_t Debugger::runSlice(int32_t budget) {
         result = cpuRunDebugged(handleStop(event) ? budget_ : cpuCyclesRemaining());
     }
     if (!kept_.empty()) kept_.back().instructions = count_;
-    if (profiler_ != nullptr) {
-        cpuGetState(&s);
-        profiler_->sliceEnds(s.pc, s.sp, cpuElapsedCycles(0));
-    }
+    cpuGetState(&s);
+    if (profiler_ != nullptr) profiler_->sliceEnds(s.pc, s.sp, cpuElapsedCycles(0));
+    sliceEnded_ = true;
+    latchedAtEnd_ = frameInterruptLatch != 0;
+    pcAtEnd_ = s.pc;
+    spAtEnd_ = s.sp;
+    cycleAtEnd_ = budget_;  // the interrupt comes once the frame's time is up, a halted CPU's too
     if (detachAfterSlice_) {
         attached_ = false;
         detachAfterSlice_ = false;
@@ -280,12 +307,14 @@ bool Debugger::beforeInstruction(uint16_t pc) {
     const bool first = resumeAt_ == pc;
     resumeAt_.reset();
     currentInstruction_ = pc;
+    instructionCycle_ = budget_ - cpuCyclesRemaining();
     if (mode_ == Mode::Replay || mode_ == Mode::Record) return beforeInstructionAgain(pc);
     // Running free, the common case, is a few tests; the rest is out of line.
     const bool looks = !watchHits_.empty() || mode_ != Mode::Free ||
                        (!first && (breakAt_[pc] != 0 || (softBreaks_ && memory_[pc] == kSoftBreak)));
     if (looks && stopsBefore(pc, first)) return true;  // traced when the run goes on from here
     ++count_;
+    touches_.ran(pc, instructionLength(pc), frame_);
     if (memory_[pc] == kMessageMark) tellMessage(pc);
     if (trace_) writeTraceLine(pc);
     if (coverage_ != nullptr) coverage_->ran(pc);
@@ -347,6 +376,7 @@ bool Debugger::beforeInstructionAgain(uint16_t pc) {
     }
     watchHits_.clear();
     ++count_;
+    if (mode_ == Mode::Replay) touches_.ran(pc, instructionLength(pc), frame_);
     return false;
 }
 
@@ -403,6 +433,22 @@ void Debugger::tellMessage(uint16_t pc) {
 }
 
 void Debugger::access(CpuAccess kind, uint16_t address, uint8_t value) {
+    // Code written over is decoded again.
+    if (kind == CpuAccess::MemoryWrite)
+        for (int k = 0; k < 4; ++k) lengths_[static_cast<uint16_t>(address - k)] = 0;
+    // Searching the frames kept for hits runs them again: nothing is seen twice.
+    if (mode_ != Mode::Record) {
+        if (kind == CpuAccess::MemoryRead) {
+            touches_.read(address, frame_);
+        } else if (kind == CpuAccess::MemoryWrite) {
+            touches_.write(address, frame_);
+            if (const auto bus = busEventKindOf(address))
+                events_.add({*bus, BusEventAction::MemoryWrite, address, value, currentInstruction_, instructionCycle_});
+        } else if (kind == CpuAccess::PortWrite && (address & 0xFF) == 0) {
+            events_.add({BusEventKind::Interrupt, BusEventAction::PortWrite, 0, value, currentInstruction_,
+                         instructionCycle_});
+        }
+    }
     const bool port = kind == CpuAccess::PortRead || kind == CpuAccess::PortWrite;
     if ((port ? watchedPorts_[address & 0xFF] : watchedMemory_[address]) == 0) return;
     const bool write = kind == CpuAccess::MemoryWrite || kind == CpuAccess::PortWrite;

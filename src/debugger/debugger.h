@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "cpu/cpu_debug.h"
+#include "debugger/frame_events.h"
+#include "debugger/memory_touches.h"
 #include "files/replacing_file.h"
 
 namespace rewinding {
@@ -184,6 +186,17 @@ public:
     int64_t takeFramesBack() { return std::exchange(framesBack_, 0); }
     // Instructions run in the frame under way, since its start.
     int64_t instructionsInFrame() const { return count_; }
+    // Told once a kept state has been loaded to go back with, before the run
+    // again from it: the machine is then as at that frame's start, and a
+    // frontend can draw the picture it showed then.
+    void showLoadedStates(std::function<void()> show) { showLoaded_ = std::move(show); }
+
+    // What the frames did on the bus (frame_events.h), and the latest touch
+    // of every byte (memory_touches.h), since the attach; the cycle within
+    // the frame under way where the CPU is now.
+    const FrameEvents& events() const { return events_; }
+    const MemoryTouches& touches() const { return touches_; }
+    int32_t cycleInFrame() const { return instructionCycle_; }
 
     // Told of every instruction that runs while kept (none: nothing told, at
     // no cost but a test). A profiler kept from inside a frame counts from there.
@@ -232,6 +245,11 @@ private:
     // The first breakpoint at `pc` without a condition or with one that holds.
     const Breakpoint* breakpointHit(uint16_t pc, std::string* conditionError) const;
     void tellMessage(uint16_t pc);
+    // The bytes the instruction at `pc` takes, from a cache that writes to
+    // them clear.
+    int instructionLength(uint16_t pc);
+    // How the frame before ended: its interrupt taken or not.
+    void tellInterruptAtEnd();
     void countWatch(const Watchpoint& watchpoint, int by);
     void compact() const;
 
@@ -294,4 +312,17 @@ private:
     std::unique_ptr<Profiler> profiler_;
     std::unique_ptr<Coverage> coverage_;
     std::string traceFailure_;
+    std::function<void()> showLoaded_;
+
+    FrameEvents events_;
+    MemoryTouches touches_;
+    std::vector<uint8_t> lengths_;  // 65536; 0: not known
+    int32_t instructionCycle_ = 0;  // where in its frame the instruction running began
+    // The end of the last slice: where the CPU was, and whether the frame
+    // interrupt was latched to come after it.
+    bool sliceEnded_ = false;
+    bool latchedAtEnd_ = false;
+    uint16_t pcAtEnd_ = 0;
+    uint16_t spAtEnd_ = 0;
+    int32_t cycleAtEnd_ = 0;
 };

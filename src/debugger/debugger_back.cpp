@@ -41,7 +41,11 @@ bool Debugger::loadKept(size_t index) {
     frame_ = kept_.back().frame;
     count_ = 0;
     watchHits_.clear();
+    instructionCycle_ = 0;
     before_.assign(memory_, memory_ + 65536);
+    events_.restartFrame(frame_);
+    sliceEnded_ = false;
+    if (showLoaded_) showLoaded_();
     return true;
 }
 

@@ -25,7 +25,8 @@ float boardPanelHeight(int graphicsScale) {
     const float spriteRegisters = kFrame + 5 * kLine;
     const float palette = kFrame + 15 + 4 * 11 + 4;
     const float voices = kFrame + kLine + 3 * 36;
-    return kTitle + 2 * kPadding + sheets + spriteRegisters + palette + voices;
+    const float tabs = kFrame;  // the board's tab, the events' and the profile's
+    return kTitle + 2 * kPadding + tabs + sheets + spriteRegisters + palette + voices;
 }
 
 DebuggerLayout layOutDebugger(int outputWidth, int outputHeight, const platform::PicturePlacement& picture) {

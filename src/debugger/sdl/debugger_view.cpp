@@ -13,6 +13,7 @@
 #include "debugger/debug_files.h"
 #include "debugger/disassembler.h"
 #include "debugger/machine_views.h"
+#include "debugger/memory_touches.h"
 #include "debugger/sdl/source_beside.h"
 #include "debugger/symbol_table.h"
 #include "machine/machine.h"
@@ -29,6 +30,13 @@ constexpr int kMostListingLines = 64;
 const ImVec4 kPcColour(1.0f, 0.88f, 0.38f, 1.0f);
 const ImVec4 kBreakColour(1.0f, 0.35f, 0.35f, 1.0f);
 const ImVec4 kLabelColour(0.55f, 0.8f, 1.0f, 1.0f);
+const ImVec4 kShownColour(0.4f, 1.0f, 0.9f, 1.0f);  // the line an event took the listing to
+// The memory view's shades: a byte's latest touch, bright in the frame it
+// came and fading over a second.
+const ImVec4 kReadShade(0.25f, 0.45f, 0.95f, 1.0f);
+const ImVec4 kWriteShade(0.95f, 0.3f, 0.25f, 1.0f);
+const ImVec4 kRunShade(0.25f, 0.8f, 0.3f, 1.0f);
+constexpr int64_t kFadeFrames = 60;
 
 std::string hex(unsigned value, int digits) {
     char text[12];
@@ -112,6 +120,7 @@ void DebuggerView::open() {
         if (!files_.source.empty() && console_->useSource(files_.source, files_.sourcePath)) files_.addSourceNames();
         log_ += consoleOutput_.str();
         machine_ = machine;
+        debugger_->showLoadedStates([this] { redrawPicture(); });
     }
     open_ = true;
     redraw_ = true;
@@ -137,6 +146,14 @@ void DebuggerView::release() {
     console_.reset();
     debugger_.reset();  // gives the CPU driver its own run back
     machine_ = nullptr;
+}
+
+// The picture of a frame's start is the one the frame before drew at its end,
+// from the same sprite registers and video memory.
+void DebuggerView::redrawPicture() {
+    machine_->board->snapshotRegisters();
+    machine_->present();
+    redraw_ = true;
 }
 
 void DebuggerView::resume() {
@@ -170,6 +187,7 @@ void DebuggerView::onStop(const StopEvent& event) {
     stopped_ = true;
     resumed_ = false;
     redraw_ = true;
+    listingAt_.reset();
     stopText_ = console_->stopText(event);
     // The machine is inside its frame: the window lives on here until a
     // command lets the CPU go on. Keys going down are the view's alone; keys
@@ -330,11 +348,30 @@ void DebuggerView::drawWindows(const DebuggerLayout& layout, bool placeAgain) {
     if (ImGui::Begin("Console")) drawConsole();
     ImGui::End();
     place(layout.board);
-    if (ImGui::Begin("Board")) board_.draw(*machine_->board, static_cast<float>(layout.graphicsScale * layout.scale));
+    if (ImGui::Begin("Board")) drawBoardTabs(layout);
     ImGui::End();
     place(layout.memory);
     if (ImGui::Begin("Memory")) drawMemory();
     ImGui::End();
+}
+
+void DebuggerView::drawBoardTabs(const DebuggerLayout& layout) {
+    if (!ImGui::BeginTabBar("board tabs")) return;
+    if (ImGui::BeginTabItem("Board")) {
+        board_.draw(*machine_->board, static_cast<float>(layout.graphicsScale * layout.scale));
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Events")) {
+        std::optional<uint16_t> goTo;
+        events_.draw(debugger_->events(), debugger_->cycleInFrame(), symbols_, &goTo);
+        if (goTo) listingAt_ = goTo;
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Profile")) {
+        profile_.draw(debugger_->profile(), [this](const std::string& command) { execute(command); });
+        ImGui::EndTabItem();
+    }
+    ImGui::EndTabBar();
 }
 
 void DebuggerView::drawControls() {
@@ -413,7 +450,13 @@ void DebuggerView::drawConsole() {
 void DebuggerView::drawDisassembly() {
     const uint8_t* memory = machine_->board->memory;
     const uint16_t pc = debugger_->pc();
-    uint16_t address = listingStart(memory, pc);
+    const uint16_t focus = listingAt_.value_or(pc);
+    if (listingAt_) {
+        ImGui::TextColored(kShownColour, "at %04X, from an event", focus);
+        ImGui::SameLine();
+        if (ImGui::SmallButton("back to PC")) listingAt_.reset();
+    }
+    uint16_t address = listingStart(memory, focus);
     shownDisassembly_.clear();
     shownSource_.clear();
     const std::vector<Breakpoint>& breakpoints = debugger_->breakpoints();
@@ -421,7 +464,7 @@ void DebuggerView::drawDisassembly() {
     // Stopped on a C line, its source goes beside the listing, which drops
     // the instructions' bytes to make room.
     const SourceCommands& source = console_->source();
-    const std::optional<SourceLine> cLine = source.map() ? source.map()->lineAt(pc) : std::nullopt;
+    const std::optional<SourceLine> cLine = source.map() ? source.map()->lineAt(focus) : std::nullopt;
     const bool beside = cLine && source.sourceText(*cLine) &&
                         ImGui::BeginTable("code", 2, ImGuiTableFlags_Resizable | ImGuiTableFlags_BordersInnerV);
     if (beside) {
@@ -430,7 +473,7 @@ void DebuggerView::drawDisassembly() {
         ImGui::TableSetupColumn("source", ImGuiTableColumnFlags_WidthStretch);
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
-        ImGui::TextDisabled("at 0x%04X", pc);
+        ImGui::TextDisabled("at 0x%04X", focus);
     }
     int shownLines = 0;
     for (int line = 0; line < kMostListingLines; ++line) {
@@ -440,8 +483,9 @@ void DebuggerView::drawDisassembly() {
             ImGui::TextColored(kLabelColour, "%s:", label->c_str());
             shownDisassembly_.push_back(*label + ":");
         }
-        const std::string text = beside ? std::string(address == pc ? "> " : "  ") + hex(address, 4) + "  " + in.text
-                                        : listingLine(in, address == pc ? '>' : ' ');
+        const char mark = address == pc ? '>' : address == focus ? '*' : ' ';
+        const std::string text = beside ? std::string(1, mark) + " " + hex(address, 4) + "  " + in.text
+                                        : listingLine(in, mark);
         ++shownLines;
         shownDisassembly_.push_back(text);
         // A click on a line sets a breakpoint there, or takes it away.
@@ -449,10 +493,11 @@ void DebuggerView::drawDisassembly() {
                                     [address](const Breakpoint& x) { return x.address == address; });
         const bool breaks = b != breakpoints.end();
         ImGui::PushID(line);
-        ImGui::PushStyleColor(ImGuiCol_Text, breaks          ? kBreakColour
-                                             : address == pc ? kPcColour
-                                                             : ImGui::GetStyleColorVec4(ImGuiCol_Text));
-        if (ImGui::Selectable(text.c_str(), address == pc)) {
+        ImGui::PushStyleColor(ImGuiCol_Text, breaks             ? kBreakColour
+                                             : address == pc    ? kPcColour
+                                             : address == focus ? kShownColour
+                                                                : ImGui::GetStyleColorVec4(ImGuiCol_Text));
+        if (ImGui::Selectable(text.c_str(), address == pc || address == focus)) {
             if (breaks) execute("delete " + std::to_string(b->id));
             else execute("break " + hex(address, 4));
         }
@@ -476,9 +521,30 @@ void DebuggerView::drawMemory() {
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
         if (const auto at = console_->addressOf(memoryAddressText_)) memoryAddress_ = *at & 0xFFF0;
     }
-    ImGui::SameLine();
-    ImGui::TextUnformatted("type over any byte");
+    // The shades' legend; bytes never touched since the view opened are grey.
+    const ImVec4 untouched = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
+    const std::pair<const char*, ImVec4> legend[] = {
+        {"read", kReadShade}, {"written", kWriteShade}, {"run", kRunShade}, {"untouched", untouched}};
+    const float side = ImGui::GetFontSize() * 0.7f;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    for (const auto& [word, colour] : legend) {
+        // On the field's line while they fit, else on the next.
+        const float needs = side + style.ItemInnerSpacing.x + ImGui::CalcTextSize(word).x;
+        if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + needs <= right) ImGui::SameLine();
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float top = at.y + (ImGui::GetFrameHeight() - side) / 2;
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, top), ImVec2(at.x + side, top + side),
+                                                  ImGui::GetColorU32(colour));
+        ImGui::Dummy(ImVec2(side, ImGui::GetFrameHeight()));
+        ImGui::SameLine(0, ImGui::GetStyle().ItemInnerSpacing.x);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(word);
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("type over any byte to change it");
     uint8_t* memory = machine_->board->memory;
+    const MemoryTouches& touches = debugger_->touches();
+    const int64_t frameNow = debugger_->frame();
     const float unit = ImGui::GetFontSize() / 13.0f;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4 * unit, 1 * unit));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(1 * unit, 0));
@@ -497,9 +563,22 @@ void DebuggerView::drawMemory() {
             ImGui::SameLine();
             ImGui::PushID(row * perRow + k);
             ImGui::SetNextItemWidth(cell);
+            const Touch touch = touches.latest(at);
+            int colours = 0;
+            if (touch == Touch::None) {
+                ImGui::PushStyleColor(ImGuiCol_Text, untouched);
+                ++colours;
+            } else {
+                ImVec4 shade = touch == Touch::Read ? kReadShade : touch == Touch::Write ? kWriteShade : kRunShade;
+                const int64_t age = std::clamp<int64_t>(frameNow - touches.frameOf(at), 0, kFadeFrames);
+                shade.w = 1.0f - 0.75f * static_cast<float>(age) / static_cast<float>(kFadeFrames);
+                ImGui::PushStyleColor(ImGuiCol_FrameBg, shade);
+                ++colours;
+            }
             if (ImGui::InputScalar("##b", ImGuiDataType_U8, &value, nullptr, nullptr, "%02X",
                                    ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue))
                 execute("memory " + hex(at, 4) + " = " + hex(value, 2));
+            ImGui::PopStyleColor(colours);
             ImGui::PopID();
         }
     }

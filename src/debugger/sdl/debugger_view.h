@@ -6,8 +6,12 @@
 // lets the CPU go on. It shows the disassembly around PC with the assembler's
 // labels, the registers and flags, an editable memory view, the breakpoints,
 // the decoded tiles and sprites in a chosen colour set, the palette and the
-// colour sets, the eight sprite registers and the three voices; its console
-// takes the console debugger's commands and keeps their answers. The panels
+// colour sets, the eight sprite registers and the three voices, what the
+// frames did on the bus by cycle (events_panel.h) and the profile
+// (profile_panel.h) on their own tabs beside the board's; the memory view
+// shades each byte by its latest read, write or run. Its console takes the
+// console debugger's commands and keeps their answers. Going back, the
+// picture is drawn again as it was there. The panels
 // are laid out for the output's size (see debugger_layout.h) and again each
 // time it changes; frames are counted from the machine's power-on.
 #pragma once
@@ -25,6 +29,8 @@
 #include "debugger/debugger.h"
 #include "debugger/sdl/board_panel.h"
 #include "debugger/sdl/debugger_layout.h"
+#include "debugger/sdl/events_panel.h"
+#include "debugger/sdl/profile_panel.h"
 #include "platform/sdl/picture_overlay.h"
 #include "files/file_conflicts.h"
 #include "platform/sdl/sdl_event_observer.h"
@@ -88,6 +94,9 @@ private:
     void drawConsole();
     void drawDisassembly();
     void drawMemory();
+    void drawBoardTabs(const DebuggerLayout& layout);
+    // The machine's picture drawn again from the machine as it is now.
+    void redrawPicture();
 
     platform::PictureOverlay& under_;
     platform::SdlEventObserver& underEvents_;
@@ -112,6 +121,10 @@ private:
     shell::ImGuiLayer layer_;
     SDL_Window* platformWindow_ = nullptr;  // ImGui's SDL half, on this window
     BoardPanel board_;
+    EventsPanel events_;
+    ProfilePanel profile_;
+    // Where the listing is, when an event took it away from PC; the next stop brings it back.
+    std::optional<uint16_t> listingAt_;
     DebuggerLayout layout_;  // the last one applied
     int styleScale_ = 1;
     uint16_t memoryAddress_ = 0x4C00;
