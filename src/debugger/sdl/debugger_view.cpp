@@ -13,8 +13,8 @@
 #include "debugger/debug_files.h"
 #include "debugger/disassembler.h"
 #include "debugger/machine_views.h"
-#include "debugger/memory_touches.h"
 #include "debugger/sdl/source_beside.h"
+#include "debugger/sdl/view_style.h"
 #include "debugger/symbol_table.h"
 #include "machine/machine.h"
 #include "platform/gamepad_messages.h"
@@ -24,25 +24,6 @@ namespace debugger_sdl {
 namespace {
 
 constexpr platform::UINT kSysKeyDown = 0x0104;  // WM_SYSKEYDOWN
-// The listing fills its panel: this many lines at least, and at most.
-constexpr int kFewestListingLines = 4;
-constexpr int kMostListingLines = 64;
-const ImVec4 kPcColour(1.0f, 0.88f, 0.38f, 1.0f);
-const ImVec4 kBreakColour(1.0f, 0.35f, 0.35f, 1.0f);
-const ImVec4 kLabelColour(0.55f, 0.8f, 1.0f, 1.0f);
-const ImVec4 kShownColour(0.4f, 1.0f, 0.9f, 1.0f);  // the line an event took the listing to
-// The memory view's shades: a byte's latest touch, bright in the frame it
-// came and fading over a second.
-const ImVec4 kReadShade(0.25f, 0.45f, 0.95f, 1.0f);
-const ImVec4 kWriteShade(0.95f, 0.3f, 0.25f, 1.0f);
-const ImVec4 kRunShade(0.25f, 0.8f, 0.3f, 1.0f);
-constexpr int64_t kFadeFrames = 60;
-
-std::string hex(unsigned value, int digits) {
-    char text[12];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
 
 // Buttons as wide as their text, side by side while the line has room for
 // the next one, on the next line when it has not.
@@ -62,21 +43,6 @@ public:
 private:
     bool first_ = true;
 };
-
-// A start a little before `pc` from which decoding lands on `pc`, so the
-// listing shows what leads up to it; `pc` itself when none does.
-uint16_t listingStart(const uint8_t* memory, uint16_t pc) {
-    for (int back = 12; back > 0; --back) {
-        uint16_t at = static_cast<uint16_t>(pc - back);
-        int lines = 0;
-        while (at != pc && static_cast<uint16_t>(pc - at) <= back && lines < 6) {
-            at = static_cast<uint16_t>(at + disassemble(memory, at).length);
-            ++lines;
-        }
-        if (at == pc && lines >= 2 && lines <= 5) return static_cast<uint16_t>(pc - back);
-    }
-    return pc;
-}
 
 }  // namespace
 
@@ -445,144 +411,6 @@ void DebuggerView::drawConsole() {
     ImGui::PopTextWrapPos();
     if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
-}
-
-void DebuggerView::drawDisassembly() {
-    const uint8_t* memory = machine_->board->memory;
-    const uint16_t pc = debugger_->pc();
-    const uint16_t focus = listingAt_.value_or(pc);
-    if (listingAt_) {
-        ImGui::TextColored(kShownColour, "at %04X, from an event", focus);
-        ImGui::SameLine();
-        if (ImGui::SmallButton("back to PC")) listingAt_.reset();
-    }
-    uint16_t address = listingStart(memory, focus);
-    shownDisassembly_.clear();
-    shownSource_.clear();
-    const std::vector<Breakpoint>& breakpoints = debugger_->breakpoints();
-    const float lineHeight = ImGui::GetTextLineHeightWithSpacing();
-    // Stopped on a C line, its source goes beside the listing, which drops
-    // the instructions' bytes to make room.
-    const SourceCommands& source = console_->source();
-    const std::optional<SourceLine> cLine = source.map() ? source.map()->lineAt(focus) : std::nullopt;
-    const bool beside = cLine && source.sourceText(*cLine) &&
-                        ImGui::BeginTable("code", 2, ImGuiTableFlags_Resizable | ImGuiTableFlags_BordersInnerV);
-    if (beside) {
-        ImGui::TableSetupColumn("disassembly", ImGuiTableColumnFlags_WidthFixed,
-                                ImGui::CalcTextSize("> 0000  ld hl,(ix+0x00)").x);
-        ImGui::TableSetupColumn("source", ImGuiTableColumnFlags_WidthStretch);
-        ImGui::TableNextRow();
-        ImGui::TableSetColumnIndex(0);
-        ImGui::TextDisabled("at 0x%04X", focus);
-    }
-    int shownLines = 0;
-    for (int line = 0; line < kMostListingLines; ++line) {
-        if (line >= kFewestListingLines && ImGui::GetContentRegionAvail().y < lineHeight) break;
-        const DisassembledInstruction in = disassemble(memory, address, &symbols_);
-        if (const auto label = symbols_.nameOf(address, false)) {
-            ImGui::TextColored(kLabelColour, "%s:", label->c_str());
-            shownDisassembly_.push_back(*label + ":");
-        }
-        const char mark = address == pc ? '>' : address == focus ? '*' : ' ';
-        const std::string text = beside ? std::string(1, mark) + " " + hex(address, 4) + "  " + in.text
-                                        : listingLine(in, mark);
-        ++shownLines;
-        shownDisassembly_.push_back(text);
-        // A click on a line sets a breakpoint there, or takes it away.
-        const auto b = std::find_if(breakpoints.begin(), breakpoints.end(),
-                                    [address](const Breakpoint& x) { return x.address == address; });
-        const bool breaks = b != breakpoints.end();
-        ImGui::PushID(line);
-        ImGui::PushStyleColor(ImGuiCol_Text, breaks             ? kBreakColour
-                                             : address == pc    ? kPcColour
-                                             : address == focus ? kShownColour
-                                                                : ImGui::GetStyleColorVec4(ImGuiCol_Text));
-        if (ImGui::Selectable(text.c_str(), address == pc || address == focus)) {
-            if (breaks) execute("delete " + std::to_string(b->id));
-            else execute("break " + hex(address, 4));
-        }
-        ImGui::PopStyleColor();
-        ImGui::PopID();
-        address = static_cast<uint16_t>(address + in.length);
-    }
-    if (beside) {
-        ImGui::TableSetColumnIndex(1);
-        std::optional<int> clicked;
-        shownSource_ = drawSourceBeside(source, *cLine, shownLines, &clicked);
-        ImGui::EndTable();
-        // A click on a C line breaks there, as one on an instruction does.
-        if (clicked) execute("break " + cLine->file + ":" + std::to_string(*clicked));
-    }
-}
-
-void DebuggerView::drawMemory() {
-    ImGui::SetNextItemWidth(ImGui::CalcTextSize("address or label").x + 2 * ImGui::GetStyle().FramePadding.x);
-    if (ImGui::InputTextWithHint("##address", "address or label", memoryAddressText_, sizeof memoryAddressText_,
-                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
-        if (const auto at = console_->addressOf(memoryAddressText_)) memoryAddress_ = *at & 0xFFF0;
-    }
-    // The shades' legend; bytes never touched since the view opened are grey.
-    const ImVec4 untouched = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
-    const std::pair<const char*, ImVec4> legend[] = {
-        {"read", kReadShade}, {"written", kWriteShade}, {"run", kRunShade}, {"untouched", untouched}};
-    const float side = ImGui::GetFontSize() * 0.7f;
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    for (const auto& [word, colour] : legend) {
-        // On the field's line while they fit, else on the next.
-        const float needs = side + style.ItemInnerSpacing.x + ImGui::CalcTextSize(word).x;
-        if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + needs <= right) ImGui::SameLine();
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        const float top = at.y + (ImGui::GetFrameHeight() - side) / 2;
-        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, top), ImVec2(at.x + side, top + side),
-                                                  ImGui::GetColorU32(colour));
-        ImGui::Dummy(ImVec2(side, ImGui::GetFrameHeight()));
-        ImGui::SameLine(0, ImGui::GetStyle().ItemInnerSpacing.x);
-        ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted(word);
-    }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("type over any byte to change it");
-    uint8_t* memory = machine_->board->memory;
-    const MemoryTouches& touches = debugger_->touches();
-    const int64_t frameNow = debugger_->frame();
-    const float unit = ImGui::GetFontSize() / 13.0f;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4 * unit, 1 * unit));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(1 * unit, 0));
-    // As many rows of sixteen bytes as the panel holds, or of eight in a narrow one.
-    const float cell = ImGui::CalcTextSize("FF").x + 4 * unit;
-    const float addressWidth = ImGui::CalcTextSize("FFFF").x;
-    const ImVec2 room = ImGui::GetContentRegionAvail();
-    const int perRow = addressWidth + 16 * (cell + 4 * unit) <= room.x ? 16 : 8;
-    const int rows = std::clamp(static_cast<int>(room.y / ImGui::GetFrameHeightWithSpacing()), 4, 256 / perRow);
-    for (int row = 0; row < rows; ++row) {
-        const uint16_t base = static_cast<uint16_t>(memoryAddress_ + row * perRow);
-        ImGui::Text("%04X", base);
-        for (int k = 0; k < perRow; ++k) {
-            const uint16_t at = static_cast<uint16_t>(base + k);
-            uint8_t value = memory[at];
-            ImGui::SameLine();
-            ImGui::PushID(row * perRow + k);
-            ImGui::SetNextItemWidth(cell);
-            const Touch touch = touches.latest(at);
-            int colours = 0;
-            if (touch == Touch::None) {
-                ImGui::PushStyleColor(ImGuiCol_Text, untouched);
-                ++colours;
-            } else {
-                ImVec4 shade = touch == Touch::Read ? kReadShade : touch == Touch::Write ? kWriteShade : kRunShade;
-                const int64_t age = std::clamp<int64_t>(frameNow - touches.frameOf(at), 0, kFadeFrames);
-                shade.w = 1.0f - 0.75f * static_cast<float>(age) / static_cast<float>(kFadeFrames);
-                ImGui::PushStyleColor(ImGuiCol_FrameBg, shade);
-                ++colours;
-            }
-            if (ImGui::InputScalar("##b", ImGuiDataType_U8, &value, nullptr, nullptr, "%02X",
-                                   ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue))
-                execute("memory " + hex(at, 4) + " = " + hex(value, 2));
-            ImGui::PopStyleColor(colours);
-            ImGui::PopID();
-        }
-    }
-    ImGui::PopStyleVar(2);
 }
 
 }  // namespace debugger_sdl
