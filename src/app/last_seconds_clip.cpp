@@ -132,6 +132,9 @@ std::optional<int> LastSecondsClip::runWriterOption(int argc, char** argv) {
 #endif
     std::string said;
     const bool written = writeClip(argv[2], argv[3], &said);
+    // The program removes it too once this copy has ended; should it have
+    // ended first, the file would stay.
+    std::remove(argv[2]);
     std::fprintf(stderr, "%s%s\n", kLineStart, said.c_str());
     return written ? 0 : 1;
 }
@@ -162,6 +165,7 @@ bool LastSecondsClip::start(const Replay& replay, const std::string& path, std::
     }
     const std::vector<uint8_t> bytes = last_seconds::packReplay(replay);
     size_t done = 0;
+    errno = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
@@ -201,7 +205,10 @@ bool LastSecondsClip::start(const Replay& replay, const std::string& path, std::
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // In a process group of its own: Ctrl+C in the terminal ends the program,
+    // which then waits for the clip, rather than the copy with it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     std::string option = kWriterOption;
     char* const arguments[] = {program_invocation_name, option.data(), name.data(), path_.data(), nullptr};
     pid_t child = -1;

@@ -53,9 +53,9 @@ public:
     // the program, removed again on failure). What to tell the player, in *said.
     static bool writeClip(const std::string& replayFile, const std::string& path, std::string* said);
     // For a program's main: when the command line is kWriterOption's, does
-    // the copy's work at a lower priority, says its line on stderr and gives
-    // the exit code (0 written, 1 not, 2 a bad command line). Nothing for any
-    // other command line.
+    // the copy's work at a lower priority, removes the replay file, says its
+    // line on stderr and gives the exit code (0 written, 1 not, 2 a bad
+    // command line). Nothing for any other command line.
     static std::optional<int> runWriterOption(int argc, char** argv);
 
     LastSecondsClip();
