@@ -1,7 +1,9 @@
 // The last-seconds key beside a game paced at 60 Hz: our game is played on
 // this thread (the state kept, the frame run, as the program does) until the
 // history holds more than 30 s, then paced on a steady clock; the key hands
-// the history to the worker, and the game goes on until the file is written.
+// the history to a second copy of this binary (started as the program starts
+// itself, and answering the same command line), and the game goes on until
+// the file is written.
 // Prints the key's own time on the frame's thread, the time from the key to
 // the file, and how late the paced frames were meanwhile (a frame is late
 // when its work ends after the moment the next one should start).
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -42,6 +45,7 @@ FrameInputs inputsOf(int frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> written = LastSecondsClip::runWriterOption(argc, argv)) return *written;
     const std::string path = argc > 1 ? argv[1] : "/tmp/kelvoran-last-seconds-bench-" + std::to_string(getpid()) + ".mp4";
     std::string error;
     auto core = Emulator::open(KELVORAN_GAME_ROM_DIR, &error);
@@ -72,11 +76,15 @@ int main(int argc, char** argv) {
     replay.romSet = KELVORAN_GAME_ROM_DIR;
     if (!rewind.replay(LastSecondsClip::kFrames, &replay.state, &replay.notes, &replay.lead, report)) return 1;
     std::remove(path.c_str());
+    std::ofstream{path};  // the program makes the numbered file first
     LastSecondsClip clip;
-    clip.start(std::move(replay), path);
+    if (!clip.start(replay, path, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     const Clock::time_point handed = Clock::now();
 
-    // Paced on from the key until the worker is done.
+    // Paced on from the key until the copy is done.
     const auto period = std::chrono::nanoseconds(1'000'000'000 / 60);
     Clock::time_point next = handed;
     std::vector<double> work;

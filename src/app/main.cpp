@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/installed_game.h"
 #include "app/keys_help.h"
+#include "app/last_seconds_clip.h"
 #include "app/program_run.h"
 #include "app/rom_set_watch.h"
 #include "app/session_setup.h"
@@ -52,6 +53,8 @@ constexpr const char* kDebuggerUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The copy of the program the last-seconds key starts: it only writes the clip.
+    if (const std::optional<int> written = LastSecondsClip::runWriterOption(argc, argv)) return *written;
     std::string error;
     const std::optional<PlayerOptions> options =
         parsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), &error);

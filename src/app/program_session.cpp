@@ -10,7 +10,6 @@
 #include "app/machine_picture.h"
 #include "app/state_keys.h"
 #include "board/board.h"
-#include "cpu/cpu.h"
 #include "emulator/emulator.h"
 #include "input/key_names.h"
 #include "machine/machine.h"
@@ -452,8 +451,8 @@ void ProgramSession::saveLastSeconds() {
         report(refused + "the last one is still being written");
         return;
     }
-    if (!kCpuPerThread) {
-        report(refused + "this build runs one machine at a time");
+    if (!LastSecondsClip::available()) {
+        report(refused + "this build of Kelvoran writes no video files");
         return;
     }
     if (recorder_ || scriptDrivesBoard()) {
@@ -480,15 +479,19 @@ void ProgramSession::saveLastSeconds() {
         report(refused + error);
         return;
     }
-    lastClip_ = std::make_unique<LastSecondsClip>();
-    lastClip_->start(std::move(replay), *path);
+    auto clip = std::make_unique<LastSecondsClip>();
+    if (!clip->start(replay, *path, &error)) {
+        std::remove(path->c_str());
+        report(refused + error);
+        return;
+    }
+    lastClip_ = std::move(clip);
     report("saving the last 30 s to " + *path);
 }
 
 void ProgramSession::pollClip() {
     if (lastClip_) {
         if (const std::optional<std::string> outcome = lastClip_->outcome()) {
-            lastClip_->wait();
             lastClip_.reset();
             report(*outcome);
         }

@@ -54,8 +54,8 @@ public:
     // Where the clip key puts its videos (empty: the key says there is none).
     void setVideoFolder(std::string folder) { videoFolder_ = std::move(folder); }
     // The ROM set the program runs (a folder or a zip; empty: the current
-    // directory): the last-seconds key rebuilds its frames on its own machine
-    // opened on it.
+    // directory): the copy of the program the last-seconds key starts
+    // rebuilds its frames on a machine of its own opened on it.
     void setRomSet(std::string romSet) { romSet_ = std::move(romSet); }
     // Told when a clip starts (true) and when it stops being recorded (false).
     void setClipListener(std::function<void(bool recording)> listener) { clipListener_ = std::move(listener); }
@@ -174,7 +174,7 @@ private:
     void addClipFrame();
     void clipListener(bool recording) const;
     // The last-seconds key: the newest frames the rewind history keeps, at
-    // most 30 s, rebuilt and written by a worker on its own machine.
+    // most 30 s, rebuilt and written by a second copy of the program.
     void saveLastSeconds();
     bool scriptDrivesBoard() const { return player_ && (!player_->finished() || framesRun_ < playbackEnd_); }
     // What keeps a jump in the run from being followed, for the refusals.

@@ -1,13 +1,13 @@
 // The board's special addresses. The handlers are plain functions called from
-// inside the CPU loop, so the state they touch is the thread's (as the core's is) and each one is
+// inside the CPU loop, so the state they touch is process-wide and each one is
 // a few masked accesses with no checks.
 #include "board/bus_handlers.h"
 
-KELVORAN_PER_THREAD uint8_t frameInterruptLatch = 1;  // the first slice ends with an interrupt request
-KELVORAN_PER_THREAD uint8_t interruptVector = 0;
-KELVORAN_PER_THREAD uint8_t* boardMemory = nullptr;
-KELVORAN_PER_THREAD uint8_t* boardDirtyMemory = nullptr;
-KELVORAN_PER_THREAD CpuState initialCpuState = {};
+uint8_t frameInterruptLatch = 1;  // the first slice ends with an interrupt request
+uint8_t interruptVector = 0;
+uint8_t* boardMemory = nullptr;
+uint8_t* boardDirtyMemory = nullptr;
+CpuState initialCpuState = {};
 
 constexpr uint32_t kMemListEnd = 0xFFFFFFFF;
 constexpr uint16_t kPortListEnd = 0xFFFF;

@@ -1,17 +1,16 @@
 // The board's special addresses: the handlers the CPU core calls for them, the
-// four handler lists, and the board state the handlers reach (the thread's,
-// as the CPU core's is).
+// four handler lists, and the process-wide board state the handlers reach.
 #pragma once
 
 #include <cstdint>
 
 #include "cpu/cpu.h"
 
-extern KELVORAN_PER_THREAD uint8_t frameInterruptLatch;  // nonzero: deliver the frame interrupt after this slice
-extern KELVORAN_PER_THREAD uint8_t interruptVector;      // data-bus byte of the frame interrupt (port 0)
-extern KELVORAN_PER_THREAD uint8_t* boardMemory;         // the Board's memory, once the CpuDriver exists
-extern KELVORAN_PER_THREAD uint8_t* boardDirtyMemory;    // the Board's dirtyMemory, once the CpuDriver exists
-extern KELVORAN_PER_THREAD CpuState initialCpuState;
+extern uint8_t frameInterruptLatch;  // nonzero: deliver the frame interrupt after this slice
+extern uint8_t interruptVector;      // data-bus byte of the frame interrupt (port 0)
+extern uint8_t* boardMemory;         // the Board's memory, once the CpuDriver exists
+extern uint8_t* boardDirtyMemory;    // the Board's dirtyMemory, once the CpuDriver exists
+extern CpuState initialCpuState;
 
 extern const MemReadRange boardMemReadList[];
 extern const MemWriteRange boardMemWriteList[];

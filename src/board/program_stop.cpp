@@ -5,9 +5,8 @@
 
 namespace {
 
-// The thread's: a machine run on a worker tells nobody else's listener.
 ProgramStopListener& listener() {
-    static thread_local ProgramStopListener current;
+    static ProgramStopListener current;
     return current;
 }
 

@@ -21,8 +21,8 @@ ProgramStop programStopAt(const uint8_t* memory, uint16_t address);
 // "the program stopped at 0x1234 on an unrecognised instruction: ED 00"
 std::string describeProgramStop(const ProgramStop& stop);
 
-// Called once for each stop of a machine run on the thread that set it.
-// Without a listener the description goes to stderr on a line of its own.
+// Called once for each stop. Without a listener the description goes to
+// stderr on a line of its own.
 using ProgramStopListener = std::function<void(const ProgramStop&)>;
 void setProgramStopListener(ProgramStopListener listener);
 void reportProgramStop(const ProgramStop& stop);

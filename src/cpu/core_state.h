@@ -1,14 +1,11 @@
-// The core's state, shared by the public functions and the execution engine:
-// the state record, the two cycle counters and the page map, one block for
-// each thread that runs a CPU (one for the process where kCpuPerThread is
-// false).
+// The core's process-wide state, shared by the public functions and the
+// execution engine: the state record and the two cycle counters.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "cpu/cpu.h"
-#include "cpu/page_map.h"
 
 // The state is reached from this module only (the core is a static library).
 // Hidden, it is addressed directly even in position-independent code, where a
@@ -19,42 +16,29 @@
 
 namespace cpu {
 
-struct Core {
-    // The thread's state record.
-    CpuState record;
+// The one state record of the process.
+extern CpuState record;
 
-    // Every cycle charged since the counter was last cleared, across runs. It
-    // is atomic only so that cpuElapsedCycles can read and clear it in one
-    // exchange.
-    std::atomic<uint32_t> elapsedCycles;
+// Every cycle charged since the counter was last cleared, across runs. It is
+// atomic only so that cpuElapsedCycles can read and clear it in one exchange.
+extern std::atomic<uint32_t> elapsedCycles;
 
-    // The budget left in the run in progress (or in the last one); may go
-    // negative. The engine keeps a working copy during a run and brings this
-    // one up to date around every handler call and at every exit.
-    int32_t cyclesRemaining;
+// The budget left in the run in progress (or in the last one); may go negative.
+// The engine keeps a working copy during a run and brings this one up to date
+// around every handler call and at every exit.
+extern int32_t cyclesRemaining;
 
-    // While a run is in progress (runInProgress), the counter is not kept in
-    // elapsedCycles: it is runBase - cyclesRemaining, so that bringing it up to
-    // date before a handler call costs nothing. cpuElapsedCycles and
-    // cpuEndSlice work on that form inside a run; every exit of the run stores
-    // the counter back.
-    uint32_t runBase;
-    bool runInProgress;
+// While a run is in progress (runInProgress), the counter is not kept in
+// elapsedCycles: it is runBase - cyclesRemaining, so that bringing it up to date
+// before a handler call costs nothing. cpuElapsedCycles and cpuEndSlice work on
+// that form inside a run; every exit of the run stores the counter back.
+extern uint32_t runBase;
+extern bool runInProgress;
 
-    // Set by every public function that changes the record or the counters. A
-    // handler may call any of them; the engine takes its working registers back
-    // from the record after a handler call only when one of them ran.
-    bool recordChangedByHost;
-
-    PageMap pageMap;
-};
-
-extern KELVORAN_PER_THREAD Core threadCore;
-
-// The calling thread's block, through a call the compiler cannot see into:
-// the engine takes it once per run and keeps it in a register, where naming
-// the thread's variable at every use would look it up each time.
-Core& thisThreadsCore();
+// Set by every public function that changes the record or the counters. A
+// handler may call any of them; the engine takes its working registers back
+// from the record after a handler call only when one of them ran.
+extern bool recordChangedByHost;
 
 }  // namespace cpu
 

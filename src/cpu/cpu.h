@@ -1,4 +1,4 @@
-// Public face of the Z80 core: one CPU per thread, driven by a host that owns
+// Public face of the Z80 core: one process-wide CPU, driven by a host that owns
 // the 64 KB memory image and four handler lists through which data accesses pass.
 //
 // The core is a standalone static library (kelvoran_cpu): this header depends on
@@ -7,18 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-// The core's state (and the board's beside it) belongs to the thread that
-// calls it: a worker can run a machine of its own while the game plays on.
-// Windows builds keep one per process: their compiler reaches a thread's
-// variables through a call on every access.
-#if defined(_WIN32)
-#define KELVORAN_PER_THREAD
-constexpr bool kCpuPerThread = false;
-#else
-#define KELVORAN_PER_THREAD __thread
-constexpr bool kCpuPerThread = true;
-#endif
 
 struct MemReadRange;
 struct MemWriteRange;

@@ -38,7 +38,7 @@ using namespace cpu;
 
 #ifdef KELVORAN_CPU_DEBUG_HOOKS
 namespace {
-KELVORAN_PER_THREAD const CpuDebugHooks* debugHooks = nullptr;
+const CpuDebugHooks* debugHooks = nullptr;
 }
 
 void cpuSetDebugHooks(const CpuDebugHooks* hooks) { debugHooks = hooks; }
@@ -47,16 +47,6 @@ void cpuSetDebugHooks(const CpuDebugHooks* hooks) { debugHooks = hooks; }
 uint32_t CPU_RUN(int32_t budget) {
     static const void* const baseTable[256] = {T256(b)};
     static const void* const cbTable[256] = {T256(c)};
-
-    // The thread's core, named as the macros name its parts.
-    Core& core = thisThreadsCore();
-    CpuState& record = core.record;
-    [[maybe_unused]] PageMap& pageMap = core.pageMap;
-    std::atomic<uint32_t>& elapsedCycles = core.elapsedCycles;
-    int32_t& cyclesRemaining = core.cyclesRemaining;
-    uint32_t& runBase = core.runBase;
-    bool& runInProgress = core.runInProgress;
-    [[maybe_unused]] bool& recordChangedByHost = core.recordChangedByHost;
 
     cyclesRemaining = budget;
     // No budget at all: nothing fits, and a halted CPU waits no time, so the

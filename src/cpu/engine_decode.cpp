@@ -43,12 +43,6 @@ EngineDecode engineDecode(const uint8_t bytes[4]) {
     int32_t failCost = 0;
     uint16_t ea = 0;
     uint8_t op = 0;
-    // The state the routines name beyond their first step, never reached.
-    Core& core = thisThreadsCore();
-    CpuState& record = core.record;
-    PageMap& pageMap = core.pageMap;
-    int32_t& cyclesRemaining = core.cyclesRemaining;
-    bool& recordChangedByHost = core.recordChangedByHost;
 
     op = mem[pc];
     pc = static_cast<uint16_t>(pc + 1);

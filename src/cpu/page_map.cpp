@@ -2,24 +2,14 @@
 #include "cpu/page_map.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "cpu/core_state.h"
 
 namespace cpu {
 
-namespace {
+PageMap pageMap;
 
-// Storage of the candidate runs the thread's map points into.
-struct Runs {
-    std::vector<const MemReadRange*> reads;
-    std::vector<const MemWriteRange*> writes;
-};
-#if defined(_WIN32)
-Runs runs;  // one core per process there, see cpu/cpu.h
-#else
-thread_local Runs runs;
-#endif
+namespace {
 
 // Fills pages[] for one memory list. Consecutive pages with the same candidates
 // share one run. Runs are collected as offsets first, since the storage may
@@ -91,10 +81,8 @@ void mapPortList(const Entry* list, const Entry* (&ports)[256]) {
 }  // namespace
 
 void rebuildPageMap() {
-    const CpuState& record = threadCore.record;
-    PageMap& pageMap = threadCore.pageMap;
-    mapMemoryList(record.memReadList, pageMap.readPages, runs.reads);
-    mapMemoryList(record.memWriteList, pageMap.writePages, runs.writes);
+    mapMemoryList(record.memReadList, pageMap.readPages, pageMap.readRuns);
+    mapMemoryList(record.memWriteList, pageMap.writePages, pageMap.writeRuns);
     mapPortList(record.portReadList, pageMap.portReads);
     mapPortList(record.portWriteList, pageMap.portWrites);
     pageMap.memReadList = record.memReadList;
@@ -105,7 +93,7 @@ void rebuildPageMap() {
 }
 
 void followInstalledLists() {
-    if (!threadCore.pageMap.builtFrom(threadCore.record)) rebuildPageMap();
+    if (!pageMap.builtFrom(record)) rebuildPageMap();
 }
 
 }  // namespace cpu

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cpu/cpu.h"
 
@@ -51,10 +52,21 @@ struct PageMap {
         return memReadList == state.memReadList && memWriteList == state.memWriteList &&
                portReadList == state.portReadList && portWriteList == state.portWriteList;
     }
+
+    // Storage of the candidate runs.
+    std::vector<const MemReadRange*> readRuns;
+    std::vector<const MemWriteRange*> writeRuns;
 };
 
-// The thread's map is its core's (cpu/core_state.h); the candidate runs it
-// points into are kept beside it in page_map.cpp.
+// Hidden for the reason given in cpu/core_state.h.
+#if defined(__ELF__)
+#pragma GCC visibility push(hidden)
+#endif
+extern PageMap pageMap;
+#if defined(__ELF__)
+#pragma GCC visibility pop
+#endif
+
 // Derives the map from the lists the record points to and clears `stale`.
 // Allocates only when the lists need more room than any lists before them.
 void rebuildPageMap();

@@ -17,8 +17,7 @@
 
 namespace {
 
-// One machine per thread (per process where the core is one per process).
-KELVORAN_PER_THREAD bool anEmulatorIsOpen = false;
+bool anEmulatorIsOpen = false;
 
 // The board's inputs in the order of the controls (input::Control).
 bool FrameInputs::*const kInputFields[] = {&FrameInputs::up,      &FrameInputs::left,    &FrameInputs::right,
@@ -64,7 +63,7 @@ std::unique_ptr<Emulator> Emulator::build(std::unique_ptr<Emulator> emulator, pl
         return nullptr;
     }
     // The CPU's cycle counters, the board's interrupt latch and vector and the
-    // frame-rate figure are the thread's and go into saved states: a machine
+    // frame-rate figure are process-wide and go into saved states: a machine
     // opened again starts them as one in a new process does, so the same
     // frames give the same picture, sound and state bytes.
     cpuSetCycleCounters(0, 0);

@@ -11,9 +11,7 @@
 // on a frontend's platform and window (openOn), that platform's display shows
 // each frame and its sound card plays the voices as they go.
 //
-// The CPU core is one per thread (kCpuPerThread; one per process where it is
-// false), so at most one Emulator exists on a thread at a time, and it is
-// driven from the thread that opened it: a worker thread may open its own.
+// The CPU core is one per process, so at most one Emulator exists at a time.
 #pragma once
 
 #include <cstddef>

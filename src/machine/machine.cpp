@@ -7,7 +7,7 @@
 #include "video/renderer.h"
 
 Machine* theMachine = nullptr;
-KELVORAN_PER_THREAD int32_t displayedFrameRate = 0;
+int32_t displayedFrameRate = 0;
 
 // The source lives until the delegated constructor has read the set.
 Machine::Machine(platform::Platform& platform, platform::HWND window, const char* romDirectory)

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "cpu/cpu.h"
 #include "machine/frame_clock.h"
 #include "platform/platform.h"
 #include "video/display.h"
@@ -69,4 +68,4 @@ private:
 };
 
 extern Machine* theMachine;
-extern KELVORAN_PER_THREAD int32_t displayedFrameRate;  // the thread's, as the CPU core's is
+extern int32_t displayedFrameRate;

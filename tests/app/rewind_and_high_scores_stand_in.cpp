@@ -51,9 +51,10 @@ bool RewindKeys::stepBack(Emulator& core, const Reporter&) { return core.runFram
 bool RewindKeys::replay(size_t, std::vector<uint8_t>*, std::vector<uint32_t>*, size_t*, const Reporter&) { return false; }
 
 // Nothing is kept, so the last-seconds key never starts one.
+bool LastSecondsClip::available() { return true; }
 LastSecondsClip::LastSecondsClip() = default;
 LastSecondsClip::~LastSecondsClip() = default;
-void LastSecondsClip::start(Replay, std::string) {}
+bool LastSecondsClip::start(const Replay&, const std::string&, std::string*) { return false; }
 std::optional<std::string> LastSecondsClip::outcome() { return std::nullopt; }
 void LastSecondsClip::wait() {}
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "input/input_map.h"
@@ -49,7 +48,7 @@ TEST(EmulatorOpen, AFailedSetGivesTheBoardsMessageAndNoEmulator) {
     EXPECT_NE(Emulator::open(roms.path(), &error), nullptr) << error;
 }
 
-TEST(EmulatorOpen, OneAtATimeOnAThreadSinceTheCpuCoreIsTheThreads) {
+TEST(EmulatorOpen, OneAtATimeSinceTheCpuCoreIsOnePerProcess) {
     RomSetFixture roms;
     std::string error;
     auto first = Emulator::open(roms.path(), &error);
@@ -114,57 +113,8 @@ constexpr int kFrames = 120;
 
 bool heldIn(const Hold& hold, int frame) { return hold.from <= frame && frame < hold.to; }
 
-// The demo's frames with kHolds' inputs: picture, sound and state after each.
-struct DemoRun {
-    std::vector<std::vector<uint32_t>> pictures;
-    std::vector<std::vector<int16_t>> sounds;
-    std::vector<std::vector<uint8_t>> states;
-};
-
-DemoRun runTheDemo() {
-    DemoRun run;
-    std::string error;
-    auto emulator = Emulator::open(KELVORAN_DEMO_ROM_DIR, &error);
-    if (emulator == nullptr) {
-        ADD_FAILURE() << error;
-        return run;
-    }
-    for (int frame = 0; frame < kFrames; ++frame) {
-        FrameInputs inputs;
-        for (const Hold& hold : kHolds) inputs.*hold.input = heldIn(hold, frame);
-        emulator->setInputs(inputs);
-        emulator->runFrame();
-        run.pictures.emplace_back(emulator->picture(),
-                                  emulator->picture() + Emulator::kPictureWidth * Emulator::kPictureHeight);
-        run.sounds.emplace_back(emulator->sound(), emulator->sound() + Emulator::kSamplesPerFrame);
-        run.states.push_back(emulator->saveState());
-    }
-    return run;
-}
-
-// A worker's machine beside this thread's, both running at once, leaves
-// neither's frames touched: every frame's picture, sound and state bytes as
-// of one run alone.
-TEST(EmulatorOpen, MachinesOnTwoThreadsRunAsEachAlone) {
-    if (!kCpuPerThread) GTEST_SKIP() << "one CPU core per process in this build";
-    const DemoRun alone = runTheDemo();
-    DemoRun worker;
-    std::thread thread([&] { worker = runTheDemo(); });
-    const DemoRun here = runTheDemo();
-    thread.join();
-    for (const DemoRun* run : {static_cast<const DemoRun*>(&worker), &here}) {
-        SCOPED_TRACE(run == &worker ? "worker" : "this thread");
-        ASSERT_EQ(run->states.size(), alone.states.size());
-        for (int frame = 0; frame < kFrames; ++frame) {
-            ASSERT_EQ(run->pictures[frame], alone.pictures[frame]) << "picture of frame " << frame;
-            ASSERT_EQ(run->sounds[frame], alone.sounds[frame]) << "sound of frame " << frame;
-            ASSERT_EQ(run->states[frame], alone.states[frame]) << "state after frame " << frame;
-        }
-    }
-}
-
 TEST(EmulatorFrames, PictureAndSoundEqualTheMachinesFrameByFrameWithInputs) {
-    // One machine at a time (the CPU core is the thread's): the Emulator's
+    // One machine at a time (the CPU core is process-wide): the Emulator's
     // frames first, then the reference's.
     std::vector<std::vector<uint32_t>> pictures;
     std::vector<std::vector<int16_t>> sounds;

@@ -66,7 +66,7 @@ Board::~Board() {
 }
 void Board::snapshotRegisters() { script.events.push_back("snapshotRegisters"); }
 
-KELVORAN_PER_THREAD uint8_t* boardMemory = nullptr;
+uint8_t* boardMemory = nullptr;
 
 CpuDriver::CpuDriver(Board* board) : board(board) {
     script.events.push_back("CpuDriver");

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -25,7 +26,6 @@
 #include "app/session_setup.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
-#include "cpu/cpu.h"
 #include "board/board.h"
 #include "headless_runner.h"
 #include "input/input_config.h"
@@ -896,13 +896,24 @@ TEST_F(ProgramSessionTest, ClipKeyRecordsTheGameToANumberedVideo) {
 }
 
 // Shift+F10 saves what the rewind history holds (here the 90 frames played)
-// as a clip at once, without a recording started, while the game plays on;
-// F10 stays the clip key. While a clip is being recorded, or another
-// last-seconds clip is being written, the key says so.
+// as a clip at once, without a recording started, while the game plays on:
+// a second copy of the program (this binary, see session_tests_main.cpp)
+// writes it, and the replay file handed to it is gone after. F10 stays the
+// clip key. While a clip is being recorded, or another last-seconds clip is
+// being written, the key says so; what keeps the copy from writing the clip
+// is told as it tells it.
 TEST_F(ProgramSessionTest, ShiftF10SavesTheLastSecondsFromTheRewindHistory) {
     if (!ffmpeg_tools::available()) GTEST_SKIP() << ffmpeg_tools::kMissing;
-    if (!kCpuPerThread) GTEST_SKIP() << "one machine at a time in this build";
     const fs::path videos = folder / "videos";
+    const fs::path replays = folder / "tmp";
+    fs::create_directories(replays);
+    const char* const tmpdir = std::getenv("TMPDIR");
+    const std::string oldTmpdir = tmpdir != nullptr ? tmpdir : "";
+    setenv("TMPDIR", replays.c_str(), 1);
+    struct TmpdirBack {
+        const char* old;
+        ~TmpdirBack() { old != nullptr ? setenv("TMPDIR", old, 1) : unsetenv("TMPDIR"); }
+    } tmpdirBack{tmpdir != nullptr ? oldTmpdir.c_str() : nullptr};
     ProgramSession session;
     session.setVideoFolder(videos.string());
     session.setRomSet(KELVORAN_DEMO_ROM_DIR);
@@ -939,6 +950,21 @@ TEST_F(ProgramSessionTest, ShiftF10SavesTheLastSecondsFromTheRewindHistory) {
     EXPECT_EQ(streams["video"]["r_frame_rate"], "60/1");
     EXPECT_EQ(streams["video"]["nb_read_packets"], "90");
     EXPECT_EQ(streams["audio"]["sample_rate"], "48000");
+    EXPECT_TRUE(fs::is_empty(replays)) << "the replay file was left behind";
+
+    // A ROM set the copy cannot open: its reason, and no clip left.
+    ProgramSession missing;
+    missing.setVideoFolder(videos.string());
+    missing.setRomSet((folder / "no-such-set").string());
+    missing.setPlayerSettings(shell::PlayerSettings{}, "");
+    reports.clear();
+    recordRun({{20, WM_KEYDOWN, VK_SHIFT}, {20, WM_KEYDOWN, kF10}, {22, WM_KEYDOWN, VK_ESCAPE}}, missing, false,
+              false);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].second, "saving the last 30 s to " + (videos / "kelvoran-0003.mp4").string());
+    EXPECT_EQ(reports[1].second, "last 30 s not saved: Unable to locate game ROM");
+    EXPECT_FALSE(fs::exists(videos / "kelvoran-0003.mp4"));
+    EXPECT_TRUE(fs::is_empty(replays));
 
     // With rewind off there is nothing to make it from.
     ProgramSession off;
