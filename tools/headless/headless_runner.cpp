@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <csignal>
 #include <iterator>
 #include <optional>
 #include <iostream>
@@ -41,6 +40,7 @@
 #include "state/state_file.h"
 #include "video_file/video_writer.h"
 #include "progress_line.h"
+#include "stop_signals.h"
 #include "wav_file.h"
 
 using namespace platform;
@@ -51,13 +51,7 @@ constexpr size_t kSamplesPerFrame = Emulator::kSamplesPerFrame;  // 800
 constexpr size_t kMemoryBytes = 65536;
 constexpr size_t kLargestStateFile = 16 * 1024 * 1024;
 
-// SIGINT, SIGTERM and SIGHUP end the run after the frame under way, with its
-// outputs complete; the signal's number is kept for the exit code.
-volatile std::sig_atomic_t stopSignal = 0;
 
-void onStopSignal(int number) { stopSignal = number; }
-
-const char* signalName(int number);
 
 // The set's identity, as a state names it and a replay link carries it.
 uint32_t romSetIdentity(const Emulator& core) {
@@ -124,7 +118,7 @@ public:
         if (debugInput_ != nullptr) attachDebugger();
         for (;;) {
             // State "after the last frame": before any key meant for the next one.
-            const bool stopped = framesRun_ == options_.frames || stopSignal != 0;
+            const bool stopped = framesRun_ == options_.frames || caughtStopSignal() != 0;
             bool quit = false;
             std::vector<std::pair<input::Control, bool>> changes;
             script_.deliverBefore(framesRun_, [&](input::Control control, bool down) {
@@ -167,7 +161,7 @@ private:
         console_->protectFiles(protectedFiles_);
         // A signal ends the session at once, however many commands are still
         // coming: the CPU goes on to the end of its frame and the run ends there.
-        console_->setInterruption([] { return stopSignal != 0 ? signalName(stopSignal) : nullptr; });
+        console_->setInterruption([] { return caughtStopSignal() != 0 ? signalName(caughtStopSignal()) : nullptr; });
         debugger_->setMessageHandler([this](const ProgramMessage& message) {
             *messageOutput_ << "kelvoran-headless: message: " << console_->messageText(message) << "\n";
         });
@@ -194,7 +188,7 @@ private:
     std::string whereTheRunEnded() const {
         const std::string where =
             framesRun_ == 0 ? "before its first frame" : "after frame " + std::to_string(framesRun_ - 1);
-        if (stopSignal != 0) return where + " (" + signalName(stopSignal) + ")";
+        if (caughtStopSignal() != 0) return where + " (" + signalName(caughtStopSignal()) + ")";
         if (framesRun_ == options_.frames) return where + " (--frames " + std::to_string(options_.frames) + ")";
         return where + " (Escape in the key script)";
     }
@@ -224,7 +218,7 @@ private:
     // ended if it still held it.
     void capture() {
         if (console_ && debugger_->attached())
-            console_->endOfRun(whereTheRunEnded(), !debugInteractive_ && stopSignal == 0);
+            console_->endOfRun(whereTheRunEnded(), !debugInteractive_ && caughtStopSignal() == 0);
         debugger_.reset();
         console_.reset();
         std::memcpy(memory_.data(), core_.memory(), kMemoryBytes);
@@ -258,60 +252,6 @@ private:
     ReplayRecorder* replay_ = nullptr;
     const std::vector<ReplayWrite>* writes_ = nullptr;
 };
-
-#ifdef _WIN32
-// Windows has no sigaction and no SIGHUP: the C library's signal() for Ctrl-C
-// and SIGTERM.
-class StopSignals {
-public:
-    StopSignals() {
-        stopSignal = 0;
-        for (size_t i = 0; i < std::size(kSignals); ++i) previous_[i] = std::signal(kSignals[i], onStopSignal);
-    }
-    ~StopSignals() {
-        for (size_t i = 0; i < std::size(kSignals); ++i) std::signal(kSignals[i], previous_[i]);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM};
-    void (*previous_[std::size(kSignals)])(int) {};
-};
-#ifndef SIGHUP
-#define SIGHUP 1
-#endif
-#else
-class StopSignals {
-public:
-    StopSignals() {
-        stopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous_[i]);
-    }
-    ~StopSignals() {
-        for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction previous_[std::size(kSignals)] {};
-};
-
-#endif
-
-const char* signalName(int number) {
-    switch (number) {
-        case SIGINT: return "SIGINT";
-        case SIGTERM: return "SIGTERM";
-        case SIGHUP: return "SIGHUP";
-        default: return "a signal";
-    }
-}
 
 // Every file the run reads or writes, as the options name them.
 void runFiles(const RunnerOptions& options, std::vector<files::NamedPath>& inputs,
@@ -524,10 +464,10 @@ int runHeadlessMain(const std::vector<std::string>& arguments, std::istream& in,
     if (options->wav && written) report(wav.commit(&error));
     if (options->video && written) report(video.commit(&error));
     if (!written) return kExitFailure;
-    if (stopSignal != 0) {
-        err << "kelvoran-headless: " << signalName(stopSignal) << ": the run ended after " << run.framesRun()
+    if (caughtStopSignal() != 0) {
+        err << "kelvoran-headless: " << signalName(caughtStopSignal()) << ": the run ended after " << run.framesRun()
             << " frames, its outputs written\n";
-        return 128 + stopSignal;
+        return 128 + caughtStopSignal();
     }
     if (options->strict && programStopped) return kExitProgramStopped;
     return kExitSuccess;
