@@ -232,15 +232,7 @@ EMSCRIPTEN_KEEPALIVE const char* kv_identity() { return identity.c_str(); }
 // Bits 0-6: up, down, left, right, button 1, 2, 3.
 EMSCRIPTEN_KEEPALIVE void kv_set_inputs(int bits) {
     if (!emulator) return;
-    BoardInputs inputs;
-    inputs.up = bits & 1;
-    inputs.down = bits & 2;
-    inputs.left = bits & 4;
-    inputs.right = bits & 8;
-    inputs.button1 = bits & 16;
-    inputs.button2 = bits & 32;
-    inputs.button3 = bits & 64;
-    emulator->setInputs(inputs);
+    emulator->setInputs(replayInputs(static_cast<uint8_t>(bits)));  // a replay's bits are the page's
 }
 
 // The program's default bindings, which the page's keys and gamepads follow:
