@@ -18,18 +18,39 @@ cmake --build build-clang -j"$(nproc)" --target fuzz_cpu_core fuzz_rom_set fuzz_
 mkdir -p build-clang/faults
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # target and its longest input (a ROM set needs room for its nine files, a
-# state for its 64 KB of memory and the rest)
-for entry in cpu_core:4096 rom_set:32768 key_script:4096 replay_link:8192 state_loader:70000 condition:512; do
-  target=${entry%%:*}
-  max_len=${entry##*:}
+# state for its 64 KB of memory and the rest). Each fuzzer takes one core:
+# as many run at once as there are cores, each for its full time, and their
+# outputs are shown in this order when all are done.
+targets=(cpu_core:4096 rom_set:32768 key_script:4096 replay_link:8192 state_loader:70000 condition:512)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+fuzz_one() {
+  local target=$1 max_len=$2 scratch status=0
   scratch=$(mktemp -d)
-  trap 'rm -rf "$scratch"' EXIT
   # fuzz/regressions/ is replayed by CTest (normal and sanitizer builds); as
   # seeds its slow inputs (a block copy with BC at 0) would eat the minute.
-  inputs=(fuzz/corpus/$target)
-  echo "fuzzing $target for $seconds s"
   build-clang/fuzz/fuzz_$target -seed=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
     -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="build-clang/faults/$target-" \
-    "$scratch" "${inputs[@]}"
+    "$scratch" "fuzz/corpus/$target" || status=$?
   rm -rf "$scratch"
+  return $status
+}
+running=0
+for entry in "${targets[@]}"; do
+  if ((running >= $(nproc))); then wait -n || true; running=$((running - 1)); fi
+  target=${entry%%:*}
+  (if fuzz_one "$target" "${entry##*:}" >"$logs/$target.log" 2>&1; then echo 0; else echo $?; fi >"$logs/$target.status") &
+  running=$((running + 1))
 done
+wait
+failed=0
+for entry in "${targets[@]}"; do
+  target=${entry%%:*}
+  echo "fuzzing $target for $seconds s"
+  cat "$logs/$target.log"
+  if [[ $(cat "$logs/$target.status") != 0 ]]; then
+    echo "fuzz_$target FAILED: the input is under build-clang/faults/"
+    failed=1
+  fi
+done
+exit $failed
