@@ -181,7 +181,6 @@ private:
         framesRun_ -= frames;
         script_.goBackTo(framesRun_);
         core_.setInputs(readBoardInputs(core_.machine().board->memory));
-        for (int64_t i = 0; replay_ != nullptr && i < frames; ++i) replay_->dropLastFrame();
     }
 
     void lookAtRomSet() {
