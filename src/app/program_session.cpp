@@ -559,6 +559,7 @@ void ProgramSession::followBack(int64_t frames) {
         reportRecordingFailure();
     }
     if (player_) player_->goBackTo(framesRun_);
+    if (emulator_ == nullptr) return;
     // The board's inputs are as they were before that frame. A script
     // driving it goes on from them; otherwise what the player holds now is
     // given to the board, and recorded as a change where it is one.
