@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
     if (!options->recordFile.empty()) runFiles.push_back({"--record", options->recordFile});
     if (!options->playbackFile.empty()) runFiles.push_back({"--playback", options->playbackFile});
     debuggerView.protectFiles(std::move(runFiles));
+    // Gone back, the program's count, recording and playback go back with the machine.
+    session.setFramesGoneBack([&debuggerView] { return debuggerView.takeFramesBack(); });
     session.setFinishListener([&debuggerView] { debuggerView.release(); });
     host->setPictureOverlay(&debuggerView);
     host->windows().setEventObserver(&debuggerView);

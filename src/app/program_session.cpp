@@ -10,6 +10,7 @@
 #include "app/machine_picture.h"
 #include "app/state_keys.h"
 #include "board/board.h"
+#include "board/board_inputs.h"
 #include "emulator/emulator.h"
 #include "input/key_names.h"
 #include "machine/machine.h"
@@ -541,14 +542,44 @@ bool ProgramSession::beforeFrame(HWND window) {
 
 void ProgramSession::afterFrame() {
     ++framesRun_;
+    if (const int64_t back = framesGoneBack_ ? framesGoneBack_() : 0; back > 0) followBack(back);
     if (clipRecording()) addClipFrame();
     pollClip();
     // The saved scores written into memory do not follow from the frames.
     if (emulator_ != nullptr && highScores_.afterFrame(emulator_->machine(), reporter())) rewind_.markBreak();
-    if (framesRun_ != 1 || !recorder_) return;
+    if (framesRun_ != 1 || !recorder_ || recorder_->inPlace()) return;
     recorder_->putInPlace();
     if (recorder_->failure().empty()) notify("recording to " + recorder_->path());
     reportRecordingFailure();
+}
+
+void ProgramSession::followBack(int64_t frames) {
+    framesRun_ -= frames;
+    const int64_t frame = framesRun_ - 1;  // the frame run again, from the inputs it had
+    rewind_.markBreak();
+    if (recorder_) {
+        recorder_->dropAfter(frame);
+        reportRecordingFailure();
+    }
+    if (player_) player_->goBackTo(framesRun_);
+    if (emulator_ == nullptr) return;
+    // The board's inputs are as they were before that frame. A script
+    // driving it goes on from them; otherwise what the player holds now is
+    // given to the board, and recorded as a change where it is one.
+    const BoardInputs board = readBoardInputs(emulator_->machine().board->memory);
+    for (int c = 0; c < input::kControlCount; ++c) {
+        const auto control = static_cast<Control>(c);
+        if (!input::isBoardInput(control)) continue;
+        const bool wasHeld = board.held(input::boardInputOf(control));
+        if (scriptDrivesBoard()) {
+            const InputSource script{InputSource::Kind::Script, 0, static_cast<int32_t>(control)};
+            if (wasHeld) state_.press(control, script);
+            else state_.release(control, script);
+            emulator_->setInput(control, wasHeld);
+        } else {
+            syncBoardInput(control, wasHeld);
+        }
+    }
 }
 
 void ProgramSession::record(Control control, bool down) {

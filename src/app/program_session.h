@@ -139,6 +139,10 @@ public:
         debugging_ = debugging;
         rewind_.markBreak();
     }
+    // Asked after each frame: how many frames a debugger took the machine
+    // back by meanwhile (Debugger::takeFramesBack). The count, the recording
+    // and the playback follow it back, and the rewind history sees a break.
+    void setFramesGoneBack(std::function<int64_t()> framesGoneBack) { framesGoneBack_ = std::move(framesGoneBack); }
     // The run never started: the recording is dropped, its file left as it was.
     void abandonRecording() { recorder_.reset(); }
     // A write of the recording failed; it was reported when it happened, once.
@@ -193,6 +197,9 @@ private:
     void holdRewind(bool down, bool repeat);
     // After a load or a rewind the board's inputs are those held now.
     void syncHeldBoardInputs();
+    // The frame just run was the one `frames` before the frame counted:
+    // the machine is at its end, as it was the first time.
+    void followBack(int64_t frames);
 
     Emulator* emulator_ = nullptr;
     RewindKeys rewind_;
@@ -221,6 +228,7 @@ private:
     MenuController menu_;
     std::function<void()> finishListener_;
     std::function<void()> betweenFrames_;
+    std::function<int64_t()> framesGoneBack_;
     bool debugging_ = false;
     std::string playbackFile_;
     PlaybackStep playbackStep_;

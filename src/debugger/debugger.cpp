@@ -41,6 +41,9 @@ Debugger::~Debugger() {
 void Debugger::attach(StopHandler handler, int64_t firstFrame) {
     handler_ = std::move(handler);
     frame_ = firstFrame - 1;  // counted up as the next slice starts
+    // States kept before a stretch run without the debugger are no start
+    // to go back to: the frames after them were not kept.
+    if (!kept_.empty() && kept_.back().frame != frame_) kept_.clear();
     attached_ = true;
     detachAfterSlice_ = false;
     events_.clear();

@@ -255,6 +255,19 @@ bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std
     return file.open(path, error) && file.write(bytes, size, error) && file.commit(error);
 }
 
+bool ReplacingFile::truncate(long size, std::string* error) {
+    if (stream_ == nullptr) return fail(error, "cannot write " + target_ + ": " + systemError(EBADF));
+    int failure = std::fflush(stream_) == 0 ? 0 : (errno != 0 ? errno : EIO);
+#ifdef _WIN32
+    if (failure == 0) failure = _chsize_s(_fileno(stream_), size);
+#else
+    if (failure == 0 && ::ftruncate(fileno(stream_), size) != 0) failure = errno;
+#endif
+    if (failure == 0 && std::fseek(stream_, size, SEEK_SET) != 0) failure = errno != 0 ? errno : EIO;
+    if (failure != 0) return fail(error, "cannot write " + target_ + ": " + systemError(failure));
+    return true;
+}
+
 bool ReplacingFile::close(std::string* error) {
     if (stream_ == nullptr) return true;
     int failure = std::fflush(stream_) == 0 && !std::ferror(stream_) ? 0 : (errno != 0 ? errno : EIO);

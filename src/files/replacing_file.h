@@ -31,6 +31,9 @@ public:
 
     // Appends the bytes; false, with why, when they could not all be written.
     bool write(const void* bytes, size_t size, std::string* error);
+    // Cuts the file back to its first `size` bytes (all written so far must
+    // be at least that many); what is written next follows them.
+    bool truncate(long size, std::string* error);
     // Flushes the temporary to the disk and renames it over the target. After
     // a commit the stream stays open on the file now at the target's place,
     // for writers that keep appending (keepOpen); otherwise it is closed.

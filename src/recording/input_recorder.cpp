@@ -29,8 +29,9 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, std:
     // the start, not the run.
     FILE* file = recorder->file_.stream();
     errno = 0;
-    if (std::fputs("# kelvoran key script: FRAME down|up KEY, delivered before that frame\n", file) < 0 ||
-        std::fflush(file) != 0) {
+    static const char kHeader[] = "# kelvoran key script: FRAME down|up KEY, delivered before that frame\n";
+    recorder->written_ = static_cast<long>(sizeof kHeader - 1);
+    if (std::fputs(kHeader, file) < 0 || std::fflush(file) != 0) {
         *error = "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
         return nullptr;
     }
@@ -54,8 +55,22 @@ void InputRecorder::writeLine(int64_t frame, bool down, const char* key) {
     if (file == nullptr || !failure_.empty()) return;
     // Flushed line by line: a run that crashes keeps what it had recorded.
     errno = 0;
-    if (std::fprintf(file, "%" PRId64 " %s %s\n", frame, down ? "down" : "up", key) < 0 || std::fflush(file) != 0)
+    if (lineStarts_.empty() || lineStarts_.back().first != frame) lineStarts_.emplace_back(frame, written_);
+    const int length = std::fprintf(file, "%" PRId64 " %s %s\n", frame, down ? "down" : "up", key);
+    if (length < 0 || std::fflush(file) != 0)
         fail("cannot write the recording " + path_ + ": " + std::strerror(errno != 0 ? errno : EIO));
+    else written_ += length;
+}
+
+void InputRecorder::dropAfter(int64_t frame) {
+    if (file_.stream() == nullptr || !failure_.empty()) return;
+    size_t kept = lineStarts_.size();
+    while (kept > 0 && lineStarts_[kept - 1].first > frame) --kept;
+    if (kept == lineStarts_.size()) return;
+    written_ = lineStarts_[kept].second;
+    lineStarts_.resize(kept);
+    std::string why;
+    if (!file_.truncate(written_, &why)) fail(why);
 }
 
 void InputRecorder::fail(const std::string& why) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/replacing_file.h"
 #include "input/controls.h"
@@ -26,10 +28,15 @@ public:
     // The machine has run its first frame: the recording takes the place of
     // `path`, and is written on there, line by line.
     void putInPlace();
+    bool inPlace() const { return inPlace_; }
     // `control` went down (or up) before frame `frame`. Controls the script
     // has no name for (pause, screenshot, save, load) are not written: they
     // do not change what the machine does.
     void record(int64_t frame, input::Control control, bool down);
+    // The machine was taken back to the start of frame `frame` (the
+    // debugger) and runs on from there: what was recorded for the frames
+    // after it goes, so that the script plays the run as it went in the end.
+    void dropAfter(int64_t frame);
     // The run ended before frame `frame`: the end mark, and the file closed.
     // A recording never put in place is dropped, leaving `path` as it was.
     void finish(int64_t frame);
@@ -49,6 +56,9 @@ private:
     std::string path_;
     std::string failure_;
     bool inPlace_ = false;
+    long written_ = 0;  // bytes in the file
+    // Where each frame's lines start in the file, in frame order.
+    std::vector<std::pair<int64_t, long>> lineStarts_;
 };
 
 // The key script's name for a control, null for those it has none for.

@@ -15,3 +15,7 @@ void ScriptPlayer::deliverBefore(int64_t frame,
             deliver(*control, key.message == platform::WM_KEYDOWN);
     }
 }
+
+void ScriptPlayer::goBackTo(int64_t frame) {
+    while (next_ > 0 && keys_[next_ - 1].frame >= frame) --next_;
+}

@@ -16,6 +16,9 @@ public:
     // Calls `deliver` for every scripted change before frame `frame`.
     void deliverBefore(int64_t frame, const std::function<void(input::Control control, bool down)>& deliver);
     bool finished() const { return next_ >= keys_.size(); }
+    // The machine was taken back (the debugger): the changes from before
+    // frame `frame` on are delivered again as those frames run again.
+    void goBackTo(int64_t frame);
 
 private:
     std::vector<ScriptedKey> keys_;

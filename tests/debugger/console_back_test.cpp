@@ -141,4 +141,22 @@ TEST_F(ConsoleBackTest, ReverseContinueGoesBackOnlyToHitsWhoseConditionHeld) {
     EXPECT_NE(output.find(": watch 2: write 0x4C00 <frame_count> = 0x05"), std::string::npos) << output;
 }
 
+// Keys from a script in the frames gone back are delivered again as those
+// frames run again, on the inputs they had (a coin put in after the frame
+// gone back to is not in yet): the run ends as one that never went back.
+TEST_F(ConsoleBackTest, TheKeyScriptFollowsTheMachineBack) {
+    const std::string keys =
+        write("run.keys", "3 down right\n12 up right\n16 down left\n20 down 3\n22 up 3\n24 up left\n");
+    const auto outputs = [this, &keys](const std::string& name) {
+        return std::vector<std::string>{"--input", keys, "--dump-memory", path(name + ".bin"), "--screenshot",
+                                        path(name + ".png")};
+    };
+    ASSERT_EQ(run(40, "", outputs("plain")), 0) << errors;
+    ASSERT_EQ(run(40, "frame 20\nback frame\nback frame\nback frame\nback frame\nback frame\n", outputs("back")), 0)
+        << errors;
+    EXPECT_NE(output.find("frame 15"), std::string::npos) << output;
+    EXPECT_EQ(readBytes("back.bin"), readBytes("plain.bin"));
+    EXPECT_EQ(readBytes("back.png"), readBytes("plain.png"));
+}
+
 }  // namespace

@@ -72,7 +72,9 @@ TEST(ReplayKeys, AKeyScriptsRunIsWhatTheBoardReads) {
 }
 
 TEST(ReplayKeys, AReplayPlayedAsKeysGivesTheBoardTheSame) {
-    Replay replay{.romSet = 7, .frames = 400};
+    Replay replay;
+    replay.romSet = 7;
+    replay.frames = 400;
     uint8_t bits = 0;
     for (int64_t frame = 0; frame < replay.frames; frame += 1 + frame % 9) {
         bits = static_cast<uint8_t>((bits * 5 + 3) & 0x7F);

@@ -26,6 +26,10 @@
 #include "app/session_setup.h"
 #include "app/state_keys.h"
 #include "app/win_main.h"
+#include "cpu/cpu.h"
+#include "debugger/debug_console.h"
+#include "debugger/debugger.h"
+#include "debugger/symbol_table.h"
 #include "board/board.h"
 #include "headless_runner.h"
 #include "input/input_config.h"
@@ -976,6 +980,91 @@ TEST_F(ProgramSessionTest, ShiftF10SavesTheLastSecondsFromTheRewindHistory) {
     recordRun({{5, WM_KEYDOWN, VK_SHIFT}, {5, WM_KEYDOWN, kF10}, {6, WM_KEYDOWN, VK_ESCAPE}}, off, false, false);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].second, "last 30 s not saved: rewind is off, and its history is what the clip is made from");
+}
+
+// The debugger, attached before frame 20, runs to frame 30 and goes back
+// frame by frame to frame 27, which runs again; then it lets go. Meanwhile
+// the session's count is looked at between frames.
+class GoingBack {
+public:
+    explicit GoingBack(ProgramSession& session) : session_(session) {
+        session.setFramesGoneBack([this] { return debugger_ ? debugger_->takeFramesBack() : 0; });
+    }
+    void look(int64_t frames) {
+        if (counts.empty() || counts.back() != frames) counts.push_back(frames);
+        if (frames != 20 || debugger_) return;
+        debugger_ = std::make_unique<Debugger>(*theMachine->cpuDriver, theMachine->board->memory, &symbols_);
+        console_ = std::make_unique<DebugConsole>(*debugger_, *theMachine, symbols_, commands_, answers_);
+        session_.setDebugging(true);
+        debugger_->attach([this](const StopEvent& event) { console_->onStop(event); }, frames);
+    }
+    std::vector<int64_t> counts;  // the session's frame count, as it changed
+
+private:
+    ProgramSession& session_;
+    SymbolTable symbols_;
+    std::istringstream commands_{"frame 10\nback frame\nback frame\nback frame\n"};
+    std::ostringstream answers_;
+    std::unique_ptr<Debugger> debugger_;
+    std::unique_ptr<DebugConsole> console_;
+};
+
+// Keys for the frames gone back, and a key held across them.
+const std::vector<Step> kStepsOverGoingBack = {
+    {3, WM_KEYDOWN, VK_RIGHT}, {12, WM_KEYUP, VK_RIGHT}, {22, WM_KEYDOWN, VK_LEFT}, {25, WM_KEYDOWN, '2'},
+    {29, WM_KEYUP, VK_LEFT},   {29, WM_KEYDOWN, VK_RIGHT}, {40, WM_KEYUP, VK_RIGHT}, {45, WM_KEYUP, '2'},
+    {60, WM_KEYDOWN, VK_ESCAPE},
+};
+
+// Gone back to frame 27, the count says 28 frames have run, the recording
+// keeps what it had up to frame 27, and what the player holds then is
+// recorded before frame 28: the runner, given the script, ends where the
+// program did.
+TEST_F(ProgramSessionTest, GoingBackInTheDebuggerTakesTheRecordingBackToo) {
+    ProgramSession session;
+    GoingBack back(session);
+    atIdle = [&back](int64_t frames) { back.look(frames); };
+    const RunResult recorded = recordRun(kStepsOverGoingBack, session);
+    ASSERT_EQ(recorded.frames, 60);
+    const auto at30 = std::find(back.counts.begin(), back.counts.end(), 30);
+    ASSERT_TRUE(at30 != back.counts.end() && at30 + 1 != back.counts.end());
+    EXPECT_EQ(at30[1], 28);
+
+    std::ifstream script(folder / "run.keys");
+    const std::string text{std::istreambuf_iterator<char>(script), {}};
+    EXPECT_EQ(text.find("29 "), std::string::npos) << "the frames gone back are dropped\n" << text;
+    EXPECT_NE(text.find("28 up left\n28 down right\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("60 down escape\n"), std::string::npos) << text;
+    const RunResult replayed = replay(recorded.frames);
+    EXPECT_TRUE(replayed.memory == recorded.memory);
+    EXPECT_TRUE(replayed.picture == recorded.picture);
+}
+
+// A playback gone back in delivers the keys of the frames run again, and
+// ends as the playback that never went back.
+TEST_F(ProgramSessionTest, GoingBackInTheDebuggerPlaysTheFramesRunAgainOnceMore) {
+    std::ofstream(folder / "play.keys") << "3 down right\n12 up right\n22 down left\n25 down 2\n28 down 3\n"
+                                           "29 up left\n29 down right\n30 up 3\n40 up right\n45 up 2\n";
+    const auto play = [this](bool goBack) {
+        ProgramSession session;
+        SessionOptions options;
+        options.playbackFile = (folder / "play.keys").string();
+        options.romSet = KELVORAN_DEMO_ROM_DIR;
+        std::ostringstream said;
+        EXPECT_TRUE(setUpSession(session, options, said)) << said.str();
+        GoingBack back(session);
+        atIdle = [&back, goBack](int64_t frames) {
+            if (goBack) back.look(frames);
+        };
+        RunResult run = recordRun({{60, WM_KEYDOWN, VK_ESCAPE}}, session, false, false);
+        atIdle = nullptr;
+        EXPECT_EQ(run.frames, 60);
+        return run;
+    };
+    const RunResult straight = play(false);
+    const RunResult wentBack = play(true);
+    EXPECT_TRUE(wentBack.memory == straight.memory);
+    EXPECT_TRUE(wentBack.picture == straight.picture);
 }
 
 }  // namespace

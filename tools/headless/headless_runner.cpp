@@ -18,6 +18,7 @@
 #endif
 
 #include "board/board.h"
+#include "board/board_inputs.h"
 #include "board/program_stop.h"
 #include "debugger/debug_console.h"
 #include "debugger/debug_files.h"
@@ -136,8 +137,7 @@ public:
             if (replay_ != nullptr) replay_->frame(replayBits(core_.inputs()));
             core_.runFrame();
             ++framesRun_;
-            // The debugger took the machine back to an earlier frame: it runs on from there.
-            if (debugger_) framesRun_ -= debugger_->takeFramesBack();
+            if (const int64_t back = debugger_ ? debugger_->takeFramesBack() : 0; back > 0) followBack(back);
             if (wav_ != nullptr) wav_->append(core_.sound(), kSamplesPerFrame);
             // The playfield's rows, the frame-rate line under them left out.
             if (video_ != nullptr) video_->addFrame(core_.picture(), core_.sound(), kSamplesPerFrame);
@@ -166,6 +166,15 @@ private:
             *messageOutput_ << "kelvoran-headless: message: " << console_->messageText(message) << "\n";
         });
         debugger_->attach([this](const StopEvent& event) { console_->onStop(event); });
+    }
+
+    // The debugger took the machine back `frames` frames: the frame just run
+    // was an earlier one, and the run goes on from its end, the script's keys
+    // for the frames after it delivered again, on the inputs it had.
+    void followBack(int64_t frames) {
+        framesRun_ -= frames;
+        script_.goBackTo(framesRun_);
+        core_.setInputs(readBoardInputs(core_.machine().board->memory));
     }
 
     void lookAtRomSet() {

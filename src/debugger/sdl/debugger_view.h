@@ -69,6 +69,9 @@ public:
     // The program was built anew and put in place, its labels read again:
     // the breakpoints follow their labels, and the console says which moved.
     void programRebuilt();
+    // The frames its going back took the machine back by since last asked
+    // (Debugger::takeFramesBack), for the program that counts them.
+    int64_t takeFramesBack() { return debugger_ ? debugger_->takeFramesBack() : 0; }
     // Files the console's save and trace on must not write over (the ROM set's).
     void protectFiles(std::vector<files::NamedPath> files) { protectedFiles_ = std::move(files); }
 
