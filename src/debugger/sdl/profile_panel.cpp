@@ -52,9 +52,11 @@ void ProfilePanel::draw(const Profiler* profiler, const std::function<void(const
     ImGui::TableHeadersRow();
 
     // The report comes busiest (exclusive) first; another column clicked sorts by it.
-    if (const ImGuiTableSortSpecs* specs = ImGui::TableGetSortSpecs(); specs != nullptr && specs->SpecsCount > 0) {
-        const int column = specs->Specs[0].ColumnIndex;
-        const bool up = specs->Specs[0].SortDirection == ImGuiSortDirection_Ascending;
+    const ImGuiTableSortSpecs* sorting = ImGui::TableGetSortSpecs();  // Dear ImGui's name for the sort order
+    if (sorting != nullptr && sorting->SpecsCount > 0) {
+        const ImGuiTableColumnSortSpecs& first = sorting->Specs[0];
+        const int column = first.ColumnIndex;
+        const bool up = first.SortDirection == ImGuiSortDirection_Ascending;
         auto key = [column](const RoutineProfile& r) -> uint64_t {
             switch (column) {
                 case kCalls: return r.calls;
