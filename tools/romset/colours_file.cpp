@@ -1,7 +1,6 @@
 #include "colours_file.h"
 
 #include <map>
-#include <sstream>
 
 #include "board_colour.h"
 #include "refusal.h"
@@ -26,9 +25,7 @@ ColourTable parseColours(const std::string& path, const std::vector<uint8_t>& by
     const auto lines = sourceLines(bytes);
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string place = linePlace(int(n + 1));
-        std::istringstream in(withoutComment(lines[n]));
-        std::vector<std::string> words;
-        for (std::string word; in >> word;) words.push_back(word);
+        const std::vector<std::string> words = lineWords(lines[n]);
         if (words.empty()) continue;
         if (words.size() >= 2 && !isSymbolName(words[1])) {
             throw Refusal(path, place, "'" + words[1] + "' is not a name (letters, digits and '_')");

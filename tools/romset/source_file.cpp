@@ -1,6 +1,7 @@
 #include "source_file.h"
 
 #include <cctype>
+#include <sstream>
 
 #include "files/regular_file.h"
 #include "refusal.h"
@@ -40,6 +41,13 @@ std::string withoutComment(const std::string& line) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string> lineWords(const std::string& line) {
+    std::istringstream in(withoutComment(line));
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
 }
 
 bool isSymbolName(const std::string& name) {

@@ -18,6 +18,9 @@ std::vector<std::string> sourceLines(const std::vector<uint8_t>& bytes);
 // A line with its comment ('#' or ';' to the end) and surrounding blanks removed.
 std::string withoutComment(const std::string& line);
 
+// The blank-separated words of a line, its comment left out.
+std::vector<std::string> lineWords(const std::string& line);
+
 // Letters, digits and '_', not starting with a digit: a name the assembler and C both take.
 bool isSymbolName(const std::string& name);
 

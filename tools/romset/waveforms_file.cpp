@@ -1,6 +1,5 @@
 #include "waveforms_file.h"
 
-#include <sstream>
 
 #include "refusal.h"
 #include "source_file.h"
@@ -25,9 +24,7 @@ Waveforms parseWaveforms(const std::string& path, const std::vector<uint8_t>& by
     const auto lines = sourceLines(bytes);
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string place = linePlace(int(n + 1));
-        std::istringstream in(withoutComment(lines[n]));
-        std::vector<std::string> words;
-        for (std::string word; in >> word;) words.push_back(word);
+        const std::vector<std::string> words = lineWords(lines[n]);
         if (words.empty()) continue;
         if (words.size() != 2 || !isSymbolName(words[0])) {
             throw Refusal(path, place, "expected 'NAME SAMPLES': a name and 32 hex digits");
