@@ -31,26 +31,13 @@ struct Seen {
 Seen seen;
 
 void logLine(retro_log_level, const char* format, ...) {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    seen.logged += logText(format, arguments);
     va_end(arguments);
-    seen.logged += text;
 }
 
-bool environment(unsigned command, void* data) {
-    switch (command) {
-    case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
-        static_cast<retro_log_callback*>(data)->log = logLine;
-        return true;
-    case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
-    case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
-        return true;
-    default:
-        return false;
-    }
-}
+bool environment(unsigned command, void* data) { return answerEnvironment(command, data, logLine); }
 
 void videoRefresh(const void* picture, unsigned, unsigned, size_t) {
     if (picture != nullptr) ++seen.pictures;

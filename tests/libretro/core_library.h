@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <libretro.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -38,3 +40,26 @@ struct CoreLibrary {
         return loadGame(&game);
     }
 };
+
+// A line the core logs, as printf would write it.
+inline std::string logText(const char* format, va_list arguments) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    return text;
+}
+
+// The environment of a plain frontend: the core gets `log` for its log and
+// may set its pixel format and input descriptors; everything else is refused.
+inline bool answerEnvironment(unsigned command, void* data, retro_log_printf_t log) {
+    switch (command) {
+    case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
+        static_cast<retro_log_callback*>(data)->log = log;
+        return true;
+    case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
+    case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
+        return true;
+    default:
+        return false;
+    }
+}
+
